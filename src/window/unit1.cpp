@@ -1,0 +1,1 @@
+// The main window module; filled in with the form.
