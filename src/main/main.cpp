@@ -1,10 +1,8 @@
-#include <QApplication>
-#include <QWidget>
+#include "platform/tapplication.h"
+#include "window/unit1.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWidget w;
-    w.setWindowTitle(QStringLiteral("Form1"));
-    w.show();
-    return app.exec();
+    TApplication application(argc, argv);
+    application.CreateForm<TForm1>();
+    return application.Run();
 }

@@ -12,8 +12,6 @@ void beep() {
     QApplication::beep();
 }
 
-int beepCount() {
-    return beeps;
-}
+int beepCount() { return beeps; }
 
 }  // namespace feedback

@@ -1,7 +1,7 @@
 #include "codepage.h"
 
-#include <cerrno>
 #include <iconv.h>
+#include <cerrno>
 
 namespace codepage {
 namespace {
@@ -27,9 +27,7 @@ std::optional<QByteArray> convert(const char* to, const char* from, const QByteA
     return output;
 }
 
-bool isControl(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 }  // namespace
 
@@ -41,9 +39,7 @@ std::optional<QByteArray> encode(QStringView text) {
     return convert("WINDOWS-1251", "UTF-8", text.toUtf8());
 }
 
-bool canHold(QStringView text) {
-    return encode(text).has_value();
-}
+bool canHold(QStringView text) { return encode(text).has_value(); }
 
 QString decode(const QByteArray& bytes) {
     const auto utf8 = convert("UTF-8", "WINDOWS-1251", bytes);

@@ -49,3 +49,20 @@ public:
     bool TabStop() const { return taborder::tabStop(this); }
     void SetTabStop(bool stop) { taborder::setTabStop(this, stop); }
 };
+
+namespace taborder {
+
+// The components of parent that can take the focus, in tab order; with
+// nested, each container is followed by its own components.
+QList<QWidget*> tabOrderList(QWidget* parent, bool nested);
+
+// The component after (or before) current in parent's tab order that can take
+// the focus, tab stop or only when stopsOnly is false; wraps around. Null
+// when there is none.
+QWidget* findNext(QWidget* parent, QWidget* current, bool forward, bool stopsOnly, bool nested);
+
+// Arrow keys on a component that has no use for them: the focus moves to the
+// next or previous component of the same parent, tab stop or not.
+void moveToSibling(QWidget* current, bool forward);
+
+}  // namespace taborder

@@ -23,10 +23,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EncodeCase{u"", QByteArray()}, EncodeCase{u"abc ,.", QByteArray("abc ,.")},
                       EncodeCase{u"Ая ёЁ", QByteArray("\xC0\xFF\x20\xB8\xA8")},
                       EncodeCase{u"№€«»—", QByteArray("\xB9\x88\xAB\xBB\x97")},
-                      EncodeCase{u"a\u4E2Db", std::nullopt},       // CJK
-                      EncodeCase{u"\U0001F600", std::nullopt},      // emoji
-                      EncodeCase{u"é", std::nullopt},               // Latin-1 but not 1251
-                      EncodeCase{u"x\xD800y", std::nullopt}));      // lone surrogate
+                      EncodeCase{u"a\u4E2Db", std::nullopt},    // CJK
+                      EncodeCase{u"\U0001F600", std::nullopt},  // emoji
+                      EncodeCase{u"é", std::nullopt},           // Latin-1 but not 1251
+                      EncodeCase{u"x\xD800y", std::nullopt}));  // lone surrogate
 
 TEST(Decode, IsTheInverseOfEncodeForEveryDefinedByte) {
     for (int b = 0; b < 256; ++b) {

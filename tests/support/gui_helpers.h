@@ -22,9 +22,13 @@ inline void typeKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifier
     QTest::keyClick(window->windowHandle(), key, modifiers);
 }
 
+// Types text one character at a time; a character beyond the basic plane
+// (an emoji) is one key, as a keyboard or an input method sends it.
 inline void typeText(QWidget* window, const QString& text) {
-    for (const QChar c : text) {
-        QTest::sendKeyEvent(QTest::Click, window->windowHandle(), Qt::Key_unknown, QString(c),
-                            Qt::NoModifier);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, window->windowHandle(), Qt::Key_unknown,
+                            text.mid(i, length), Qt::NoModifier);
+        i += length - 1;
     }
 }

@@ -2,23 +2,21 @@
 
 #include <gtest/gtest.h>
 
-void ScriptedDialogHost::answerMessage(TModalResult result) {
-    answers_.emplace_back(result);
-}
+void ScriptedDialogHost::answerMessage(TModalResult result) { messageAnswers_.push_back(result); }
 
 void ScriptedDialogHost::answerFile(const QString& fileName) {
-    answers_.emplace_back(FileDialogAnswer{true, fileName});
+    fileAnswers_.push_back(FileDialogAnswer{true, fileName});
 }
 
 void ScriptedDialogHost::cancelFile() {
-    answers_.emplace_back(FileDialogAnswer{false, QString()});
+    fileAnswers_.push_back(FileDialogAnswer{false, QString()});
 }
 
 TModalResult ScriptedDialogHost::showMessage(const MessageRequest& request) {
     messages_.push_back(request);
-    if (!answers_.empty() && std::holds_alternative<TModalResult>(answers_.front())) {
-        const TModalResult result = std::get<TModalResult>(answers_.front());
-        answers_.pop_front();
+    if (!messageAnswers_.empty()) {
+        const TModalResult result = messageAnswers_.front();
+        messageAnswers_.pop_front();
         return result;
     }
     if (messageFallback) {
@@ -30,9 +28,9 @@ TModalResult ScriptedDialogHost::showMessage(const MessageRequest& request) {
 
 FileDialogAnswer ScriptedDialogHost::showFileDialog(const FileDialogRequest& request) {
     fileDialogs_.push_back(request);
-    if (!answers_.empty() && std::holds_alternative<FileDialogAnswer>(answers_.front())) {
-        const FileDialogAnswer answer = std::get<FileDialogAnswer>(answers_.front());
-        answers_.pop_front();
+    if (!fileAnswers_.empty()) {
+        const FileDialogAnswer answer = fileAnswers_.front();
+        fileAnswers_.pop_front();
         return answer;
     }
     if (fileFallback) {

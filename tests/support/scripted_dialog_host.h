@@ -4,11 +4,11 @@
 
 #include <deque>
 #include <functional>
-#include <variant>
 #include <vector>
 
-// A DialogHost that answers from a script and records what was asked. A dialog
-// asked for without a scripted answer fails the test and is cancelled.
+// A DialogHost that answers from a script and records what was asked. Message
+// boxes and file dialogs each take their scripted answers in order; a dialog
+// asked for without one fails the test and is cancelled.
 class ScriptedDialogHost : public DialogHost {
 public:
     void answerMessage(TModalResult result);
@@ -24,12 +24,13 @@ public:
 
     const std::vector<MessageRequest>& messages() const { return messages_; }
     const std::vector<FileDialogRequest>& fileDialogs() const { return fileDialogs_; }
-    bool scriptUsedUp() const { return answers_.empty(); }
+    bool scriptUsedUp() const { return messageAnswers_.empty() && fileAnswers_.empty(); }
     size_t dialogCount() const { return messages_.size() + fileDialogs_.size(); }
 
 private:
-    using Answer = std::variant<TModalResult, FileDialogAnswer>;
-    std::deque<Answer> answers_;
+    // Each kind of dialog takes its answers in order, whatever the other kind does.
+    std::deque<TModalResult> messageAnswers_;
+    std::deque<FileDialogAnswer> fileAnswers_;
     std::vector<MessageRequest> messages_;
     std::vector<FileDialogRequest> fileDialogs_;
 };

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     if (!::testing::GTEST_FLAG(list_tests)) {
         app = std::make_unique<QApplication>(argc, argv);
         QLocale::setDefault(QLocale::c());
+        QApplication::setStyle(QStringLiteral("Fusion"));
     }
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts tstwriter.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+cmake --workflow --preset release
+exec build/release/src/main/tstwriter "$@"

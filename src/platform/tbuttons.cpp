@@ -1,0 +1,71 @@
+#include "tbuttons.h"
+
+#include "platform/tspinedit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStyle>
+
+namespace {
+
+// Up and Left go back, Right and Down forward; false for any other key.
+bool arrowDirection(const QKeyEvent* event, bool* forward) {
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            *forward = false;
+            return true;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            *forward = true;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool handleArrow(QWidget* widget, QKeyEvent* event) {
+    bool forward = true;
+    if (event->modifiers() != Qt::NoModifier || !arrowDirection(event, &forward)) {
+        return false;
+    }
+    taborder::moveToSibling(widget, forward);
+    return true;
+}
+
+}  // namespace
+
+TButton::TButton(QWidget* parent) : TWinControl<QPushButton>(parent) {
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] {
+        // However the button is pressed, a spin field's value is taken as if
+        // the focus had left it: within its range.
+        if (auto* spin = qobject_cast<TSpinEdit*>(QApplication::focusWidget())) {
+            spin->ClampToRange();
+        }
+        fire(OnClick, this);
+    });
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    if (!handleArrow(this, event)) {
+        QPushButton::keyPressEvent(event);
+    }
+}
+
+TBitBtn::TBitBtn(QWidget* parent) : TButton(parent) {
+    setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+}
+
+TCheckBox::TCheckBox(QWidget* parent) : TWinControl<QCheckBox>(parent) {}
+
+void TCheckBox::keyPressEvent(QKeyEvent* event) {
+    if (!handleArrow(this, event)) {
+        QCheckBox::keyPressEvent(event);
+    }
+}

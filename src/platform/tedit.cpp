@@ -1,0 +1,69 @@
+#include "tedit.h"
+
+#include "platform/beep.h"
+#include "platform/codepage.h"
+
+#include <QKeyEvent>
+#include <QValidator>
+
+namespace {
+
+// Finds Invalid every text with a non-field character. The line edit then
+// undoes the edit that made it (a paste, a drop, a typed or composed text) and
+// reports it as rejected.
+class FieldTextValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& /*pos*/) const override {
+        return codepage::isFieldText(input) ? Acceptable : Invalid;
+    }
+};
+
+}  // namespace
+
+namespace textinput {
+
+bool typesText(const QKeyEvent* event) {
+    if (event->text().isEmpty()) {
+        return false;
+    }
+    // Ctrl combinations are shortcuts, as in Qt's own text fields, even where
+    // they carry a control character (Ctrl+A).
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier ||
+        modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        return false;
+    }
+    // The keys from Escape on edit and move; an unknown key only brings text.
+    return event->key() < Qt::Key_Escape || event->key() == Qt::Key_unknown;
+}
+
+}  // namespace textinput
+
+TEdit::TEdit(QWidget* parent) : TWinControl<QLineEdit>(parent) {
+    setValidator(new FieldTextValidator(this));
+    connect(this, &QLineEdit::inputRejected, this, [this] {
+        if (!settingText_) {
+            feedback::beep();
+        }
+    });
+}
+
+void TEdit::SetText(const QString& text) {
+    settingText_ = true;
+    setText(text);
+    settingText_ = false;
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+    // The line edit itself drops a typed control character without a word;
+    // the author hears every refusal.
+    if (textinput::typesText(event) && !codepage::isFieldText(event->text())) {
+        feedback::beep();
+        event->accept();
+        return;
+    }
+    // Enter and Return are ignored by the line edit, so they reach the form.
+    QLineEdit::keyPressEvent(event);
+}

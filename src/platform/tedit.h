@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/tcontrol.h"
+
+#include <QLineEdit>
+
+class QKeyEvent;
+
+namespace textinput {
+
+// Whether a key types its text into a field, as opposed to an editing or a
+// moving key (Backspace, Enter, Tab, arrows) or a Ctrl shortcut.
+bool typesText(const QKeyEvent* event);
+
+}  // namespace textinput
+
+// A single-line text field. It holds only what the question file can hold: a
+// text that has a non-field character (one that Windows-1251 lacks, a control
+// character, a line break) is refused whole with a beep, whether typed,
+// pasted, dropped or composed by an input method. Enter is left to the form,
+// which presses its default button.
+class TEdit : public TWinControl<QLineEdit> {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent);
+
+    QString Text() const { return text(); }
+    // For the program's own texts; a refusal here would be no author's doing,
+    // so it does not beep.
+    void SetText(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool settingText_ = false;
+};

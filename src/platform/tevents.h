@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+class QWidget;
+
+// An event handler; it receives the component that raised the event.
+using TNotifyEvent = std::function<void(QObject* Sender)>;
+
+// Runs handler for sender's event. An error that escapes the handler is shown
+// by the default error handler of sender's form.
+void fire(const TNotifyEvent& handler, QWidget* sender);

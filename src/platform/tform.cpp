@@ -1,0 +1,183 @@
+#include "tform.h"
+
+#include "platform/tcontrol.h"
+#include "platform/texception.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
+namespace {
+// The frame of the window system the program was designed on, used where the
+// window system reports none (offscreen, or no window manager yet).
+constexpr QMargins designFrame(4, 26, 4, 4);
+}  // namespace
+
+void fire(const TNotifyEvent& handler, QWidget* sender) {
+    if (!handler) {
+        return;
+    }
+    if (auto* form = qobject_cast<TForm*>(sender->window())) {
+        form->HandleEvent([&] { handler(sender); });
+    } else {
+        handler(sender);
+    }
+}
+
+TForm::TForm(DialogHost& dialogs)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      dialogs_(dialogs) {
+    // With no component focused the form itself holds the focus, so that
+    // Enter still reaches it.
+    setFocusPolicy(Qt::ClickFocus);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    setAutoFillBackground(true);
+}
+
+QMargins TForm::FrameMargins() const {
+    // The offscreen platform reports a frame of its own invention.
+    const bool realWindowSystem = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (const QWindow* window = windowHandle(); realWindowSystem && window && window->isExposed()) {
+        const QMargins reported = window->frameMargins();
+        if (!reported.isNull()) {
+            return reported;
+        }
+    }
+    return designFrame;
+}
+
+int TForm::OuterWidth() const {
+    const QMargins frame = FrameMargins();
+    return width() + frame.left() + frame.right();
+}
+
+int TForm::OuterHeight() const {
+    const QMargins frame = FrameMargins();
+    return height() + frame.top() + frame.bottom();
+}
+
+void TForm::SetOuterWidth(int width) {
+    width_ = {width, true};
+    applySize();
+}
+
+void TForm::SetOuterHeight(int height) {
+    height_ = {height, true};
+    applySize();
+}
+
+void TForm::SetClientSize(int width, int height) {
+    width_ = {width, false};
+    height_ = {height, false};
+    applySize();
+}
+
+void TForm::SetClientHeight(int height) {
+    height_ = {height, false};
+    applySize();
+}
+
+void TForm::applySize() {
+    const QMargins frame = FrameMargins();
+    const int clientWidth =
+        width_.outer ? width_.value - frame.left() - frame.right() : width_.value;
+    const int clientHeight =
+        height_.outer ? height_.value - frame.top() - frame.bottom() : height_.value;
+    setFixedSize(clientWidth, clientHeight);  // a single border: the author cannot drag the size
+}
+
+bool TForm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        // A component hidden while the window was inactive (behind a dialog)
+        // still holds the window's focus; Qt would pass it on to the next one.
+        if (QWidget* focused = focusWidget(); focused && !focused->isVisibleTo(this)) {
+            setFocus(Qt::ActiveWindowFocusReason);
+        }
+    }
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) {
+        applySize();  // the frame may be known only now
+    }
+    return QWidget::event(event);
+}
+
+void TForm::HandleEvent(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const Exception& error) {
+        ShowException(error.Message());
+    } catch (const std::exception& error) {
+        ShowException(QString::fromUtf8(error.what()));
+    }
+}
+
+void TForm::ShowException(const QString& message) {
+    MessageRequest request;
+    request.kind = TMsgDlgType::mtError;
+    request.title = exceptionTitle(QCoreApplication::applicationFilePath());
+    request.text = exceptionText(message);
+    request.buttons = {TMsgDlgBtn::mbOK};
+    dialogs_.showMessage(request);
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && modifiers == Qt::NoModifier) {
+        pressDefaultButton();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        return;  // the form has no cancel button
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TForm::pressDefaultButton() {
+    if (defaultButton_ && taborder::canFocus(defaultButton_)) {
+        defaultButton_->click();
+    }
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    if (OnCloseQuery) {
+        canClose = false;  // an error in the query keeps the window and its work
+        HandleEvent([&] { canClose = OnCloseQuery(); });
+    }
+    if (canClose) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        if (QWidget* first = taborder::findNext(this, nullptr, true, true, true)) {
+            first->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+bool TForm::focusNextPrevChild(bool next) {
+    QWidget* current = focusWidget();
+    // Qt calls this when the focused component is being hidden; then no
+    // component is to have the focus.
+    if (current && current != this && !current->isVisibleTo(this)) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (QWidget* target = taborder::findNext(this, current, next, true, true)) {
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return true;
+}

@@ -1,0 +1,162 @@
+#include "tmemo.h"
+
+#include "platform/beep.h"
+#include "platform/codepage.h"
+#include "platform/tedit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <climits>
+#include <optional>
+
+namespace {
+
+// The text as the field takes it in: "\r\n", a lone "\r" and U+2029 become one
+// paragraph break ("\n"), U+2028 stays a line break within the paragraph.
+// Nothing when any other character is no field character.
+std::optional<QString> fieldText(QStringView text) {
+    QString taken;
+    QString withoutBreaks;
+    taken.reserve(text.size());
+    withoutBreaks.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+                ++i;
+            }
+            taken += u'\n';
+            continue;
+        }
+        taken += c;
+        if (c != QChar::LineSeparator) {
+            withoutBreaks += c;
+        }
+    }
+    // One conversion for the whole text, not one per character.
+    if (!codepage::isFieldText(withoutBreaks)) {
+        return std::nullopt;
+    }
+    return taken;
+}
+
+bool isEnter(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+QString textOfLine(const QString& blockText, const QTextLine& line) {
+    QString text = blockText.mid(line.textStart(), line.textLength());
+    // A line break ends its displayed line and is no part of its text.
+    if (text.endsWith(QChar::LineSeparator)) {
+        text.chop(1);
+    }
+    return text;
+}
+
+}  // namespace
+
+TMemo::TMemo(QWidget* parent) : TWinControl<QPlainTextEdit>(parent) {
+    setLineWrapMode(WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+}
+
+QStringList TMemo::Lines() const {
+    const qreal width = lineWidth();
+    QStringList lines;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        appendDisplayedLines(block, width, &lines);
+    }
+    // The last displayed line is empty only after a final line break, or in
+    // an empty field: it is only the place for the text still to come.
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    return lines;
+}
+
+// The width the field's document layout (QPlainTextDocumentLayout) gives each
+// line: the viewport's width less the document margin on either side. The
+// viewport gets its size only when the field is first shown, so its width is
+// taken from the frame, as QAbstractScrollArea lays it out.
+qreal TMemo::lineWidth() const {
+    ensurePolished();
+    const QMargins margins = viewportMargins();
+    const int viewportWidth = contentsRect().width() - margins.left() - margins.right();
+    // A field without room does not wrap at all, as the document layout does.
+    const qreal width = viewportWidth > 0 ? viewportWidth : qreal(INT_MAX);
+    return width - 2 * document()->documentMargin();
+}
+
+// One text layout pass over the block, set up as the document layout sets up
+// the block's own layout: the document's font, text option and paint device.
+void TMemo::appendDisplayedLines(const QTextBlock& block, qreal width, QStringList* lines) const {
+    const QTextDocument* doc = document();
+    const QTextOption option = doc->defaultTextOption();
+    if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators) {
+        width -= QFontMetrics(block.charFormat().font()).horizontalAdvance(QChar(0x21B5));
+    }
+    const QString text = block.text();
+    QTextLayout layout(text, doc->defaultFont(), doc->documentLayout()->paintDevice());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines->append(textOfLine(text, line));
+    }
+    layout.endLayout();
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    if (textinput::typesText(event) && !codepage::isFieldText(event->text())) {
+        feedback::beep();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+    // Enter belongs to the question text, never to the form's default button.
+    if (isEnter(event)) {
+        event->accept();
+    }
+}
+
+void TMemo::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    const std::optional<QString> taken = fieldText(commit);
+    if (commit.isEmpty() || taken == commit) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    if (!taken) {
+        feedback::beep();
+    }
+    // The composition goes on; only the committed text is refused or taken in.
+    QInputMethodEvent changed(event->preeditString(), event->attributes());
+    if (taken) {
+        changed.setCommitString(*taken, event->replacementStart(), event->replacementLength());
+    }
+    QPlainTextEdit::inputMethodEvent(&changed);
+    event->setAccepted(changed.isAccepted());
+}
+
+// Both paste and drop come here.
+void TMemo::insertFromMimeData(const QMimeData* source) {
+    if (!source->hasText()) {
+        return;  // the field takes plain text only
+    }
+    const std::optional<QString> taken = fieldText(source->text());
+    if (!taken) {
+        feedback::beep();
+        return;
+    }
+    QMimeData plain;
+    plain.setText(*taken);
+    QPlainTextEdit::insertFromMimeData(&plain);
+}

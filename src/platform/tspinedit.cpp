@@ -1,0 +1,259 @@
+#include "tspinedit.h"
+
+#include "platform/beep.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// A held arrow, button or key, steps again after the delay, then at the rate.
+constexpr int repeatDelayMs = 400;
+constexpr int repeatRateMs = 100;
+
+// Qt's spin box reads the repeat of a held arrow button from these hints.
+class ArrowRepeatStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        switch (hint) {
+            case SH_SpinBox_ClickAutoRepeatThreshold:
+                return repeatDelayMs;
+            case SH_SpinBox_ClickAutoRepeatRate:
+                return repeatRateMs;
+            default:
+                return QProxyStyle::styleHint(hint, option, widget, returnData);
+        }
+    }
+};
+
+// One style for all spin fields, owned by the application, so that it
+// outlives every field that uses it.
+QStyle* arrowRepeatStyle() {
+    static QPointer<ArrowRepeatStyle> style;
+    if (!style) {
+        style = new ArrowRepeatStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool isAcceptedCharacter(QChar c) {
+    return isDigit(c) || c == u'+' || c == u'-' || QLocale().decimalPoint().contains(c);
+}
+
+bool isAcceptedText(const QString& text) {
+    return std::all_of(text.begin(), text.end(), isAcceptedCharacter);
+}
+
+// The whole text as a signed decimal integer of 32 bits: an optional sign,
+// then digits; no blanks.
+std::optional<qint32> integerFromText(const QString& text) {
+    QStringView digits(text);
+    if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-')) {
+        digits = digits.sliced(1);
+    }
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isDigit)) {
+        return std::nullopt;
+    }
+    bool inRange = false;
+    const int value = text.toInt(&inRange, 10);
+    return inRange ? std::optional<qint32>(value) : std::nullopt;
+}
+
+// Whether the line edit would insert the key's text. It leaves out control
+// characters and Ctrl shortcuts, but types formatting characters even then;
+// this test lets through nothing that it types.
+bool typesText(const QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.isEmpty() || text.front().category() == QChar::Other_Control) {
+        return false;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool shortcut =
+        modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    return !shortcut || text.front().category() == QChar::Other_Format;
+}
+
+bool pastesRefusedText(const QKeyEvent* event) {
+    return event->matches(QKeySequence::Paste) &&
+           !isAcceptedText(QGuiApplication::clipboard()->text());
+}
+
+void refuse(QEvent* event) {
+    feedback::beep();
+    event->accept();
+}
+
+}  // namespace
+
+TSpinEdit::TSpinEdit(QWidget* parent)
+    : TWinControl<QAbstractSpinBox>(parent), stepRepeat_(new QTimer(this)) {
+    setStyle(arrowRepeatStyle());
+    // The wheel does not step (see wheelEvent), so it does not take the focus.
+    setFocusPolicy(Qt::StrongFocus);
+    // Its Paste would go round the check of the pasted characters.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    lineEdit()->installEventFilter(this);  // for the middle-button paste
+    stepRepeat_->setObjectName(QStringLiteral("stepRepeat"));
+    connect(stepRepeat_, &QTimer::timeout, this, &TSpinEdit::repeatStep);
+    SetValue(0);
+}
+
+qint32 TSpinEdit::Value() const { return integerFromText(Text()).value_or(minValue_); }
+
+void TSpinEdit::SetValue(qint32 value) { SetText(QString::number(withinRange(value))); }
+
+void TSpinEdit::SetMinValue(qint32 value) { minValue_ = value; }
+
+void TSpinEdit::SetMaxValue(qint32 value) { maxValue_ = value; }
+
+QString TSpinEdit::Text() const { return lineEdit()->text(); }
+
+void TSpinEdit::SetText(const QString& text) { lineEdit()->setText(text); }
+
+void TSpinEdit::ClampToRange() {
+    const std::optional<qint32> typed = integerFromText(Text());
+    if (typed && withinRange(*typed) != *typed) {
+        SetValue(*typed);
+    }
+}
+
+qint32 TSpinEdit::withinRange(qint32 value) const {
+    if (minValue_ == maxValue_) {
+        return value;  // no limit
+    }
+    if (value < minValue_) {
+        return minValue_;
+    }
+    if (value > maxValue_) {
+        return maxValue_;
+    }
+    return value;
+}
+
+void TSpinEdit::stepBy(int steps) {
+    if (steps == 0) {
+        return;
+    }
+    const qint64 next = qint64{Value()} + (steps > 0 ? 1 : -1);
+    SetValue(static_cast<qint32>(std::clamp<qint64>(next, std::numeric_limits<qint32>::min(),
+                                                    std::numeric_limits<qint32>::max())));
+    selectAll();  // typing then replaces the stepped value
+}
+
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
+    // Always both: a step from a number outside the range brings it back in.
+    return StepUpEnabled | StepDownEnabled;
+}
+
+QValidator::State TSpinEdit::validate(QString& /*input*/, int& /*pos*/) const {
+    return QValidator::Acceptable;  // any text may stand; the keys are checked instead
+}
+
+void TSpinEdit::fixup(QString& /*input*/) const {}
+
+bool TSpinEdit::event(QEvent* event) {
+    if (event->type() == QEvent::InputMethod &&
+        !isAcceptedText(static_cast<QInputMethodEvent*>(event)->commitString())) {
+        refuse(event);
+        return true;
+    }
+    return TWinControl<QAbstractSpinBox>::event(event);
+}
+
+bool TSpinEdit::eventFilter(QObject* watched, QEvent* event) {
+    // A middle click pastes the selection of the window system.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+        !isAcceptedText(QGuiApplication::clipboard()->text(QClipboard::Selection))) {
+        refuse(event);
+        return true;
+    }
+    return TWinControl<QAbstractSpinBox>::eventFilter(watched, event);
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            refuse(event);  // and so the form never presses its default button
+            return;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            event->accept();
+            pressStepKey(event);
+            return;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            event->ignore();  // no steps of ten
+            return;
+        default:
+            break;
+    }
+    if (pastesRefusedText(event) || (typesText(event) && !isAcceptedText(event->text()))) {
+        refuse(event);
+        return;
+    }
+    TWinControl<QAbstractSpinBox>::keyPressEvent(event);
+}
+
+void TSpinEdit::pressStepKey(const QKeyEvent* event) {
+    if (event->isAutoRepeat() && stepRepeat_->isActive()) {
+        return;  // the field's own timer paces a held key
+    }
+    heldDirection_ = event->key() == Qt::Key_Up ? 1 : -1;
+    stepBy(heldDirection_);
+    stepRepeat_->start(repeatDelayMs);
+}
+
+void TSpinEdit::repeatStep() {
+    stepRepeat_->setInterval(repeatRateMs);
+    stepBy(heldDirection_);
+}
+
+void TSpinEdit::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        if (!event->isAutoRepeat()) {
+            stepRepeat_->stop();
+        }
+        event->accept();
+        return;
+    }
+    TWinControl<QAbstractSpinBox>::keyReleaseEvent(event);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+    stepRepeat_->stop();
+    // While another window or a menu is active, the field stays its window's
+    // focus; the author has not left it yet.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        ClampToRange();
+    }
+    TWinControl<QAbstractSpinBox>::focusOutEvent(event);
+}
+
+void TSpinEdit::hideEvent(QHideEvent* event) {
+    stepRepeat_->stop();
+    TWinControl<QAbstractSpinBox>::hideEvent(event);
+}
+
+void TSpinEdit::wheelEvent(QWheelEvent* event) {
+    // Scrolling over the window must not change a score by accident.
+    event->ignore();
+}

@@ -1,1 +1,0 @@
-// The main window module; filled in with the form.

@@ -1,0 +1,235 @@
+// The question cycle: the run state and the steps that the window's events
+// start, from the choice of the question file to the written file.
+#include "window/unit1.h"
+
+#include "platform/codepage.h"
+#include "platform/messagedlg.h"
+#include "platform/tbuttons.h"
+#include "platform/tcontrol.h"
+#include "platform/tedit.h"
+#include "platform/texception.h"
+#include "platform/tmemo.h"
+#include "platform/topendialog.h"
+#include "platform/tspinedit.h"
+#include "questionfile/recordlines.h"
+#include "questionfile/writer.h"
+
+#include <algorithm>
+
+namespace unit1 {
+
+QString fname;
+QString pname;
+std::array<QString, 21> otv;
+std::array<QString, 21> ball;
+std::uint16_t kol = 0;
+std::int32_t nvpr = 0;
+std::uint8_t konec = 0;
+qsizetype completeLines = 0;
+bool written = false;
+
+void resetRunState() {
+    fname.clear();
+    pname.clear();
+    otv.fill(QString());
+    ball.fill(QString());
+    kol = 0;
+    nvpr = 0;
+    konec = 0;
+    completeLines = 0;
+    written = false;
+}
+
+}  // namespace unit1
+
+using namespace unit1;
+
+namespace {
+
+constexpr int optionCount = 6;
+
+// The count field holds 2 to 6 whenever the bottom button is pressed; the
+// bound keeps the option slots safe all the same.
+int countFieldValue() { return std::clamp(Form1->SpinEdit1->Value(), 2, optionCount); }
+
+// Every line comes from a field that refuses line breaks or from the question
+// field's own lines, so a refused line is a fault of the program: say so
+// rather than lose it.
+void appendLine(const QString& line) {
+    if (!Form1->Memo2.append(line)) {
+        throw Exception(QStringLiteral("A line of the question holds a line break"));
+    }
+}
+
+void setAnswersEditable(bool editable) {
+    for (int k = 1; k <= optionCount; ++k) {
+        Form1->optionText(k)->setEnabled(editable);
+        Form1->optionScore(k)->setEnabled(editable);
+    }
+}
+
+}  // namespace
+
+void TForm1::FormCreate(QObject* /*Sender*/) {
+    Memo1->Clear();
+    clear();
+    for (int k = 1; k <= optionCount; ++k) {
+        otv[k].clear();
+        ball[k].clear();
+    }
+    startPage();
+}
+
+void TForm1::Button1Click(QObject* /*Sender*/) {
+    if (OpenDialog1->Execute()) {
+        fname = OpenDialog1->FileName();
+    }
+    if (!fname.isEmpty()) {
+        Button1->Hide();
+        vpr();
+        vopros();
+    } else {
+        MessageDlg(Dialogs(), QStringLiteral("Вы не указали файл вопросов "), TMsgDlgType::mtError,
+                   {TMsgDlgBtn::mbOK});
+    }
+}
+
+void TForm1::BitBtn1Click(QObject* /*Sender*/) {
+    switch (BitBtn1->Tag()) {
+        case stepQuestion:
+            takeQuestion();
+            break;
+        case stepOptions:
+            takeOptions();
+            break;
+        case stepRetryWrite:
+            endRun();
+            break;
+        default:
+            break;  // no question file chosen yet
+    }
+}
+
+// Step 1: from the question page to the answers page.
+void TForm1::takeQuestion() {
+    // A picture goes only with the question whose box is ticked and whose
+    // picture was confirmed in the dialog.
+    QString picture;
+    if (CheckBox1->Checked() && OpenPictureDialog1->Execute()) {
+        picture = OpenPictureDialog1->FileName();
+    }
+    if (!codepage::isFieldText(picture)) {
+        MessageDlg(Dialogs(),
+                   QStringLiteral("Путь к рисунку содержит символы, которые нельзя записать в "
+                                  "файл вопросов"),
+                   TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        return;
+    }
+    pname = picture;
+    kol = static_cast<std::uint16_t>(countFieldValue());
+    getvar();
+    for (const QString& line : questionfile::pictureMarker(pname)) {
+        appendLine(line);
+    }
+    BitBtn1->SetCaption(QStringLiteral("Сохранить вопрос"));
+}
+
+// Step 2: from the answers page to the next question or to the end.
+void TForm1::takeOptions() {
+    for (int k = 1; k <= optionCount; ++k) {
+        otv[k] = optionText(k)->Text();
+        ball[k] = QString::number(optionScore(k)->Value());
+    }
+    savevar();
+    completeLines = Memo2.lines().size();
+    askvpr(konec);
+    if (konec == 1) {
+        endRun();
+    } else {
+        getvpr();
+    }
+}
+
+void TForm1::getvpr() {
+    clear();
+    vpr();
+    vopros();
+}
+
+void TForm1::vopros() { BitBtn1->SetTag(stepQuestion); }
+
+void getvar() {
+    TForm1* form = Form1;
+    form->BitBtn1->SetTag(stepOptions);
+    form->answersPage(countFieldValue());
+    if (nvpr == 0) {
+        form->Memo2.clear();
+    }
+    for (const QString& line : form->Memo1->Lines()) {
+        appendLine(line);
+    }
+    form->Memo1->Clear();
+    ++nvpr;
+}
+
+void savevar() {
+    for (int k = 1; k <= kol; ++k) {
+        appendLine(otv[k]);
+        appendLine(questionfile::scoreLine(ball[k].toInt(), k == kol));
+    }
+}
+
+void askvpr(std::uint8_t& flag) {
+    const TModalResult answer =
+        MessageDlg(Form1->Dialogs(), QStringLiteral("Вы хотите создать еще один вопрос? "),
+                   TMsgDlgType::mtInformation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
+    flag = answer == TModalResult::mrYes ? 0 : 1;
+}
+
+// The end of the run: the file is written first, and the window closes only
+// once it is on disk. Until then the answers page stays, its fields locked,
+// and the bottom button tries again.
+void TForm1::endRun() {
+    BitBtn1->SetTag(stepRetryWrite);
+    setAnswersEditable(false);
+    if (writeUntilDone(Memo2.lines())) {
+        Close();
+    }
+}
+
+// Writes lines to the question file. After a failure the author sees why and
+// may choose another file, as often as needed; false once the author cancels.
+bool TForm1::writeUntilDone(const QStringList& lines) {
+    for (;;) {
+        const questionfile::WriteResult result = questionfile::writeQuestionFile(fname, lines);
+        if (result.ok) {
+            written = true;
+            return true;
+        }
+        ShowException(result.error);
+        OpenDialog1->SetFileName(fname);
+        if (!OpenDialog1->Execute()) {
+            return false;
+        }
+        fname = OpenDialog1->FileName();
+    }
+}
+
+// Closing the window with complete questions not yet on disk asks first; a
+// question still being made is never written.
+bool TForm1::FormCloseQuery() {
+    if (written || completeLines == 0) {
+        return true;
+    }
+    const TModalResult answer = MessageDlg(
+        Dialogs(), QStringLiteral("Сохранить созданные вопросы в файл?"),
+        TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel});
+    switch (answer) {
+        case TModalResult::mrYes:
+            return writeUntilDone(Memo2.lines().first(completeLines));
+        case TModalResult::mrNo:
+            return true;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,351 @@
+#include "questionfile/writer.h"
+
+#include "printers.h"
+#include "questionfile/outputbuffer.h"
+#include "questionfile/recordlines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using questionfile::writeQuestionFile;
+
+constexpr qint32 kMinScore = std::numeric_limits<qint32>::min();
+constexpr qint32 kMaxScore = std::numeric_limits<qint32>::max();
+
+struct Option {
+    QString text;
+    qint32 score;
+};
+
+struct Record {
+    QStringList question;
+    QString picture;  // empty: none
+    std::vector<Option> options;
+};
+
+// The lines the question cycle appends for the records, in its order.
+QStringList cycleLines(const std::vector<Record>& records) {
+    questionfile::OutputBuffer buffer;
+    const auto append = [&buffer](const QString& line) { EXPECT_TRUE(buffer.append(line)); };
+    for (const Record& record : records) {
+        std::for_each(record.question.begin(), record.question.end(), append);
+        const QStringList marker = questionfile::pictureMarker(record.picture);
+        std::for_each(marker.begin(), marker.end(), append);
+        for (size_t k = 0; k < record.options.size(); ++k) {
+            append(record.options[k].text);
+            append(
+                questionfile::scoreLine(record.options[k].score, k + 1 == record.options.size()));
+        }
+    }
+    return buffer.lines();
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+std::optional<struct stat> statOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return std::nullopt;
+    }
+    return info;
+}
+
+const std::vector<Record> kExample = {
+    {{u"How much is two and two?"_s}, {}, {{u"three"_s, 0}, {u"four"_s, 1}, {u"five"_s, 0}}}};
+const QByteArray kExampleBytes =
+    "How much is two and two?\r\n.\r\nthree\r\n,0\r\nfour\r\n,1\r\nfive\r\n.0\r\n"_ba;
+
+struct FileCase {
+    const char* name;
+    std::vector<Record> records;
+    QByteArray bytes;
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
+class FileBytesTest : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(FileBytesTest, AreTheRecordsLineByLineWithCrLf) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"questions"_s);
+
+    const questionfile::WriteResult result =
+        writeQuestionFile(path, cycleLines(GetParam().records));
+
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.error, QString());
+    EXPECT_EQ(readBytes(path), GetParam().bytes);
+    EXPECT_EQ(entries(dir.path()), QStringList({u"questions"_s}));  // no extension, no leftovers
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, FileBytesTest,
+    ::testing::Values(
+        FileCase{"NoQuestions", {}, ""_ba},
+        FileCase{"OneLineThreeOptions", kExample, kExampleBytes},
+        FileCase{"EmptyQuestionField",
+                 {{{}, {}, {{QString(), 5}, {u"b"_s, -3}}}},
+                 ".\r\n\r\n,5\r\nb\r\n.-3\r\n"_ba},
+        FileCase{"MarkerLikeTextUnchanged",
+                 {{{u"."_s, u"./"_s, u","_s}, {}, {{u",a"_s, 1}, {u".b"_s, -1}}}},
+                 ".\r\n./\r\n,\r\n.\r\n,a\r\n,1\r\n.b\r\n.-1\r\n"_ba},
+        FileCase{"SixOptionsAndScoreExtremes",
+                 {{{u"  blanks kept  "_s},
+                   {},
+                   {{u"1"_s, kMinScore},
+                    {u"2"_s, kMaxScore},
+                    {u"3"_s, 0},
+                    {u"4"_s, -1},
+                    {u"5"_s, 10},
+                    {u"6"_s, kMinScore + 1}}}},
+                 "  blanks kept  \r\n.\r\n1\r\n,-2147483648\r\n2\r\n,2147483647\r\n3\r\n,0\r\n"
+                 "4\r\n,-1\r\n5\r\n,10\r\n6\r\n.-2147483647\r\n"_ba},
+        FileCase{"Picture",
+                 {{{u"Sum?"_s}, u"C:\\Pictures\\sum.bmp"_s, {{u"a"_s, 0}, {u"b"_s, 1}}}},
+                 "Sum?\r\n./\r\nC:\\Pictures\\sum.bmp\r\na\r\n,0\r\nb\r\n.1\r\n"_ba},
+        FileCase{"CyrillicInWindows1251",
+                 {{{u"Два + два?"_s, u"Ёж №1"_s},
+                   u"/home/автор/рис.bmp"_s,
+                   {{u"четыре"_s, 1}, {u"пять"_s, 0}}}},
+                 "\xC4\xE2\xE0 + \xE4\xE2\xE0?\r\n\xA8\xE6 \xB9"
+                 "1\r\n./\r\n/home/\xE0\xE2\xF2\xEE\xF0/\xF0\xE8\xF1.bmp\r\n"
+                 "\xF7\xE5\xF2\xFB\xF0\xE5\r\n,1\r\n\xEF\xFF\xF2\xFC\r\n.0\r\n"_ba},
+        FileCase{"SeveralRecordsInOrder",
+                 {{{u"Q1"_s}, {}, {{u"a"_s, 1}, {u"b"_s, 0}}},
+                  {{u"Q2 line 1"_s, u"Q2 line 2"_s},
+                   u"/p/x.bmp"_s,
+                   {{u"c"_s, 0}, {u"d"_s, 0}, {u"e"_s, 7}}},
+                  {{}, {}, {{u"f"_s, -2}, {u"g"_s, 2}}}},
+                 "Q1\r\n.\r\na\r\n,1\r\nb\r\n.0\r\n"
+                 "Q2 line 1\r\nQ2 line 2\r\n./\r\n/p/x.bmp\r\nc\r\n,0\r\nd\r\n,0\r\ne\r\n.7\r\n"
+                 ".\r\nf\r\n,-2\r\ng\r\n.2\r\n"_ba}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Mode {
+    mode_t bits;
+};
+
+void PrintTo(const Mode& mode, std::ostream* os) { *os << std::oct << mode.bits << std::dec; }
+
+class ReplaceTest : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(ReplaceTest, LeavesNothingOfTheOldFileAndKeepsItsPermissions) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"q.tst"_s);
+    writeBytes(path, QByteArray(4096, 'x') + "\r\n"_ba);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), GetParam().bits), 0);
+
+    const questionfile::WriteResult result = writeQuestionFile(path, cycleLines(kExample));
+
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(readBytes(path), kExampleBytes);
+    EXPECT_EQ(statOf(path)->st_mode & 07777, GetParam().bits);
+    EXPECT_EQ(entries(dir.path()), QStringList({u"q.tst"_s}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReplaceTest,
+                         ::testing::Values(Mode{0644}, Mode{0600}, Mode{0604}, Mode{0755}));
+
+TEST(WriteQuestionFile, ReplacesTheFileBehindASymlinkAndKeepsTheLink) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"real.tst"_s);
+    const QString link = dir.filePath(u"link.tst"_s);
+    writeBytes(file, "old content\r\n"_ba);
+    ASSERT_TRUE(QFile::link(file, link));
+
+    ASSERT_TRUE(writeQuestionFile(link, cycleLines(kExample)).ok);
+
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), file);
+    EXPECT_EQ(readBytes(file), kExampleBytes);
+}
+
+TEST(WriteQuestionFile, WritesIntoAPipeRatherThanReplacingIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"pipe"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    // With a reader already there, opening the pipe for writing does not wait.
+    const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    const questionfile::WriteResult result = writeQuestionFile(path, cycleLines(kExample));
+
+    QByteArray received(4096, '\0');
+    received.truncate(std::max<ssize_t>(0, ::read(reader, received.data(), received.size())));
+    ::close(reader);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(received, kExampleBytes);
+    EXPECT_TRUE(S_ISFIFO(statOf(path)->st_mode));
+}
+
+TEST(WriteQuestionFile, WritesInPlaceWhereTheFolderTakesNoNewFile) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "the superuser may add files to any folder";
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"q.tst"_s);
+    writeBytes(path, QByteArray(300, 'x'));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+
+    const questionfile::WriteResult result = writeQuestionFile(path, cycleLines(kExample));
+
+    ::chmod(folder.constData(), 0700);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(readBytes(path), kExampleBytes);
+}
+
+// Makes writes beyond the given size fail, as a full disk does, for as long as it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of the process
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// What a failed write must leave as it was: the folder's entries and the target's kind and bytes.
+struct Scene {
+    QStringList entries;
+    int targetKind;  // the file type bits of its mode, -1 when there is no target
+    QByteArray targetBytes;
+    bool operator==(const Scene&) const = default;
+};
+
+Scene sceneOf(const QString& folder, const QString& target) {
+    const std::optional<struct stat> info = statOf(target);
+    const int kind = info ? static_cast<int>(info->st_mode & S_IFMT) : -1;
+    return {entries(folder), kind,
+            info && S_ISREG(info->st_mode) ? readBytes(target) : QByteArray()};
+}
+
+const QByteArray kOldBytes = "the file as it was\r\n"_ba;
+
+struct FailureCase {
+    const char* name;
+    std::function<QString(const QTemporaryDir&)> target;  // sets the scene, gives the path
+    QStringList lines;
+    const char16_t* error;     // {path} stands for the target's path
+    rlim_t fileSizeLimit = 0;  // 0: none
+};
+
+QString existingFile(const QTemporaryDir& dir) {
+    const QString path = dir.filePath(u"q.tst"_s);
+    writeBytes(path, kOldBytes);
+    return path;
+}
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class FailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailureTest, GivesTheErrorAndLeavesEverythingAsItWas) {
+    const FailureCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = c.target(dir);
+    const Scene before = sceneOf(dir.path(), path);
+
+    std::optional<FileSizeLimit> limit;
+    if (c.fileSizeLimit != 0) {
+        limit.emplace(c.fileSizeLimit);
+    }
+    const questionfile::WriteResult result = writeQuestionFile(path, c.lines);
+    limit.reset();
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, QString::fromUtf16(c.error).replace(u"{path}"_s, path));
+    EXPECT_EQ(sceneOf(dir.path(), path), before);
+}
+
+const QStringList kLines = {u"line"_s, u".0"_s};
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailureTest,
+    ::testing::Values(
+        FailureCase{"MissingFolder",
+                    [](const QTemporaryDir& dir) { return dir.filePath(u"missing %1/q.tst"_s); },
+                    kLines, u"Cannot create file \"{path}\". No such file or directory"},
+        FailureCase{"FolderAsTarget",
+                    [](const QTemporaryDir& dir) {
+                        QDir(dir.path()).mkdir(u"folder.tst"_s);
+                        return dir.filePath(u"folder.tst"_s);
+                    },
+                    kLines, u"Cannot create file \"{path}\". Is a directory"},
+        FailureCase{"FullDisk", [](const QTemporaryDir&) { return u"/dev/full"_s; }, kLines,
+                    u"Stream write error"},
+        FailureCase{"NameTooLong",
+                    [](const QTemporaryDir& dir) { return dir.filePath(QString(300, u'n')); },
+                    kLines, u"Cannot create file \"{path}\". File name too long"},
+        FailureCase{"WriteFallsShort",
+                    existingFile,
+                    {QString(200, u'a'), u".0"_s},
+                    u"Stream write error",
+                    64},
+        FailureCase{"CharacterWindows1251CannotHold",
+                    existingFile,
+                    {u"ok"_s, u"ok \u6F22"_s},
+                    u"Cannot create file \"{path}\". Line 2 holds a character that Windows-1251 "
+                    u"cannot hold"},
+        FailureCase{"LineBreakInALine",
+                    existingFile,
+                    {u"a"_s, u"b"_s, u"c\r\nd"_s},
+                    u"Cannot create file \"{path}\". Line 3 holds a line break"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WriteQuestionFile, WritesEveryLineOnceOnARetryAfterAFailure) {
+    QTemporaryDir dir;
+    const QStringList lines = cycleLines(kExample);
+    ASSERT_FALSE(writeQuestionFile(u"/dev/full"_s, lines).ok);
+
+    const questionfile::WriteResult retry = writeQuestionFile(dir.filePath(u"q.tst"_s), lines);
+
+    ASSERT_TRUE(retry.ok) << retry.error.toStdString();
+    EXPECT_EQ(readBytes(dir.filePath(u"q.tst"_s)), kExampleBytes);
+}
+
+}  // namespace
