@@ -24,8 +24,11 @@ constexpr int repeatDelayMs = 400;
 constexpr int repeatRateMs = 100;
 
 // Qt's spin box reads the repeat of a held arrow button from these hints.
+// Otherwise the field looks as the application's style draws it.
 class ArrowRepeatStyle : public QProxyStyle {
 public:
+    ArrowRepeatStyle() : QProxyStyle(QApplication::style()->name()) {}
+
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
         switch (hint) {
@@ -106,7 +109,7 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     setStyle(arrowRepeatStyle());
     // The wheel does not step (see wheelEvent), so it does not take the focus.
     setFocusPolicy(Qt::StrongFocus);
-    // Its Paste would go round the check of the pasted characters.
+    // No context menu: its Paste would go round the check of pasted characters.
     setContextMenuPolicy(Qt::PreventContextMenu);
     lineEdit()->installEventFilter(this);  // for the middle-button paste
     stepRepeat_->setObjectName(QStringLiteral("stepRepeat"));

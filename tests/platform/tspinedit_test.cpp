@@ -20,6 +20,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 [[maybe_unused]] static void PrintTo(const QString& text, std::ostream* out) {
