@@ -16,7 +16,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   trap "kill $pid 2>/dev/null || true" EXIT
   for _ in $(seq 1 100); do xdotool search --name "^Form1$" >/dev/null 2>&1 && break; sleep 0.1; done
   sleep 0.5
-  shot() { sleep 0.7; import -window root -crop 470x300+280+190 +repage "$out/$1"; }
+  shot() { sleep 0.7; import -window "$(xdotool search --name "^Form1$" | head -1)" "$out/$1"; }
   shot page-start.png
   xdotool key --delay 150 Tab Return                        # the start page button: the file dialog
   sleep 1

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6test6 libgl-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth imagemagick x11-utils
+  xvfb xauth imagemagick x11-utils xdotool
   fonts-dejavu-core fonts-liberation2
   dpkg-dev desktop-file-utils
 )
