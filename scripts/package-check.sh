@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the release build and checks that it unpacks
-# with the program, its desktop entry and its icons in place.
+# with the program, its desktop entry and its icons in place, and that the
+# unpacked program starts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --workflow --preset release
@@ -16,4 +17,5 @@ for file in usr/bin/tstwriter usr/share/applications/tstwriter.desktop \
 done
 desktop-file-validate "$root/usr/share/applications/tstwriter.desktop"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "The package does not depend on Qt" >&2; exit 1; }
-echo "Package $(basename "$deb") unpacks with its files in place."
+scripts/xvfb-check.sh "$root/usr/bin/tstwriter"
+echo "Package $(basename "$deb") unpacks with its files in place, and its program starts."
