@@ -75,7 +75,19 @@ TMsgDlgBtn escapeButtonOf(const QList<TMsgDlgBtn>& buttons) {
     return buttons.isEmpty() ? TMsgDlgBtn::mbOK : buttons.back();
 }
 
-void addPreview(QFileDialog& dialog) {
+void showPreview(QLabel* preview, const QString& path) {
+    const QPixmap picture(path);
+    if (picture.isNull()) {
+        preview->setText(QStringLiteral("No preview"));
+    } else {
+        preview->setPixmap(picture.scaled(preview->contentsRect().size(), Qt::KeepAspectRatio,
+                                          Qt::SmoothTransformation));
+    }
+}
+
+// A pane beside the file list that shows the selected picture, from the one
+// the dialog opens with on.
+void addPreview(QFileDialog& dialog, const QString& initialPath) {
     auto* preview = new QLabel(&dialog);
     preview->setObjectName(QStringLiteral("picturePreview"));
     preview->setFixedSize(180, 180);
@@ -84,16 +96,9 @@ void addPreview(QFileDialog& dialog) {
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
     }
-    QObject::connect(
-        &dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
-            const QPixmap picture(path);
-            if (picture.isNull()) {
-                preview->setText(QStringLiteral("No preview"));
-            } else {
-                preview->setPixmap(picture.scaled(preview->contentsRect().size(),
-                                                  Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            }
-        });
+    showPreview(preview, initialPath);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
+                     [preview](const QString& path) { showPreview(preview, path); });
 }
 
 // Gives the focus back to the window that was active before a dialog: without
@@ -173,7 +178,7 @@ FileDialogAnswer QtDialogHost::showFileDialog(const FileDialogRequest& request) 
         }
     }
     if (request.kind == FileDialogKind::OpenPicture) {
-        addPreview(dialog);
+        addPreview(dialog, request.fileName);
     }
     if (!request.fileName.isEmpty()) {
         dialog.selectFile(request.fileName);

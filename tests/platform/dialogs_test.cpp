@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -255,6 +256,27 @@ TEST(RealFileDialog, PictureDialogOffersAPreviewAndTheKindsAndCancelsOnEscape) {
     const FileDialogAnswer answer =
         host.showFileDialog({FileDialogKind::OpenPicture, QString(), picture.Filter(), QString()});
     EXPECT_FALSE(answer.confirmed);
+}
+
+TEST(RealFileDialog, PicturePreviewShowsTheSelectedPicture) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = dir.filePath(QStringLiteral("red.bmp"));
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture));
+    QtDialogHost host;
+    whenModalOpens([&](QWidget* modal) {
+        auto* preview = modal->findChild<QLabel*>(QStringLiteral("picturePreview"));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->pixmap().isNull(); }))
+            << "the preview shows the picture the dialog opened with";
+        QTest::keyClick(modal->windowHandle(), Qt::Key_Return);
+    });
+    const FileDialogAnswer answer = host.showFileDialog(
+        {FileDialogKind::OpenPicture, QString(), QStringLiteral("Bitmaps (*.bmp)|*.bmp"), picture});
+    EXPECT_TRUE(answer.confirmed);
+    EXPECT_EQ(answer.fileName, picture);
 }
 
 }  // namespace
