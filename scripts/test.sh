@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the debug build, the sanitizer build
-# (address and undefined behaviour), and the real program under Xvfb.
+# (address and undefined behaviour), the real program under Xvfb, and the
+# Debian package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 cmake --workflow --preset dev
 cmake --workflow --preset asan
 scripts/xvfb-check.sh build/dev/src/main/tstwriter
+# Driven by timed key presses: on a loaded machine a key can land early, so a
+# failure is tried once more before it counts.
+scripts/xvfb-e2e.sh build/dev/src/main/tstwriter || scripts/xvfb-e2e.sh build/dev/src/main/tstwriter
 scripts/package-check.sh
