@@ -1,0 +1,333 @@
+// Question files that cannot be written, through the window: the author sees
+// why, nothing on disk is harmed, the run is kept, and another file takes it.
+#include "file_model.h"
+#include "window_fixture.h"
+
+#include "platform/texception.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QMap>
+
+#include <gtest/gtest-spi.h>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <ostream>
+
+namespace {
+
+enum class Target {
+    MissingFolder,
+    Directory,
+    DeviceFull,
+    NameTooLong,
+    ReadOnlyFolder,
+    ReadOnlyFile,
+    FullDiskNewFile,
+    FullDiskOldFile,
+};
+
+struct FailureCase {
+    const char* name;
+    Target target;
+    const char* errorStart;  // the error text starts so; %1 is the target's path
+    bool needsUserRights;    // root may write there: the check runs as nobody
+};
+
+// How the run comes to write the file.
+enum class Ending {
+    NoMoreQuestions,  // No to "another question?"
+    ClosingWindow,    // the title bar, then Yes to saving
+};
+
+const std::vector<FailureCase> failureCases{
+    {"MissingFolder", Target::MissingFolder, "Cannot create file \"%1\". ", false},
+    {"DirectoryAsTarget", Target::Directory, "Cannot create file \"%1\". ", false},
+    {"DeviceFull", Target::DeviceFull, "Stream write error", false},
+    {"NameTooLong", Target::NameTooLong, "Cannot create file \"%1\". ", false},
+    {"ReadOnlyFolder", Target::ReadOnlyFolder, "Cannot create file \"%1\". ", true},
+    {"ReadOnlyFile", Target::ReadOnlyFile, "Cannot create file \"%1\". ", true},
+    {"FullDiskNewFile", Target::FullDiskNewFile, "Stream write error", false},
+    {"FullDiskOverOldFile", Target::FullDiskOldFile, "Stream write error", false},
+};
+
+// A disk that takes only a few bytes more: the size limit of the process's
+// files, which makes a write beyond it fall short as a full disk does.
+class FullDisk {
+public:
+    static constexpr rlim_t room = 32;
+
+    FullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails, the process lives
+        rlimit limited = saved_;
+        limited.rlim_cur = room;
+        active_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FullDisk() { empty(); }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    bool active() const { return active_; }
+
+    // The disk has room again.
+    void empty() {
+        if (active_) {
+            ::setrlimit(RLIMIT_FSIZE, &saved_);
+            std::signal(SIGXFSZ, previousHandler_);
+            active_ = false;
+        }
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+    bool active_ = false;
+};
+
+AuthoredQuestion firstQuestion() {
+    return {QStringLiteral("Сколько будет 2+2?\n."),
+            {QStringLiteral("три"), QStringLiteral(",четыре"), QStringLiteral(".пять")},
+            {0, 1, -2147483647 - 1}};
+}
+
+AuthoredQuestion secondQuestion(const QString& picture) {
+    AuthoredQuestion q{QStringLiteral("./"), {QString(), QStringLiteral("b")}, {6, 2147483647}};
+    q.tickPicture = true;
+    q.picture = picture;
+    return q;
+}
+
+std::vector<filemodel::Question> expectedQuestions(const QString& picture) {
+    return {{{QStringLiteral("Сколько будет 2+2?"), QStringLiteral(".")},
+             QString(),
+             {QStringLiteral("три"), QStringLiteral(",четыре"), QStringLiteral(".пять")},
+             {0, 1, -2147483647 - 1}},
+            {{QStringLiteral("./")}, picture, {QString(), QStringLiteral("b")}, {6, 2147483647}}};
+}
+
+// Every entry under folder with its bytes ("<folder>" for a folder), so that
+// a failed write can be seen to leave everything as it was.
+QMap<QString, QByteArray> contentsOf(const QString& folder) {
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    const QDir base(folder);
+    while (it.hasNext()) {
+        const QString entry = it.next();
+        QFile file(entry);
+        contents.insert(base.relativeFilePath(entry), it.fileInfo().isDir() ? QByteArray("<folder>")
+                                                      : file.open(QIODevice::ReadOnly)
+                                                          ? file.readAll()
+                                                          : QByteArray("<unreadable>"));
+    }
+    return contents;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Makes what the target needs in folder and gives its path.
+QString prepareTarget(Target target, const QString& folder) {
+    const QDir dir(folder);
+    switch (target) {
+        case Target::MissingFolder:
+            return dir.filePath(QStringLiteral("missing/q.tst"));
+        case Target::Directory:
+            dir.mkdir(QStringLiteral("q.tst"));
+            writeFile(dir.filePath(QStringLiteral("q.tst/inside")), "kept\r\n");
+            return dir.filePath(QStringLiteral("q.tst"));
+        case Target::DeviceFull:
+            return QStringLiteral("/dev/full");
+        case Target::NameTooLong:
+            return dir.filePath(QString(300, QLatin1Char('n')) + QStringLiteral(".tst"));
+        case Target::ReadOnlyFolder:
+            dir.mkdir(QStringLiteral("locked"));
+            ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("locked"))).constData(), 0555);
+            return dir.filePath(QStringLiteral("locked/q.tst"));
+        case Target::ReadOnlyFile: {
+            const QString file = dir.filePath(QStringLiteral("q.tst"));
+            writeFile(file, "old content\r\n");
+            ::chmod(QFile::encodeName(file).constData(), 0444);
+            return file;
+        }
+        case Target::FullDiskNewFile:
+            return dir.filePath(QStringLiteral("q.tst"));
+        case Target::FullDiskOldFile:
+            writeFile(dir.filePath(QStringLiteral("q.tst")), "old content\r\n");
+            return dir.filePath(QStringLiteral("q.tst"));
+    }
+    return QString();
+}
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+void PrintTo(Ending ending, std::ostream* os) {
+    *os << (ending == Ending::NoMoreQuestions ? "NoMoreQuestions" : "ClosingWindow");
+}
+
+class FailureMatrixTest : public WindowTest,
+                          public ::testing::WithParamInterface<std::tuple<FailureCase, Ending>> {
+protected:
+    const FailureCase& failure() const { return std::get<0>(GetParam()); }
+    Ending ending() const { return std::get<1>(GetParam()); }
+
+    // Makes both questions; the second is complete once "another question?"
+    // has its answer, which for a closing window is Yes.
+    void makeQuestions(const QString& picture) {
+        makeQuestion(firstQuestion(), true);
+        enterQuestion(secondQuestion(picture));
+        fillOptions(secondQuestion(picture));
+        if (ending() == Ending::ClosingWindow) {
+            host.answerMessage(TModalResult::mrYes);
+            click(form->BitBtn1);
+            // A third question half made, its text taken: it is no part of the file.
+            enterQuestion({QStringLiteral("half made"), {QStringLiteral("x"), QString()}, {0, 0}});
+        }
+    }
+
+    bool fillsTheDisk() const {
+        return failure().target == Target::FullDiskNewFile ||
+               failure().target == Target::FullDiskOldFile;
+    }
+
+    // Asks for the write, the error box is acknowledged, and the question-file
+    // dialog that follows gets the answer given.
+    void tryToWrite(bool firstTry, const std::function<void()>& answerFileDialog) {
+        if (ending() == Ending::NoMoreQuestions) {
+            if (firstTry) {
+                host.answerMessage(TModalResult::mrNo);
+            }
+            host.answerMessage(TModalResult::mrOk);
+            answerFileDialog();
+            click(form->BitBtn1);
+        } else {
+            host.answerMessage(TModalResult::mrYes);  // save the questions
+            host.answerMessage(TModalResult::mrOk);
+            answerFileDialog();
+            form->close();
+        }
+    }
+
+    void expectErrorBox(const QString& target) {
+        ASSERT_FALSE(host.messages().empty());
+        const MessageRequest& error = host.messages().back();
+        EXPECT_EQ(error.kind, TMsgDlgType::mtError);
+        EXPECT_EQ(error.title, exceptionTitle(QCoreApplication::applicationFilePath()));
+        EXPECT_EQ(error.buttons, QList<TMsgDlgBtn>{TMsgDlgBtn::mbOK});
+        QString start = QString::fromUtf8(failure().errorStart);
+        if (start.contains(QStringLiteral("%1"))) {
+            start = start.arg(target);
+        }
+        EXPECT_TRUE(error.text.startsWith(start)) << error.text.toStdString();
+        EXPECT_TRUE(error.text.endsWith(QLatin1Char('.'))) << error.text.toStdString();
+        EXPECT_EQ(host.fileDialogs().back().fileName, target)
+            << "the question-file dialog opens at the path that failed";
+    }
+
+    // The whole matrix row, in the folder given.
+    void failThenWriteElsewhere(const QString& folder) {
+        const QString target = prepareTarget(failure().target, folder);
+        const QString good = QDir(folder).filePath(QStringLiteral("good.tst"));
+        const QString picture = QDir(folder).filePath(QStringLiteral("рисунок.bmp"));
+        const QMap<QString, QByteArray> before = contentsOf(folder);
+        chooseFile(target);
+        makeQuestions(picture);
+        std::optional<FullDisk> disk;
+        if (fillsTheDisk()) {
+            disk.emplace();
+            ASSERT_TRUE(disk->active());
+        }
+
+        tryToWrite(true, [this] { host.cancelFile(); });
+        expectErrorBox(target);
+        EXPECT_TRUE(form->isVisible()) << "the run is kept";
+        EXPECT_EQ(contentsOf(folder), before) << "nothing on disk changes";
+
+        // The other file is asked for once the target has failed again; by then
+        // the disk has room.
+        tryToWrite(false, [this, &good, &disk] {
+            host.fileFallback = [&good, &disk](const FileDialogRequest&) {
+                if (disk) {
+                    disk->empty();
+                }
+                return FileDialogAnswer{true, good};
+            };
+        });
+        expectErrorBox(target);
+        EXPECT_FALSE(form->isVisible()) << "the window closes once the file is written";
+        QMap<QString, QByteArray> after = before;
+        after.insert(QStringLiteral("good.tst"), fileBytes(good));
+        EXPECT_EQ(contentsOf(folder), after) << "only the good file is new";
+        EXPECT_TRUE(
+            filemodel::sameBytes(fileBytes(good), filemodel::fileBytes(expectedQuestions(picture))))
+            << "every question exactly once";
+        EXPECT_TRUE(host.scriptUsedUp());
+    }
+};
+
+// Runs check in a child process as the user nobody, where root's rights
+// would let a write succeed that fails for any author; the child's failures
+// come back as its messages and exit status.
+[[noreturn]] void runAsNobody(const QString& folder, const std::function<void()>& check) {
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        const passwd* nobody = ::getpwnam("nobody");
+        const QByteArray name = QFile::encodeName(folder);
+        const bool dropped = nobody &&
+                             ::chown(name.constData(), nobody->pw_uid, nobody->pw_gid) == 0 &&
+                             ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 &&
+                             ::setuid(nobody->pw_uid) == 0 && ::geteuid() != 0;
+        if (dropped) {
+            check();
+        } else {
+            ADD_FAILURE() << "cannot become nobody";
+        }
+    }
+    for (int i = 0; i < failures.size(); ++i) {
+        const ::testing::TestPartResult& result = failures.GetTestPartResult(i);
+        std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?",
+                     result.line_number(), result.message());
+    }
+    std::fflush(stderr);
+    ::_exit(failures.size() == 0 ? 0 : 1);
+}
+
+TEST_P(FailureMatrixTest, TheErrorShowsTheRunIsKeptAndAnotherFileTakesIt) {
+    if (!failure().needsUserRights || ::geteuid() != 0) {
+        failThenWriteElsewhere(dir.path());
+        return;
+    }
+    if (::getpwnam("nobody") == nullptr) {
+        GTEST_SKIP() << "root may write here, and there is no user nobody to try as";
+    }
+    // nobody gets a folder of its own inside the test's, which it may pass.
+    const QString folder = path(QStringLiteral("nobody"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("nobody")));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    EXPECT_EXIT(runAsNobody(folder, [&] { failThenWriteElsewhere(folder); }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FailureMatrixTest,
+                         ::testing::Combine(::testing::ValuesIn(failureCases),
+                                            ::testing::Values(Ending::NoMoreQuestions,
+                                                              Ending::ClosingWindow)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    ::testing::PrintToString(std::get<1>(info.param));
+                         });
+
+}  // namespace
