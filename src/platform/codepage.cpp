@@ -1,21 +1,29 @@
 #include "codepage.h"
 
+#include <QSysInfo>
+
 #include <iconv.h>
 #include <cerrno>
 
 namespace codepage {
 namespace {
 
-// One iconv conversion of a whole buffer; nothing on any failure.
-std::optional<QByteArray> convert(const char* to, const char* from, const QByteArray& input) {
+// The text of a QString as the converter reads it: UTF-16 in the machine's
+// byte order, without a byte order mark.
+constexpr const char* utf16 =
+    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
+
+// One iconv conversion of a whole buffer into at most outputLimit bytes;
+// nothing on any failure.
+std::optional<QByteArray> convert(const char* to, const char* from, const char* input,
+                                  qsizetype inputSize, qsizetype outputLimit) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return std::nullopt;
     }
-    // UTF-8 to Windows-1251 never grows; the other way at most triples.
-    QByteArray output(input.size() * 3 + 4, Qt::Uninitialized);
-    char* in = const_cast<char*>(input.constData());
-    size_t inLeft = static_cast<size_t>(input.size());
+    QByteArray output(outputLimit, Qt::Uninitialized);
+    char* in = const_cast<char*>(input);
+    size_t inLeft = static_cast<size_t>(inputSize);
     char* out = output.data();
     size_t outLeft = static_cast<size_t>(output.size());
     const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
@@ -32,17 +40,20 @@ bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 }  // namespace
 
 std::optional<QByteArray> encode(QStringView text) {
-    // A lone surrogate would turn into U+FFFD on the way to UTF-8.
-    if (!text.isValidUtf16()) {
-        return std::nullopt;
-    }
-    return convert("WINDOWS-1251", "UTF-8", text.toUtf8());
+    // The text goes to the converter as it is held, with no copy in between;
+    // the converter refuses a lone surrogate as it refuses a character that
+    // has no byte. Every Windows-1251 character is one byte and one UTF-16
+    // unit, so the bytes never outnumber the units.
+    return convert("WINDOWS-1251", utf16, reinterpret_cast<const char*>(text.utf16()),
+                   text.size() * 2, text.size());
 }
 
 bool canHold(QStringView text) { return encode(text).has_value(); }
 
 QString decode(const QByteArray& bytes) {
-    const auto utf8 = convert("UTF-8", "WINDOWS-1251", bytes);
+    // A character takes at most three bytes in UTF-8.
+    const auto utf8 =
+        convert("UTF-8", "WINDOWS-1251", bytes.constData(), bytes.size(), bytes.size() * 3 + 4);
     return utf8 ? QString::fromUtf8(*utf8) : QString();
 }
 
