@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6test6 libgl-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   xvfb xauth imagemagick x11-utils xdotool
   fonts-dejavu-core fonts-liberation2
   dpkg-dev desktop-file-utils

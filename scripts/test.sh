@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the debug build, the sanitizer build
-# (address and undefined behaviour), the real program under Xvfb, and the
-# Debian package.
+# (address and undefined behaviour), the real program under Xvfb, the Debian
+# package, and a bounded fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -12,3 +12,4 @@ scripts/xvfb-check.sh build/dev/src/main/tstwriter
 # failure is tried once more before it counts.
 scripts/xvfb-e2e.sh build/dev/src/main/tstwriter || scripts/xvfb-e2e.sh build/dev/src/main/tstwriter
 scripts/package-check.sh
+scripts/fuzz.sh

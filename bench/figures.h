@@ -1,0 +1,125 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// The benchmarks measure; the figures compare. Each benchmark repeats its
+// measurement, every repetition is kept, and a figure is the median over the
+// repetitions of a ratio to a baseline measured in the same run.
+namespace bench {
+
+// The median of some measurements and their noise: half the interquartile
+// range, relative to the median.
+struct Spread {
+    double median = 0;
+    double noise = 0;
+};
+
+Spread spreadOf(std::vector<double> values);
+
+// The counters of one repetition of a benchmark, by name.
+using Counters = std::map<std::string, double>;
+
+// Shows the summaries of the runs on the console (in colour on a terminal
+// only), and keeps for each
+// benchmark (by the name it was registered under) the time and the counters
+// of every repetition.
+class SampleCollector : public benchmark::ConsoleReporter {
+public:
+    SampleCollector();
+    void ReportRuns(const std::vector<Run>& runs) override;
+
+    bool failed() const { return failed_; }
+    // Seconds per iteration.
+    Spread time(const std::string& name) const;
+    // A figure worked out from the counters of each repetition.
+    Spread each(const std::string& name,
+                const std::function<double(const Counters&)>& figure) const;
+    Spread counter(const std::string& name, const std::string& counter) const;
+    Spread ratio(const std::string& name, const std::string& numerator,
+                 const std::string& denominator) const;
+
+private:
+    struct Samples {
+        std::vector<double> seconds;
+        std::vector<Counters> counters;
+    };
+    const Samples& samples(const std::string& name) const;
+
+    std::map<std::string, Samples> samples_;
+    bool failed_ = false;
+};
+
+// A counter of a repetition; the program ends with a message when there is
+// none of that name.
+double valueOf(const Counters& counters, const std::string& name);
+
+// Times a few things back to back, one round after another, each round
+// starting with the next one, so that a slower spell of the machine falls on
+// all of them. Each has a counter of its own name: its seconds per round.
+class RoundTimer {
+public:
+    // A part does its work and returns the seconds to count, which may be of
+    // some of that work only.
+    struct Part {
+        std::string name;
+        std::function<double()> timed;
+    };
+
+    // One round; the seconds of the first part.
+    double round(const std::vector<Part>& parts);
+    void setCounters(benchmark::State& state) const;
+
+private:
+    std::map<std::string, double> seconds_;
+    size_t rounds_ = 0;
+};
+
+// The figures of one benchmark program, printed as a table after its runs.
+class FigureTable {
+public:
+    explicit FigureTable(std::string heading) : heading_(std::move(heading)) {}
+
+    // measured: the figure itself, usually a ratio; goal: what it must be.
+    void add(std::string title, std::string measured, std::string goal, bool pass);
+    // Prints the table; the number of figures that missed their goal.
+    int print() const;
+
+private:
+    struct Figure {
+        std::string title;
+        std::string measured;
+        std::string goal;
+        bool pass;
+    };
+    std::string heading_;
+    std::vector<Figure> figures_;
+};
+
+// A figure of a benchmark timed with a RoundTimer: the ratio of two of its
+// parts, at most goal.
+void addRatioFigure(FigureTable& table, const SampleCollector& collector,
+                    const std::string& benchmark, const std::string& measured,
+                    const std::string& baseline, const std::string& title, double goal);
+
+// "1.07x ±3%", "0.52 ms ±4%", "12.3 MiB": the numbers of the table.
+std::string ratioText(double ratio);
+std::string ratioText(const Spread& ratio);
+std::string millisecondsText(double seconds);
+std::string millisecondsText(const Spread& seconds);
+std::string noiseText(double noise);
+std::string mebibytesText(double bytes);
+
+// Hands the command line to the benchmark library; what it does not know is
+// left to Qt.
+void initialize(int argc, char** argv);
+
+// Runs the benchmarks registered so far with the collector, after
+// initialize(); false when one failed.
+bool runBenchmarks(SampleCollector& collector);
+
+}  // namespace bench

@@ -1,0 +1,262 @@
+// A press of the bottom button, in the window: step 1 (question page to
+// answers page) and step 2 (answers page to the next question), each after 1,
+// 1,000 and 10,000 questions already made. The time of a press covers the
+// click and the events it leaves behind (layout, repaint).
+//
+// The three runs are three windows, made once; each round makes one more
+// question in each, in turn, so that the figures compare presses made moments
+// apart. The window module keeps its run in Form1 and a few variables beside
+// it; the benchmark switches them from one window to the next.
+#include "figures.h"
+#include "platform_notes.h"
+#include "yes_dialog_host.h"
+
+#include "platform/tbuttons.h"
+#include "platform/tedit.h"
+#include "platform/tmemo.h"
+#include "platform/tspinedit.h"
+#include "window/unit1.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int optionCount = 6;
+constexpr int rounds = 31;
+constexpr double pressGoalSeconds = 2e-3;
+// Flat: a press after many questions takes no longer than after one, within
+// the noise of their ratio, and within 10% whatever the noise.
+constexpr double flatAllowance = 0.10;
+constexpr std::array<int, 3> runSizes = {1, 1000, 10000};
+
+// What the window module keeps of a run outside its form.
+struct RunState {
+    static RunState saved() {
+        using namespace unit1;
+        return {fname, pname, otv, ball, kol, nvpr, konec, completeLines, written};
+    }
+    void restore() const {
+        using namespace unit1;
+        fname = file;
+        pname = picture;
+        otv = options;
+        ball = scores;
+        kol = count;
+        nvpr = taken;
+        konec = ended;
+        completeLines = complete;
+        written = onDisk;
+    }
+
+    QString file;
+    QString picture;
+    std::array<QString, 21> options;
+    std::array<QString, 21> scores;
+    std::uint16_t count;
+    std::int32_t taken;
+    std::uint8_t ended;
+    qsizetype complete;
+    bool onDisk;
+};
+
+// An authoring run in a window of its own. The texts are set directly; the
+// presses are the author's clicks. A new run is the current one.
+class AuthoringRun {
+public:
+    AuthoringRun(const QString& fileName, int size) : host_(fileName) {
+        form_ = CreateForm<TForm1>(host_);
+        form_->show();
+        if (!QTest::qWaitForWindowExposed(form_.get())) {
+            std::abort();
+        }
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);  // the question file
+        QCoreApplication::processEvents();
+        while (made_ < size) {
+            step1();
+            step2();
+        }
+    }
+
+    int made() const { return made_; }
+
+    void leave() { state_ = RunState::saved(); }
+    void enter() {
+        Form1 = form_.get();
+        state_.restore();
+    }
+
+    // Step 1 and step 2 of a question, the texts set first; the seconds of
+    // the press alone, or nothing when it did not reach the page it should.
+    std::optional<double> step1() {
+        enterQuestion();
+        const double seconds = timedPress();
+        return onAnswersPage() ? std::optional(seconds) : std::nullopt;
+    }
+    std::optional<double> step2() {
+        enterOptions();
+        const double seconds = timedPress();
+        ++made_;
+        return onAnswersPage() ? std::nullopt : std::optional(seconds);
+    }
+
+private:
+    bool onAnswersPage() const { return form_->BitBtn1->Tag() == unit1::stepOptions; }
+
+    void enterQuestion() {
+        form_->Memo1->SetText(
+            QStringLiteral("Вопрос %1: сколько будет %2 + %3?\nВыберите один ответ.")
+                .arg(made_ + 1)
+                .arg(made_ % 97)
+                .arg(made_ % 89));
+        form_->SpinEdit1->SetValue(optionCount);
+    }
+
+    void enterOptions() {
+        for (int k = 1; k <= optionCount; ++k) {
+            form_->optionText(k)->SetText(QStringLiteral("ответ %1 (answer %1)").arg(k));
+            form_->optionScore(k)->SetValue(k == 2 ? 1 : 0);
+        }
+    }
+
+    double timedPress() {
+        const auto start = std::chrono::steady_clock::now();
+        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const auto end = std::chrono::steady_clock::now();
+        return std::chrono::duration<double>(end - start).count();
+    }
+
+    YesDialogHost host_;
+    std::unique_ptr<TForm1> form_;
+    RunState state_;
+    int made_ = 0;
+};
+
+// The three runs, one of them current. Each grows by a question a round; the
+// smallest is made afresh before it has doubled.
+class Runs {
+public:
+    explicit Runs(QString fileName) : fileName_(std::move(fileName)) {
+        for (size_t i = 0; i < runSizes.size(); ++i) {
+            make(i);
+        }
+    }
+
+    AuthoringRun& use(size_t i) {
+        if (i == 0 && runs_[0]->made() > runSizes[0] + runSizes[0] / 50 + 1) {
+            make(0);
+        } else if (i != current_) {
+            runs_[current_]->leave();
+            runs_[i]->enter();
+            current_ = i;
+        }
+        return *runs_[i];
+    }
+
+private:
+    void make(size_t i) {
+        if (runs_[current_]) {
+            runs_[current_]->leave();
+        }
+        runs_[i].reset();
+        runs_[i] = std::make_unique<AuthoringRun>(fileName_, runSizes[i]);
+        current_ = i;
+    }
+
+    QString fileName_;
+    std::array<std::unique_ptr<AuthoringRun>, runSizes.size()> runs_;
+    size_t current_ = 0;
+};
+
+std::unique_ptr<Runs> runs;  // gone before the application is
+
+std::string nameOf(int step, int made) {
+    return "step " + std::to_string(step) + " after " + std::to_string(made);
+}
+
+// Each round presses both steps in each run, starting with the next run.
+void pressBenchmark(benchmark::State& state) {
+    bench::Counters seconds;
+    size_t round = 0;
+    for (auto _ : state) {
+        double total = 0;
+        for (size_t i = 0; i < runSizes.size(); ++i) {
+            const size_t turn = (round + i) % runSizes.size();
+            AuthoringRun& run = runs->use(turn);
+            const std::optional<double> step1 = run.step1();
+            const std::optional<double> step2 = step1 ? run.step2() : std::nullopt;
+            if (!step2) {
+                state.SkipWithError("a press did not reach the page it should");
+                return;
+            }
+            seconds[nameOf(1, runSizes[turn])] += *step1;
+            seconds[nameOf(2, runSizes[turn])] += *step2;
+            total += *step1 + *step2;
+        }
+        state.SetIterationTime(total);
+        ++round;
+    }
+    for (const auto& [name, sum] : seconds) {
+        state.counters[name] = sum / static_cast<double>(round);
+    }
+}
+
+void addFigures(bench::FigureTable& table, const bench::SampleCollector& collector, int step) {
+    const std::string first = nameOf(step, runSizes[0]);
+    for (const int made : runSizes) {
+        const std::string name = nameOf(step, made);
+        const bench::Spread press = collector.counter("Press", name);
+        table.add(name + " made", bench::millisecondsText(press),
+                  "< " + bench::millisecondsText(pressGoalSeconds),
+                  press.median < pressGoalSeconds);
+        if (made != runSizes[0]) {
+            const bench::Spread ratio = collector.ratio("Press", name, first);
+            const double allowance = std::max(flatAllowance, ratio.noise);
+            table.add(name + " against after " + std::to_string(runSizes[0]),
+                      bench::ratioText(ratio), "flat: <= " + bench::ratioText(1 + allowance),
+                      ratio.median <= 1 + allowance);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::initialize(argc, argv);
+    // As the program sets itself up.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication application(argc, argv);
+    silencePlatformNotes();
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        return 2;
+    }
+    runs = std::make_unique<Runs>(folder.filePath(QStringLiteral("run.tst")));
+    benchmark::RegisterBenchmark("Press", pressBenchmark)
+        ->Iterations(1)
+        ->Repetitions(rounds)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    bench::SampleCollector collector;
+    const bool ran = bench::runBenchmarks(collector);
+    runs.reset();
+    if (!ran) {
+        return 2;
+    }
+    bench::FigureTable table("A press of the bottom button with 6 options, platform " +
+                             QGuiApplication::platformName().toStdString() + ", median of " +
+                             std::to_string(rounds) + " presses each");
+    addFigures(table, collector, 1);
+    addFigures(table, collector, 2);
+    return table.print() == 0 ? 0 : 1;
+}

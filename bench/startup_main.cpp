@@ -1,0 +1,13 @@
+// The program as it starts, up to the first paint of its window: main.cpp of
+// tstwriter, with only the exit at the first paint added.
+#include "first_paint.h"
+
+#include "platform/tapplication.h"
+#include "window/unit1.h"
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    TForm1* form = application.CreateForm<TForm1>();
+    FirstPaintExit exitAtFirstPaint(form);
+    return application.Run();
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Sets up, builds the benchmarks (Release) and runs them. Every figure is a
+# ratio against a baseline measured in the same run, printed with its goal
+# and PASS or MISS; the summary at the end gathers them. Exits non-zero when
+# a figure misses its goal or a benchmark fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+
+cmake --preset bench
+cmake --build build/bench --target bench_start bench_press bench_lines bench_write
+
+bin=build/bench/bench
+output="$(mktemp)"
+trap 'rm -f "$output"' EXIT
+status=0
+
+# Runs one benchmark program, keeping its output for the summary.
+measure() {
+  echo "== $*"
+  if ! "$@" 2>&1 | tee -a "$output"; then
+    status=1
+  fi
+}
+
+measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_start
+measure xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$bin"/bench_start
+measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_press
+measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_lines
+measure "$bin"/bench_write
+
+echo
+echo "==== Summary ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
+grep -E '^(== |PASS |MISS )' "$output"
+misses=$(grep -c '^MISS ' "$output" || true)
+echo "$(grep -c -E '^(PASS|MISS) ' "$output" || true) figures, $misses missed"
+exit "$status"
