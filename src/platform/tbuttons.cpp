@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QStyle>
+#include <QPainter>
+#include <QPen>
+#include <QPixmap>
+#include <QPolygonF>
 
 namespace {
 
@@ -58,9 +61,23 @@ void TButton::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-TBitBtn::TBitBtn(QWidget* parent) : TButton(parent) {
-    setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+namespace {
+
+// The OK glyph: a green check mark. Drawn here rather than taken from the
+// style, whose icons make Qt load every image plugin at start.
+QIcon okGlyph() {
+    QPixmap glyph(16, 16);
+    glyph.fill(Qt::transparent);
+    QPainter painter(&glyph);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 128, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+    return QIcon(glyph);
 }
+
+}  // namespace
+
+TBitBtn::TBitBtn(QWidget* parent) : TButton(parent) { setIcon(okGlyph()); }
 
 TCheckBox::TCheckBox(QWidget* parent) : TWinControl<QCheckBox>(parent) {}
 
