@@ -7,10 +7,12 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -106,9 +108,25 @@ bool writeAll(QFileDevice& file, const QByteArray& bytes) {
     return file.write(bytes) == bytes.size() && flushedToDisk(file);
 }
 
+// Opens a device or pipe for writing without waiting: a pipe that nobody reads
+// would otherwise hold the window for ever, and fails at once this way. The
+// writes themselves wait as usual.
+int openWithoutWaiting(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
 WriteResult writeInPlace(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const int fd = openWithoutWaiting(path);
+    if (fd < 0) {
+        return failure(cannotCreate(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return failure(cannotCreate(path, file.errorString()));
     }
     if (!writeAll(file, bytes)) {

@@ -210,6 +210,18 @@ TEST(WriteQuestionFile, WritesIntoAPipeRatherThanReplacingIt) {
     EXPECT_TRUE(S_ISFIFO(statOf(path)->st_mode));
 }
 
+TEST(WriteQuestionFile, APipeThatNobodyReadsFailsAtOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"pipe"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    const questionfile::WriteResult result = writeQuestionFile(path, cycleLines(kExample));
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, u"Cannot create file \"%1\". No such device or address"_s.arg(path));
+    EXPECT_TRUE(S_ISFIFO(statOf(path)->st_mode));
+}
+
 TEST(WriteQuestionFile, WritesInPlaceWhereTheFolderTakesNoNewFile) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "the superuser may add files to any folder";
