@@ -3,6 +3,7 @@
 #include <QSysInfo>
 
 #include <iconv.h>
+#include <algorithm>
 #include <cerrno>
 
 namespace codepage {
@@ -40,6 +41,11 @@ bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 }  // namespace
 
 std::optional<QByteArray> encode(QStringView text) {
+    // ASCII has the same bytes in Windows-1251: most field texts need no
+    // converter, and the program starts without loading one.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        return text.toLatin1();
+    }
     // The text goes to the converter as it is held, with no copy in between;
     // the converter refuses a lone surrogate as it refuses a character that
     // has no byte. Every Windows-1251 character is one byte and one UTF-16
