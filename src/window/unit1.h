@@ -103,6 +103,9 @@ void askvpr(std::uint8_t& flag);
 // The state of the authoring run.
 namespace unit1 {
 
+// Option rows of the form: a question has 2 to this many options.
+constexpr int optionCount = 6;
+
 // Values of the step marker, the Tag of BitBtn1: which step its next press
 // performs.
 enum Step : int {

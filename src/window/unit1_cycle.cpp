@@ -46,8 +46,6 @@ using namespace unit1;
 
 namespace {
 
-constexpr int optionCount = 6;
-
 // The count field holds 2 to 6 whenever the bottom button is pressed; the
 // bound keeps the option slots safe all the same.
 int countFieldValue() { return std::clamp(Form1->SpinEdit1->Value(), 2, optionCount); }
@@ -61,10 +59,12 @@ void appendLine(const QString& line) {
     }
 }
 
-void setAnswersEditable(bool editable) {
+// While the file waits to be written, the answers on the page are no longer
+// the author's to change: they are in the buffer already.
+void lockAnswers() {
     for (int k = 1; k <= optionCount; ++k) {
-        Form1->optionText(k)->setEnabled(editable);
-        Form1->optionScore(k)->setEnabled(editable);
+        Form1->optionText(k)->setEnabled(false);
+        Form1->optionScore(k)->setEnabled(false);
     }
 }
 
@@ -191,7 +191,7 @@ void askvpr(std::uint8_t& flag) {
 // and the bottom button tries again.
 void TForm1::endRun() {
     BitBtn1->SetTag(stepRetryWrite);
-    setAnswersEditable(false);
+    lockAnswers();
     if (writeUntilDone(Memo2.lines())) {
         Close();
     }

@@ -8,8 +8,9 @@
 #include "platform/tpanel.h"
 #include "platform/tspinedit.h"
 
+using unit1::optionCount;
+
 namespace {
-constexpr int optionCount = 6;
 
 // The panel's top and the window's outer height on the answers page for n
 // options. Two options get a little more room than the rule gives.
