@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the release build and checks that it unpacks
-# with the program, its desktop entry and its icons in place, and that the
-# unpacked program starts.
+# with the program, its desktop entry, its icons, its metainfo, its manual page
+# and its documents in place; that lintian, appstreamcli and man find nothing
+# to report on it; and that the unpacked program starts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --workflow --preset release
+rm -f build/release/tstwriter_*.deb
 (cd build/release && cpack -G DEB >/dev/null)
 deb=$(ls build/release/tstwriter_*.deb)
 root=$(mktemp -d)
@@ -12,10 +14,45 @@ trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
 for file in usr/bin/tstwriter usr/share/applications/tstwriter.desktop \
             usr/share/icons/hicolor/scalable/apps/tstwriter.svg \
-            usr/share/icons/hicolor/48x48/apps/tstwriter.png; do
+            usr/share/icons/hicolor/48x48/apps/tstwriter.png \
+            usr/share/metainfo/org.tstwriter.tstwriter.metainfo.xml \
+            usr/share/man/man1/tstwriter.1.gz \
+            usr/share/doc/tstwriter/copyright usr/share/doc/tstwriter/changelog.gz; do
   [ -e "$root/$file" ] || { echo "The package lacks $file" >&2; exit 1; }
 done
 desktop-file-validate "$root/usr/share/applications/tstwriter.desktop"
+# A menu search in Russian finds the program only through these keys.
+for key in 'Name[ru]' 'Comment[ru]' Keywords 'Keywords[ru]'; do
+  grep -qF "$key=" "$root/usr/share/applications/tstwriter.desktop" ||
+    { echo "The desktop entry lacks $key" >&2; exit 1; }
+done
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "The package does not depend on Qt" >&2; exit 1; }
+dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n ||
+  { echo "The package does not depend on Qt's translations" >&2; exit 1; }
+
+# lintian's errors (E:) and warnings (W:) fail the check, and so does a
+# missing hardening of the program (lintian rates that as information only);
+# its other informational and pedantic notes are shown but do not.
+findings=$(lintian --display-info --pedantic "$deb" 2>&1 || true)
+[ -z "$findings" ] || echo "$findings"
+if grep -qE '^[EW]: |hardening-no-' <<<"$findings"; then
+  echo "lintian reports errors, warnings or missing hardening on $(basename "$deb")." >&2
+  exit 1
+fi
+
+# --strict makes every finding but a pedantic one fail the validation.
+appstreamcli validate --no-net --strict --explain \
+  "$root/usr/share/metainfo/org.tstwriter.tstwriter.metainfo.xml"
+
+# The manual page as it is installed, found by name as "man tstwriter" finds it.
+manual=$(MANPATH="$root/usr/share/man" LC_ALL=C.UTF-8 man --warnings tstwriter 2>&1 >/dev/null)
+if [ -n "$manual" ]; then
+  echo "$manual" >&2
+  echo "The manual page does not render cleanly." >&2
+  exit 1
+fi
+MANPATH="$root/usr/share/man" LC_ALL=C.UTF-8 man tstwriter | grep -q "XDG_STATE_HOME" ||
+  { echo "The manual page does not say where the program writes." >&2; exit 1; }
+
 scripts/xvfb-check.sh "$root/usr/bin/tstwriter"
-echo "Package $(basename "$deb") unpacks with its files in place, and its program starts."
+echo "Package $(basename "$deb") unpacks with its files in place, lintian and appstreamcli find nothing, its manual page renders, and its program starts."
