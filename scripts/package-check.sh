@@ -30,6 +30,14 @@ dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "The package does 
 dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n ||
   { echo "The package does not depend on Qt's translations" >&2; exit 1; }
 
+# lintian reads the copyright file of a binary package as plain text, so its
+# machine-readable form is checked here: the format line first, and a licence
+# for the files.
+copyright="$root/usr/share/doc/tstwriter/copyright"
+head -n 1 "$copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
+  grep -q '^Files: \*$' "$copyright" && grep -q '^License: ' "$copyright" ||
+  { echo "The copyright file is not in the machine-readable format." >&2; exit 1; }
+
 # lintian's errors (E:) and warnings (W:) fail the check, and so does a
 # missing hardening of the program (lintian rates that as information only);
 # its other informational and pedantic notes are shown but do not.
