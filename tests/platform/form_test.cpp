@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -138,6 +139,9 @@ struct EnterKey {
     Qt::KeyboardModifiers modifiers;
 };
 
+void PrintTo(const EnterKey& key, std::ostream* out) { *out << key.name; }
+void PrintTo(const EnterCase& c, std::ostream* out) { *out << "on " << c.where; }
+
 const EnterKey enterKeys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
                               {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier}};
 
@@ -198,6 +202,8 @@ struct ClickCase {
     const char* focus;  // "edit", or "none": the form holds the focus
     const char* clicked;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
 
 class ClickWithoutFocusTest : public FormTest, public ::testing::WithParamInterface<ClickCase> {
 protected:
@@ -345,6 +351,8 @@ struct FrameCase {
     int clientWidth;
     int clientHeight;
 };
+
+void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.name; }
 
 class FormSizeTest : public ::testing::TestWithParam<FrameCase> {
 protected:
