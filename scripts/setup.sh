@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   dpkg-dev desktop-file-utils
   lintian appstream man-db
+  locales
 )
 
 missing=()
@@ -28,4 +29,14 @@ if ((${#missing[@]})); then
   fi
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Some tests run again in the Russian locale, whose decimal separator is ",".
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+  echo "Making the locale ru_RU.UTF-8"
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
 fi

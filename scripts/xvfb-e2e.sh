@@ -16,7 +16,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   sleep 0.5
   keys() { xdotool key --delay 120 "$@"; sleep 0.3; }
   text() { xdotool type --delay 50 -- "$1"; sleep 0.3; }
-  keys Tab Return                       # "Создать новый файл вопросов"
+  keys Tab KP_Enter                     # "Создать новый файл вопросов", by the keypad Enter
   sleep 1.2; text "$file"; keys Return  # the file dialog
   sleep 1.2
   keys Tab Tab Tab Tab; text "Два и два?"    # no focus, then round to the question field
@@ -32,7 +32,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   keys Tab; text ",a"; keys Tab; text ".b"; keys Tab; text "c"
   keys Tab Tab Tab; text "-5"                 # the second score stays 1 from before
   keys Tab Tab
-  keys Return
+  keys KP_Enter                               # so does the keypad Enter
   sleep 1; keys n                             # No: write and close
   for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
   ! kill -0 $pid 2>/dev/null

@@ -4,10 +4,24 @@
 
 #include <QApplication>
 
+namespace {
+
+// What Qt is given of the command line: the program's name only. The program
+// reads no command line, so none of Qt's own options (-reverse, -style,
+// -platform) may act. Qt keeps these for the application's whole life.
+char fallbackName[] = "tstwriter";
+int qtArgc = 1;
+char* qtArgv[] = {fallbackName, nullptr};
+
+}  // namespace
+
 TApplication::TApplication(int& argc, char** argv) {
     // The form is laid out in pixels, as designed; no scaling to the screen.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    app_ = std::make_unique<QApplication>(argc, argv);
+    if (argc > 0 && argv[0] != nullptr) {
+        qtArgv[0] = argv[0];
+    }
+    app_ = std::make_unique<QApplication>(qtArgc, qtArgv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     dialogs_ = std::make_unique<QtDialogHost>();
 }

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QValidator>
 
+#include <limits>
+
 namespace {
 
 // Finds Invalid every text with a non-field character. The line edit then
@@ -42,6 +44,8 @@ bool typesText(const QKeyEvent* event) {
 }  // namespace textinput
 
 TEdit::TEdit(QWidget* parent) : TWinControl<QLineEdit>(parent) {
+    // An option's text has any length; the line edit would cut it at 32767.
+    setMaxLength(std::numeric_limits<int>::max());
     setValidator(new FieldTextValidator(this));
     connect(this, &QLineEdit::inputRejected, this, [this] {
         if (!settingText_) {

@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWindow>
@@ -14,6 +13,21 @@ namespace {
 // The frame of the window system the program was designed on, used where the
 // window system reports none (offscreen, or no window manager yet).
 constexpr QMargins designFrame(4, 26, 4, 4);
+
+// The frame of a window as the window system reports it; null where there is
+// none yet.
+QMargins reportedFrame(const QWindow* window) {
+    // The offscreen platform reports a frame of its own invention.
+    const bool realWindowSystem = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (realWindowSystem && window && window->isExposed()) {
+        return window->frameMargins();
+    }
+    return {};
+}
+
+// The default error box's title: the program file's name, as the build makes
+// it and the author starts it.
+constexpr auto programFileName = "tstwriter";
 }  // namespace
 
 void fire(const TNotifyEvent& handler, QWidget* sender) {
@@ -31,10 +45,12 @@ TForm::TForm(DialogHost& dialogs)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      dialogs_(dialogs) {
+      dialogs_(dialogs),
+      frameSource_([this] { return reportedFrame(windowHandle()); }) {
     // With no component focused the form itself holds the focus, so that
-    // Enter still reaches it.
-    setFocusPolicy(Qt::ClickFocus);
+    // Enter still reaches it; it takes it only then, never from a click on
+    // its background, a label or a panel, which leaves the focus where it was.
+    setFocusPolicy(Qt::NoFocus);
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
@@ -42,15 +58,8 @@ TForm::TForm(DialogHost& dialogs)
 }
 
 QMargins TForm::FrameMargins() const {
-    // The offscreen platform reports a frame of its own invention.
-    const bool realWindowSystem = QGuiApplication::platformName() != QLatin1String("offscreen");
-    if (const QWindow* window = windowHandle(); realWindowSystem && window && window->isExposed()) {
-        const QMargins reported = window->frameMargins();
-        if (!reported.isNull()) {
-            return reported;
-        }
-    }
-    return designFrame;
+    const QMargins reported = frameSource_ ? frameSource_() : QMargins();
+    return reported.isNull() ? designFrame : reported;
 }
 
 int TForm::OuterWidth() const {
@@ -120,7 +129,7 @@ void TForm::HandleEvent(const std::function<void()>& handler) {
 void TForm::ShowException(const QString& message) {
     MessageRequest request;
     request.kind = TMsgDlgType::mtError;
-    request.title = exceptionTitle(QCoreApplication::applicationFilePath());
+    request.title = exceptionTitle(QString::fromLatin1(programFileName));
     request.text = exceptionText(message);
     request.buttons = {TMsgDlgBtn::mbOK};
     dialogs_.showMessage(request);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 // A form: one top-level window with a fixed single border. It keeps the
@@ -36,6 +37,9 @@ public:
     void SetClientSize(int width, int height);
     void SetClientHeight(int height);
     QMargins FrameMargins() const;
+    // Where the frame that the window system reports comes from: null margins
+    // while it reports none. The real window's own by default.
+    void SetFrameSource(std::function<QMargins()> source) { frameSource_ = std::move(source); }
 
     // Pressed by Enter where the focused component has no use for it.
     void SetDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
@@ -76,6 +80,7 @@ private:
     Extent height_{0, false};
 
     DialogHost& dialogs_;
+    std::function<QMargins()> frameSource_;
     QPointer<QAbstractButton> defaultButton_;
     bool shownBefore_ = false;
 };

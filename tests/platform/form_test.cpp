@@ -11,10 +11,13 @@
 #include "support/gui_helpers.h"
 #include "support/scripted_dialog_host.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -37,8 +40,9 @@ public:
         check = add(new TCheckBox(this), 3, 70);
         spin = add(new TSpinEdit(this), 4, 100);
         memo = add(new TMemo(this), 5, 130);
-        auto* caption = new TLabel(this);
-        caption->SetCaption(QStringLiteral("подпись"));
+        label = new TLabel(this);
+        label->SetBounds(220, 10, 50, 13);
+        label->SetCaption(QStringLiteral("подпись"));
         ok->OnClick = [this](QObject*) { ++okPresses; };
         button->OnClick = [this](QObject*) { ++buttonPresses; };
     }
@@ -57,6 +61,7 @@ public:
     TCheckBox* check;
     TSpinEdit* spin;
     TMemo* memo;
+    TLabel* label;
     int okPresses = 0;
     int buttonPresses = 0;
 };
@@ -126,7 +131,22 @@ struct EnterCase {
     bool beeps;
 };
 
-class DefaultButtonTest : public FormTest, public ::testing::WithParamInterface<EnterCase> {
+// Enter from the main keyboard and from the keypad, which comes with the
+// keypad modifier: the same key wherever Enter counts.
+struct EnterKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+void PrintTo(const EnterKey& key, std::ostream* out) { *out << key.name; }
+void PrintTo(const EnterCase& c, std::ostream* out) { *out << "on " << c.where; }
+
+const EnterKey enterKeys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
+                              {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier}};
+
+class DefaultButtonTest : public FormTest,
+                          public ::testing::WithParamInterface<std::tuple<EnterKey, EnterCase>> {
 protected:
     QWidget* component(const std::string& where) {
         if (where == "edit") return form.edit;
@@ -140,25 +160,88 @@ protected:
 };
 
 TEST_P(DefaultButtonTest, PressesTheRightButtonOrNone) {
-    const EnterCase& c = GetParam();
+    const auto& [key, c] = GetParam();
     QWidget* target = component(c.where);
     target->setFocus();
     ASSERT_EQ(focused(), target);
     const int beeps = feedback::beepCount();
-    typeKey(&form, Qt::Key_Return);
+    typeKey(&form, key.key, key.modifiers);
     EXPECT_EQ(form.okPresses, c.expectedOk);
     EXPECT_EQ(form.buttonPresses, c.expectedButton);
     EXPECT_EQ(feedback::beepCount() > beeps, c.beeps);
     EXPECT_EQ(focused(), target) << "Enter does not move the focus";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Components, DefaultButtonTest,
-    ::testing::Values(EnterCase{"edit", 1, 0, false}, EnterCase{"check", 1, 0, false},
-                      EnterCase{"form", 1, 0, false}, EnterCase{"ok", 1, 0, false},
-                      EnterCase{"button", 0, 1, false}, EnterCase{"spin", 0, 0, true},
-                      EnterCase{"memo", 0, 0, false}),
-    [](const auto& info) { return std::string(info.param.where); });
+INSTANTIATE_TEST_SUITE_P(Components, DefaultButtonTest,
+                         ::testing::Combine(::testing::ValuesIn(enterKeys),
+                                            ::testing::Values(EnterCase{"edit", 1, 0, false},
+                                                              EnterCase{"check", 1, 0, false},
+                                                              EnterCase{"form", 1, 0, false},
+                                                              EnterCase{"ok", 1, 0, false},
+                                                              EnterCase{"button", 0, 1, false},
+                                                              EnterCase{"spin", 0, 0, true},
+                                                              EnterCase{"memo", 0, 0, false})),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "On" +
+                                    std::get<1>(info.param).where;
+                         });
+
+TEST_F(FormTest, KeypadEnterInTheMemoInsertsALineBreak) {
+    form.memo->setFocus();
+    typeText(&form, QStringLiteral("a"));
+    typeKey(&form, Qt::Key_Enter, Qt::KeypadModifier);
+    typeText(&form, QStringLiteral("b"));
+    EXPECT_EQ(form.memo->Lines(), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(form.okPresses, 0);
+}
+
+// Things that take no focus, clicked: the focus stays where it was, also
+// when no component has it.
+struct ClickCase {
+    const char* name;
+    const char* focus;  // "edit", or "none": the form holds the focus
+    const char* clicked;
+};
+
+void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
+
+class ClickWithoutFocusTest : public FormTest, public ::testing::WithParamInterface<ClickCase> {
+protected:
+    QWidget* clicked(const std::string& what) {
+        if (what == "label") return form.label;
+        if (what == "panel") return form.panel;
+        return &form;
+    }
+};
+
+TEST_P(ClickWithoutFocusTest, LeavesTheFocusWhereItWas) {
+    const ClickCase& c = GetParam();
+    form.edit->setFocus();
+    if (std::string(c.focus) == "none") {
+        form.edit->Hide();
+    }
+    QWidget* before = focused();
+    ASSERT_EQ(before, std::string(c.focus) == "none" ? static_cast<QWidget*>(&form) : form.edit);
+    QWidget* target = clicked(c.clicked);
+    // The form's background: a place beside every component.
+    const QPoint at = target == &form ? QPoint(380, 200) : QPoint(5, 5);
+    ASSERT_EQ(form.childAt(target->mapTo(&form, at)), target == &form ? nullptr : target);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(focused(), before);
+    typeText(&form, QStringLiteral("аб"));
+    typeKey(&form, Qt::Key_Return);
+    EXPECT_EQ(form.okPresses, 1) << "Enter still reaches the form";
+    form.edit->Show();
+    EXPECT_EQ(form.edit->Text(), std::string(c.focus) == "none" ? QString() : QStringLiteral("аб"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Things, ClickWithoutFocusTest,
+                         ::testing::Values(ClickCase{"LabelFromTheField", "edit", "label"},
+                                           ClickCase{"PanelFromTheField", "edit", "panel"},
+                                           ClickCase{"BackgroundFromTheField", "edit", "form"},
+                                           ClickCase{"LabelWithNoneFocused", "none", "label"},
+                                           ClickCase{"BackgroundWithNoneFocused", "none", "form"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormTest, EnterInTheMemoInsertsALineBreak) {
     form.memo->setFocus();
@@ -226,7 +309,7 @@ TEST_F(FormTest, AnErrorEscapingAHandlerIsShownByTheDefaultHandler) {
     ASSERT_EQ(host.messages().size(), 1u);
     const MessageRequest& box = host.messages()[0];
     EXPECT_EQ(box.kind, TMsgDlgType::mtError);
-    EXPECT_EQ(box.title, exceptionTitle(QCoreApplication::applicationFilePath()));
+    EXPECT_EQ(box.title, QStringLiteral("tstwriter"));
     EXPECT_EQ(box.text, QStringLiteral("Stream write error."));
     EXPECT_EQ(box.buttons, QList<TMsgDlgBtn>{TMsgDlgBtn::mbOK});
     EXPECT_TRUE(form.isVisible());
@@ -260,20 +343,68 @@ TEST_F(FormTest, ClosingFromAHandlerEndsTheLoopOnlyAfterTheHandlerReturns) {
     EXPECT_FALSE(form.isVisible());
 }
 
-TEST(FormSize, OuterSizesIncludeTheDesignFrameWhereTheSystemReportsNone) {
+// A frame as the window system reports it, and the client sizes that outer
+// sizes of 360 by 164 then leave.
+struct FrameCase {
+    const char* name;
+    QMargins reported;  // null: the window system reports none
+    int clientWidth;
+    int clientHeight;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.name; }
+
+class FormSizeTest : public ::testing::TestWithParam<FrameCase> {
+protected:
     ScriptedDialogHost host;
-    TForm form(host);
+    TForm form{host};
+};
+
+TEST_P(FormSizeTest, OuterSizesIncludeTheReportedFrameOrTheDesignOne) {
+    const FrameCase& c = GetParam();
+    form.SetFrameSource([&] { return c.reported; });
     form.SetClientSize(436, 320);
     form.SetClientHeight(90);
+    EXPECT_EQ(form.ClientHeight(), 90) << "a client size is the frame's no matter";
     form.SetOuterWidth(360);
-    EXPECT_EQ(form.ClientWidth(), 352);
+    EXPECT_EQ(form.ClientWidth(), c.clientWidth);
     EXPECT_EQ(form.ClientHeight(), 90);
     form.SetOuterHeight(164);
-    EXPECT_EQ(form.ClientHeight(), 134);
+    EXPECT_EQ(form.ClientHeight(), c.clientHeight);
     EXPECT_EQ(form.OuterHeight(), 164);
     EXPECT_EQ(form.OuterWidth(), 360);
     // A single border: the author cannot drag the size.
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FormSizeTest,
+                         ::testing::Values(FrameCase{"NoneReportedTheDesignFrame", QMargins(), 352,
+                                                     134},
+                                           FrameCase{"Openbox", QMargins(1, 20, 1, 1), 358, 143},
+                                           FrameCase{"Uneven", QMargins(2, 30, 6, 10), 352, 124}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormSize, OuterSizesAreSetAgainOnceTheWindowSystemReportsItsFrame) {
+    ScriptedDialogHost host;
+    TForm form(host);
+    QMargins reported;  // none until the window is shown
+    form.SetFrameSource([&] { return reported; });
+    form.SetClientSize(436, 90);
+    form.SetOuterWidth(360);
+    form.SetOuterHeight(164);
+    ASSERT_EQ(form.ClientHeight(), 134);
+    reported = QMargins(1, 20, 1, 1);
+    ASSERT_TRUE(showAndActivate(&form));
+    EXPECT_EQ(form.ClientWidth(), 358);
+    EXPECT_EQ(form.ClientHeight(), 143);
+    EXPECT_EQ(form.OuterHeight(), 164);
+    // A client height stays as it was set whatever the frame.
+    form.SetClientHeight(90);
+    reported = QMargins(4, 40, 4, 4);
+    form.hide();
+    ASSERT_TRUE(showAndActivate(&form));
+    EXPECT_EQ(form.ClientHeight(), 90);
+    EXPECT_EQ(form.ClientWidth(), 352);
 }
 
 }  // namespace

@@ -372,6 +372,8 @@ const InsertCase insertCases[] = {
     {"EditCrLf", Field::Edit, u"один\r\n"_s, {}},
     {"EditEmoji", Field::Edit, u"a\U0001F600"_s, {}},
     {"EditTab", Field::Edit, u"a\tb"_s, {}},
+    // Far beyond the line edit's own default bound of 32767 characters.
+    {"EditLongText", Field::Edit, QString(40000, u'ж'), {QString(40000, u'ж')}},
     {"MemoCyrillic", Field::Memo, u"Вопрос ёж"_s, {u"Вопрос ёж"_s}},
     {"MemoCrLfIsOneBreak", Field::Memo, u"один\r\nдва"_s, {u"один"_s, u"два"_s}},
     {"MemoCrIsOneBreak", Field::Memo, u"один\rдва\r"_s, {u"один"_s, u"два"_s}},
@@ -478,6 +480,8 @@ TEST(EditText, SetByTheProgramWithoutABeep) {
     EXPECT_EQ(window.edit->Text(), u" "_s);
     window.edit->SetText(QString());
     EXPECT_EQ(window.edit->Text(), QString());
+    window.edit->SetText(QString(40000, u'a'));
+    EXPECT_EQ(window.edit->Text().size(), 40000) << "no text is cut";
     EXPECT_EQ(feedback::beepCount(), beeps);
 }
 

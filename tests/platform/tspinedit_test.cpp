@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTest>
@@ -32,7 +33,20 @@ namespace {
 constexpr qint32 int32Max = std::numeric_limits<qint32>::max();
 constexpr qint32 int32Min = std::numeric_limits<qint32>::min();
 
-QString q(const char16_t* text) { return QString::fromUtf16(text); }
+// The locale's decimal separator, which the field takes, and the other one of
+// "." and ",", which it refuses.
+QString decimalPoint() { return QLocale().decimalPoint(); }
+QString otherSeparator() {
+    return decimalPoint() == QStringLiteral(".") ? QStringLiteral(",") : QStringLiteral(".");
+}
+
+// A text of the tables, with "{point}" for the decimal separator and
+// "{other}" for the other one.
+QString q(const char16_t* text) {
+    return QString::fromUtf16(text)
+        .replace(QStringLiteral("{point}"), decimalPoint())
+        .replace(QStringLiteral("{other}"), otherSeparator());
+}
 
 // Names a case of a table in the test listings.
 template <class Case>
@@ -192,9 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{u"99999999999999999999", std::nullopt}, ReadCase{u"", std::nullopt},
                       ReadCase{u"+", std::nullopt}, ReadCase{u"-", std::nullopt},
                       ReadCase{u"+-4", std::nullopt}, ReadCase{u"4-", std::nullopt},
-                      ReadCase{u"1.5", std::nullopt}, ReadCase{u" 5", std::nullopt},
-                      ReadCase{u"5 ", std::nullopt}, ReadCase{u"1e3", std::nullopt},
-                      ReadCase{u"0x10", std::nullopt}, ReadCase{u"1 000", std::nullopt},
+                      ReadCase{u"1.5", std::nullopt}, ReadCase{u"1,5", std::nullopt},
+                      ReadCase{u" 5", std::nullopt}, ReadCase{u"5 ", std::nullopt},
+                      ReadCase{u"1e3", std::nullopt}, ReadCase{u"0x10", std::nullopt},
+                      ReadCase{u"1 000", std::nullopt},
                       ReadCase{u"\u0661\u0662", std::nullopt},  // Arabic-Indic digits
                       ReadCase{u"abc", std::nullopt}));
 
@@ -298,10 +313,10 @@ INSTANTIATE_TEST_SUITE_P(KeySequences, SpinEditTyping, ::testing::Values(
     TypingCase{"AboveRangeUntilLeft", 2, 6, u"", u"9", u"9", 9, u"6", 6},
     TypingCase{"BelowRangeUntilLeft", 2, 6, u"", u"-3", u"-3", -3, u"2", 2, elsewhere},
     TypingCase{"EqualBoundsNoLimit", 5, 5, u"", u"100", u"100", 100, u"100", 100},
-    TypingCase{"DecimalStaysReadsMinimum", 0, 6, u"", u"1.5", u"1.5", 0, u"1.5", 0},
+    TypingCase{"DecimalStaysReadsMinimum", 0, 6, u"", u"1{point}5", u"1{point}5", 0, u"1{point}5", 0},
     TypingCase{"SignsOnlyStay", 2, 6, u"", u"--", u"--", 2, u"--", 2, elsewhere},
     TypingCase{"BeyondInt32Stays", 2, 6, u"", u"2147483648", u"2147483648", 2, u"2147483648", 2},
-    TypingCase{"OtherCharactersRefused", 0, 0, u"", u"1a 2,;x\u044F3", u"123", 123, u"123", 123},
+    TypingCase{"OtherCharactersRefused", 0, 0, u"", u"1a 2{other};x\u044F3", u"123", 123, u"123", 123},
     TypingCase{"EnterRefused", 0, 0, u"", u"3<Return><Enter>4", u"34", 34, u"34", 34},
     TypingCase{"Backspace", 0, 0, u"123", u"<Backspace>", u"12", 12, u"12", 12},
     TypingCase{"CursorAndDelete", 0, 0, u"123", u"<Left><Left><Delete>", u"13", 13, u"13", 13},
@@ -354,11 +369,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, SpinEditKeys, ::testing::Values(
     KeyCase{"Digit", u"3", u"123", false, false},
     KeyCase{"Plus", u"+", u"12+", false, false},
     KeyCase{"Minus", u"-", u"12-", false, false},
-    KeyCase{"DecimalPoint", u".", u"12.", false, false},
+    KeyCase{"DecimalPoint", u"{point}", u"12{point}", false, false},
     KeyCase{"KeypadDigit", u"<Keypad+5>", u"125", false, false},
     KeyCase{"Letter", u"a", u"12", true, false},
     KeyCase{"Space", u" ", u"12", true, false},
-    KeyCase{"Comma", u",", u"12", true, false},  // not the C locale's decimal separator
+    KeyCase{"OtherSeparator", u"{other}", u"12", true, false},  // not the locale's decimal one
     KeyCase{"Cyrillic", u"\u0431", u"12", true, false},
     KeyCase{"AltLetter", u"<Alt+A>", u"12", true, false},
     KeyCase{"KeypadStar", u"<Keypad+*>", u"12", true, false},
@@ -407,7 +422,8 @@ TEST_P(SpinEditPaste, PastesOnlyAcceptedCharacters) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Clipboard, SpinEditPaste, ::testing::Values(
     PasteCase{"Digits", u"42", u"<Ctrl+V>", u"142", false},
-    PasteCase{"SignsAndPoint", u"-+.", u"<Ctrl+V>", u"1-+.", false},
+    PasteCase{"SignsAndPoint", u"-+{point}", u"<Ctrl+V>", u"1-+{point}", false},
+    PasteCase{"OtherSeparator", u"2{other}5", u"<Ctrl+V>", u"1", true},
     PasteCase{"ShiftInsert", u"7", u"<Shift+Insert>", u"17", false},
     PasteCase{"Blank", u"4 2", u"<Ctrl+V>", u"1", true},
     PasteCase{"Letters", u"abc", u"<Ctrl+V>", u"1", true},

@@ -223,7 +223,7 @@ protected:
         ASSERT_FALSE(host.messages().empty());
         const MessageRequest& error = host.messages().back();
         EXPECT_EQ(error.kind, TMsgDlgType::mtError);
-        EXPECT_EQ(error.title, exceptionTitle(QCoreApplication::applicationFilePath()));
+        EXPECT_EQ(error.title, QStringLiteral("tstwriter"));
         EXPECT_EQ(error.buttons, QList<TMsgDlgBtn>{TMsgDlgBtn::mbOK});
         QString start = QString::fromUtf8(failure().errorStart);
         if (start.contains(QStringLiteral("%1"))) {

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -92,13 +91,28 @@ inline QStringList typedLines(const QString& text) {
     return lines;
 }
 
-// The decimal text of a score field as the 32-bit integer it stands for.
+// The decimal text of a score field as the 32-bit integer it stands for: an
+// optional sign, then any number of digits, leading zeros included.
 inline std::optional<qint32> integerText(const QString& text) {
-    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]{1,12}$"));
-    if (!integer.match(text).hasMatch()) {
+    QStringView digits(text);
+    const bool negative = digits.startsWith(u'-');
+    if (negative || digits.startsWith(u'+')) {
+        digits = digits.sliced(1);
+    }
+    if (digits.isEmpty()) {
         return std::nullopt;
     }
-    const qint64 value = text.toLongLong();
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > qint64{std::numeric_limits<qint32>::max()} + 1) {
+            return std::nullopt;  // beyond every 32-bit integer, whatever follows
+        }
+    }
+    value = negative ? -value : value;
     if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max()) {
         return std::nullopt;
     }

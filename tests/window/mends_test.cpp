@@ -30,7 +30,7 @@ TEST_F(WindowTest, AFailedWriteKeepsTheRunAndAnotherFileCanBeChosen) {
 
     ASSERT_EQ(host.messages().size(), 3u);
     const MessageRequest& error = host.messages()[2];
-    EXPECT_EQ(error.title, exceptionTitle(QCoreApplication::applicationFilePath()));
+    EXPECT_EQ(error.title, QStringLiteral("tstwriter"));
     EXPECT_TRUE(error.text.startsWith(QStringLiteral("Cannot create file \"") + bad +
                                       QStringLiteral("\". ")))
         << error.text.toStdString();

@@ -110,8 +110,7 @@ protected:
             return anyAnswer();
         }
         const bool errorBox =
-            request.kind == TMsgDlgType::mtError &&
-            request.title == exceptionTitle(QCoreApplication::applicationFilePath());
+            request.kind == TMsgDlgType::mtError && request.title == QStringLiteral("tstwriter");
         const bool cannotCreate = request.text.startsWith(QStringLiteral("Cannot create file \"") +
                                                           fileName_ + QStringLiteral("\". "));
         if (errorBox && (cannotCreate || request.text == QStringLiteral("Stream write error."))) {

@@ -1,7 +1,35 @@
 // The pages of the wizard: what each shows, where, and the window's size.
 #include "window_fixture.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QImage>
+
 namespace {
+
+// The first of the families, in the order of preference, that this system
+// has; the designed fonts are not on Linux and stand for these.
+QString firstInstalled(const QStringList& families) {
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : families) {
+        if (installed.contains(family)) {
+            return family;
+        }
+    }
+    return QStringLiteral("<none of them installed>");
+}
+
+// Pixels of a plainly green colour, as the OK glyph's check mark is drawn.
+int greenPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.alpha() > 128 && c.green() > c.red() + 60 && c.green() > c.blue() + 60;
+        }
+    }
+    return count;
+}
 
 void expectShown(const QList<QWidget*>& shown, const QList<QWidget*>& all) {
     for (QWidget* widget : all) {
@@ -51,11 +79,25 @@ TEST_F(PagesTest, TheFormDefinitionPlacesEveryComponent) {
     EXPECT_EQ(form->BitBtn1->parentWidget(), form->Panel1);
     EXPECT_EQ(form->Button1->geometry(), QRect(80, 48, 209, 22));
     EXPECT_EQ(form->Button1->Caption(), QStringLiteral("Создать новый файл вопросов"));
-    EXPECT_EQ(form->Button1->font().family(), QStringLiteral("Georgia"));
     EXPECT_EQ(form->Button1->font().pixelSize(), 11);
-    EXPECT_EQ(form->Memo1->font().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(form->Memo1->font().pixelSize(), 11);
+    // The family the text is drawn in: a free serif for Georgia, one with
+    // Arial's metrics for MS Sans Serif, not whatever the system would pick.
+    EXPECT_EQ(QFontInfo(form->Button1->font()).family().toStdString(),
+              firstInstalled({QStringLiteral("Gelasio"), QStringLiteral("Liberation Serif"),
+                              QStringLiteral("DejaVu Serif")})
+                  .toStdString());
+    for (QWidget* component :
+         QList<QWidget*>{form->Memo1, form->Label3, form->Edit3, form->CheckBox1, form->BitBtn1}) {
+        EXPECT_EQ(QFontInfo(component->font()).family().toStdString(),
+                  firstInstalled({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                  QStringLiteral("DejaVu Sans")})
+                      .toStdString())
+            << component->metaObject()->className();
+    }
     EXPECT_EQ(form->CheckBox1->text(), QStringLiteral("  добавить рисунок"));
-    EXPECT_FALSE(form->BitBtn1->icon().isNull()) << "the OK glyph";
+    // The OK glyph, a green check mark, is drawn on the button.
+    EXPECT_GE(greenPixels(form->BitBtn1->grab().toImage()), 12) << "the OK glyph";
     EXPECT_EQ(form->BitBtn1->Caption(), QStringLiteral("Далее"));
     for (int k = 1; k <= 6; ++k) {
         const int top = 120 + 24 * (k - 1);

@@ -3,6 +3,8 @@
 #include "file_model.h"
 #include "fresh_window.h"
 
+#include <QLocale>
+
 #include <iconv.h>
 #include <algorithm>
 #include <array>
@@ -25,10 +27,17 @@ const QString letters = QStringLiteral(
     "абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
     "0123456789 .,;:!?-+=()\"'№%");
 
+// One question as the author plans it: what is typed into its fields, the
+// score fields' texts included, which need not be plain numbers.
+struct PlannedQuestion {
+    AuthoredQuestion typed;  // its scores are unused: the texts below are typed
+    QStringList scoreTexts;  // one per option
+};
+
 // One run as the author plans it: the questions, and how "another question?"
 // is answered after the last one.
 struct RunPlan {
-    std::vector<AuthoredQuestion> questions;
+    std::vector<PlannedQuestion> questions;
     TModalResult lastAnswer = TModalResult::mrNo;
 };
 
@@ -119,37 +128,69 @@ private:
     // Option 1's field takes 0 to 6; now and then the author types beyond.
     qint32 firstScore() { return chance(70) ? between(0, 6) : anyScore(); }
 
-    AuthoredQuestion question() {
+    // A score as the author types it: mostly its plain decimal text, now and
+    // then with a sign or leading zeros (more of them than any 32-bit number
+    // has digits), and now and then a text that is no integer at all.
+    QString scoreText(qint32 score) {
+        const int kind = between(1, 100);
+        const QString digits = QString::number(qAbs(qint64{score}));
+        const QString sign = score < 0 ? QStringLiteral("-") : QString();
+        if (kind <= 60) {
+            return QString::number(score);
+        }
+        if (kind <= 80) {
+            return sign + QString(between(1, 15), u'0') + digits;
+        }
+        if (kind <= 88) {
+            return score < 0 ? QString::number(score) : QStringLiteral("+") + digits;
+        }
+        const std::array<QString, 8> noIntegers{
+            QString(),
+            QStringLiteral("-"),
+            QStringLiteral("+"),
+            QStringLiteral("2147483648"),
+            QStringLiteral("-0000000000002147483649"),
+            QStringLiteral("99999999999999999999"),
+            QStringLiteral("--1"),
+            QStringLiteral("1") + QLocale().decimalPoint() + QStringLiteral("5")};
+        return noIntegers.at(static_cast<size_t>(between(0, noIntegers.size() - 1)));
+    }
+
+    PlannedQuestion question() {
         const int n = between(2, 6);
         QStringList options;
-        QList<qint32> scores;
+        QStringList scoreTexts;
         for (int k = 1; k <= n; ++k) {
             options << optionText();
-            scores << (k == 1 ? firstScore() : anyScore());
+            scoreTexts << scoreText(k == 1 ? firstScore() : anyScore());
         }
-        AuthoredQuestion q{questionText(), options, scores};
+        AuthoredQuestion q{questionText(), options, {}};
         q.tickPicture = chance(35);
         if (q.tickPicture && chance(70)) {
             const QString name =
                 chance(50) ? QStringLiteral("рисунок %1.bmp") : QStringLiteral("pic%1.ico");
             q.picture = pictureFolder_ + QStringLiteral("/") + name.arg(between(1, 99));
         }
-        return q;
+        return {q, scoreTexts};
     }
 
     std::mt19937 rng_;
     QString pictureFolder_;
 };
 
-// What the file must hold for a question: the score field of option 1 puts
-// what was typed within 0 to 6 when the focus leaves it.
-filemodel::Question expectedQuestion(const AuthoredQuestion& q) {
+// What the file must hold for a question: a score text that is no integer
+// reads as its field's minimum, 0 for every one; the score field of option 1
+// puts an integer within 0 to 6 when the focus leaves it.
+filemodel::Question expectedQuestion(const PlannedQuestion& planned) {
+    const AuthoredQuestion& q = planned.typed;
     filemodel::Question expected;
     expected.lines = filemodel::typedLines(q.text);
     expected.picture = q.tickPicture ? q.picture : QString();
     expected.options = q.options;
-    expected.scores = q.scores;
-    expected.scores[0] = std::clamp(q.scores[0], 0, 6);
+    for (const QString& text : planned.scoreTexts) {
+        expected.scores << filemodel::integerText(text).value_or(0);
+    }
+    expected.scores[0] = std::clamp(expected.scores[0], 0, 6);
     return expected;
 }
 
@@ -160,15 +201,24 @@ struct SeedRange {
 
 class RandomRunTest : public FreshWindowTest, public ::testing::WithParamInterface<SeedRange> {
 protected:
+    // Every option's text and score as planned, each field clicked and typed
+    // into.
+    void fillPlannedOptions(const PlannedQuestion& planned) {
+        for (int k = 1; k <= planned.typed.options.size(); ++k) {
+            typeInto(form->optionText(k), planned.typed.options.at(k - 1));
+            typeInto(form->optionScore(k), planned.scoreTexts.at(k - 1));
+        }
+    }
+
     void makeRun(const RunPlan& plan, const QString& file) {
         chooseFile(file);
-        for (size_t i = 0; i + 1 < plan.questions.size(); ++i) {
-            makeQuestion(plan.questions[i], true);
+        for (size_t i = 0; i < plan.questions.size(); ++i) {
+            const bool last = i + 1 == plan.questions.size();
+            enterQuestion(plan.questions[i].typed);
+            fillPlannedOptions(plan.questions[i]);
+            host.answerMessage(last ? plan.lastAnswer : TModalResult::mrYes);
+            click(form->BitBtn1);
         }
-        enterQuestion(plan.questions.back());
-        fillOptions(plan.questions.back());
-        host.answerMessage(plan.lastAnswer);
-        click(form->BitBtn1);
     }
 };
 

@@ -3,6 +3,8 @@
 
 #include "platform/codepage.h"
 
+#include <QLocale>
+
 namespace {
 
 struct RunCase {
@@ -203,11 +205,57 @@ TEST_F(WindowTest, ACountTypedOutOfRangeIsClampedWhenTheButtonIsPressed) {
 }
 
 TEST_F(WindowTest, TheAnswersPageAcceptsCountAndScoresOnlyAsIntegers) {
-    chooseFile(path(QStringLiteral("s.tst")));
+    const QString file = path(QStringLiteral("s.tst"));
+    chooseFile(file);
     typeInto(form->SpinEdit1, QStringLiteral("x"));
     EXPECT_EQ(form->SpinEdit1->Text(), QString()) << "letters are refused";
     click(form->BitBtn1);
     EXPECT_EQ(unit1::kol, 2) << "text that is no number reads as the minimum";
+
+    typeInto(form->SpinEdit1, QStringLiteral("q-"));
+    EXPECT_EQ(form->SpinEdit1->Text(), QStringLiteral("-")) << "a letter is refused, a sign kept";
+    // The decimal separator is taken, but a decimal is no integer.
+    const QString point = QLocale().decimalPoint();
+    typeInto(form->SpinEdit2, QStringLiteral("4x ;") + point + QStringLiteral("2"));
+    EXPECT_EQ(form->SpinEdit2->Text(), QStringLiteral("4") + point + QStringLiteral("2"));
+    EXPECT_EQ(form->SpinEdit1->Text(), QStringLiteral("-")) << "no number: left as it is";
+    host.answerMessage(TModalResult::mrNo);
+    click(form->BitBtn1);
+    EXPECT_EQ(fileBytes(file), ".\r\n\r\n,0\r\n\r\n.0\r\n")
+        << "a score that is no number is written as the field's minimum";
+}
+
+TEST_F(WindowTest, TheKeypadEnterPressesButton1AndTheBottomButton) {
+    host.answerFile(path(QStringLiteral("kp.tst")));
+    typeKey(form.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->Button1);
+    typeKey(form.get(), Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_EQ(host.fileDialogs().size(), 1u) << "the question-file dialog";
+    EXPECT_EQ(form->BitBtn1->Tag(), 1);
+    typeInto(form->Memo1, QStringLiteral("a"));
+    typeKey(form.get(), Qt::Key_Enter, Qt::KeypadModifier);
+    typeText(form.get(), QStringLiteral("b"));
+    EXPECT_EQ(form->Memo1->Lines(), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    click(form->CheckBox1);
+    host.cancelFile();  // the picture dialog
+    typeKey(form.get(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(form->BitBtn1->Tag(), 2) << "the default button takes the question";
+}
+
+TEST_F(WindowTest, AClickOnALabelThePanelOrTheBackgroundLeavesTheFocusInTheField) {
+    chooseFile(path(QStringLiteral("f.tst")));
+    click(form->BitBtn1);
+    typeInto(form->Edit3, QStringLiteral("а"));
+    QTest::mouseClick(form->Label5, Qt::LeftButton);
+    typeText(form.get(), QStringLiteral("б"));
+    QTest::mouseClick(form->Panel1, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    typeText(form.get(), QStringLiteral("в"));
+    const QPoint background(200, 84);  // between the last row and the panel
+    ASSERT_EQ(form->childAt(background), nullptr);
+    QTest::mouseClick(form.get(), Qt::LeftButton, Qt::NoModifier, background);
+    typeText(form.get(), QStringLiteral("г"));
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit3);
+    EXPECT_EQ(form->Edit3->Text(), QStringLiteral("абвг"));
 }
 
 }  // namespace
