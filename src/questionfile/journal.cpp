@@ -275,13 +275,17 @@ bool RecoveryJournal::create(const QByteArray& firstBytes) {
         if (fd < 0) {
             return false;
         }
-        const bool made =
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && writeAll(fd, firstBytes) &&
-            ::fdatasync(fd) == 0 &&
-            ::link(QFile::encodeName(making).constData(), QFile::encodeName(name).constData()) == 0;
+        const bool filled =
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && writeAll(fd, firstBytes) && ::fdatasync(fd) == 0;
+        const bool named = filled && ::link(QFile::encodeName(making).constData(),
+                                            QFile::encodeName(name).constData()) == 0;
+        const bool nameTaken = filled && !named && errno == EEXIST;
         ::unlink(QFile::encodeName(making).constData());
-        if (!made) {
+        if (!named) {
             ::close(fd);
+            if (nameTaken) {
+                continue;  // a run of this process made in the same millisecond
+            }
             return false;
         }
         syncFolder(where);
