@@ -16,10 +16,16 @@ volatile std::sig_atomic_t signalPending = 0;
 
 constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
+// Within its own handler a signal is blocked: it is let through, or raising
+// it again would only leave it pending.
 [[noreturn]] void dieOf(int signal) {
     std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(signal);
-    ::_exit(128 + signal);  // only if the signal is blocked
+    ::_exit(128 + signal);  // not reached
 }
 
 void onEndingSignal(int signal) {
