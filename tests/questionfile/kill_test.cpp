@@ -22,12 +22,12 @@ namespace {
 
 using questionfile::RecoveryJournal;
 
-constexpr int questionCount = 300;
+constexpr int questionCount = 60;
 
 // Question i of the large run: a long Cyrillic text, so that both the
 // journal and the final write take long enough to be hit.
 QStringList questionLines(int i) {
-    return {QString(4000, QChar(0x0436)) + QString::number(i),
+    return {QString(40000, QChar(0x0436)) + QString::number(i),
             QStringLiteral("."),
             QStringLiteral("да"),
             QStringLiteral(",1"),
@@ -139,28 +139,36 @@ TEST_F(KillTest, AtAnyMomentTheFileIsWholeAndTheJournalHoldsTheCompleteQuestions
     // The new file in Windows-1251.
     QByteArray expected;
     for (int i = 0; i < questionCount; ++i) {
-        expected += QByteArray(4000, '\xE6') + QByteArray::number(i) +
+        expected += QByteArray(40000, '\xE6') + QByteArray::number(i) +
                     "\r\n.\r\n\xE4\xE0\r\n,1\r\n\xED\xE5\xF2\r\n.0\r\n";
     }
 
     // A whole run, unkilled, gives the new file and the time a run takes.
+    // The second of two, once the caches are warm, as the killed runs find them.
     freshScene();
     Timing timing;
+    runKilledAfter(target, std::nullopt);
+    freshScene();
     const int whole = runKilledAfter(target, std::nullopt, &timing);
     ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0) << whole;
     const QByteArray written = readBytes(target);
     ASSERT_EQ(written, expected);
 
-    // Moments spread over the keeping of the questions, and as many over the
-    // write of the file.
+    // Moments spread over the keeping of the questions, and over the write of
+    // the file and as long again twice: a killed run takes longer than one
+    // that is not, and some kills come once the file is written.
     constexpr int moments = 8;
+    const std::chrono::nanoseconds writing = timing.done - timing.journalled;
     std::vector<std::chrono::nanoseconds> kills;
     for (int k = 1; k <= moments; ++k) {
         kills.push_back(timing.journalled * k / (moments + 1));
-        kills.push_back(timing.journalled + (timing.done - timing.journalled) * k / (moments + 1));
+    }
+    for (int k = 1; k <= 2 * moments; ++k) {
+        kills.push_back(timing.journalled + 3 * writing * k / (2 * moments));
     }
     int inTheJournal = 0;  // killed while questions were being kept
     int inTheWrite = 0;    // killed with every question kept, before or after the file
+    int replaced = 0;      // the new file in place
     for (const std::chrono::nanoseconds after : kills) {
         SCOPED_TRACE(after.count());
         freshScene();
@@ -171,10 +179,15 @@ TEST_F(KillTest, AtAnyMomentTheFileIsWholeAndTheJournalHoldsTheCompleteQuestions
         const QByteArray now = readBytes(target);
         ASSERT_TRUE(now == oldBytes || now == written) << "the file is cut: " << now.size();
         if (now == written) {
+            ++replaced;
             EXPECT_EQ(readBytes(target + QLatin1Char('~')), oldBytes);
         }
         std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
         const int kept = found ? found->contents.questions : 0;
+        EXPECT_FALSE(QDir(RecoveryJournal::folder()).exists(QStringLiteral("damaged")))
+            << "a kill leaves no damage, only a torn end";
+        // Past the first tenth of the keeping, questions are complete.
+        EXPECT_TRUE(kept > 0 || now == written || after < timing.journalled / 10) << "nothing kept";
         if (found) {
             EXPECT_EQ(found->contents.questionFile, target);
             EXPECT_EQ(found->contents.lines, runLines(kept)) << "whole questions, in order";
@@ -188,6 +201,7 @@ TEST_F(KillTest, AtAnyMomentTheFileIsWholeAndTheJournalHoldsTheCompleteQuestions
     }
     EXPECT_GT(inTheJournal, 0);
     EXPECT_GT(inTheWrite, 0);
+    EXPECT_GT(replaced, 0);
 }
 
 }  // namespace
