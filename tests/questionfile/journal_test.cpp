@@ -109,13 +109,14 @@ TEST_F(JournalTest, LivesInAFolderOnlyItsOwnerMayEnter) {
 TEST_F(JournalTest, ANewQuestionFileIsRecordedForTheRun) {
     RecoveryJournal journal;
     ASSERT_TRUE(journal.addQuestion(kQuestionFile, kRun[0].lines, {}));
+
+    // The write failed and the author chose another file; then the run is lost.
     journal.setQuestionFile(u"/elsewhere/q.tst"_s);
-    ASSERT_TRUE(journal.addQuestion(u"/elsewhere/q.tst"_s, kRun[1].lines, kRun[1].picture));
 
     const questionfile::ReadJournal read = readJournal(readBytes(journal.path()));
-
+    EXPECT_FALSE(read.damaged);
     EXPECT_EQ(read.contents.questionFile, u"/elsewhere/q.tst"_s);
-    EXPECT_EQ(read.contents.lines, linesOf(kRun, 2));
+    EXPECT_EQ(read.contents.lines, linesOf(kRun, 1));
 }
 
 // Where a kill cuts the last entry: so many bytes after its start (after the end of its first
