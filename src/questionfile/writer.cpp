@@ -104,7 +104,7 @@ std::optional<struct stat> statOf(const QByteArray& path) {
 }
 
 // The file a write at path replaces: the file itself, or the file a symlink leads to, so that
-// the link stays and the file behind it takes the new bytes. Empty when path names no file yet.
+// the link stays and the file behind it takes the new bytes. The path itself for a new file.
 QString replacedFile(const QString& path) {
     const QString resolved = QFileInfo(path).canonicalFilePath();
     return resolved.isEmpty() ? path : resolved;
@@ -181,7 +181,7 @@ std::optional<QString> copyWhole(const QString& path, const QString& backup) {
 // Keeps the old content of the file at path as path~, replacing an older path~. A hard link
 // costs no copy and shares the file's permissions; it is made under a temporary name and then
 // renamed, so path~ always holds one whole file. Where the file system has no hard links the
-// old bytes are copied. The result is the error's reason, empty when the backup is there.
+// old bytes are copied. The reason of a failure, nothing when the backup is there.
 std::optional<QString> keepBackup(const QString& path) {
     const QString backup = path + QLatin1Char('~');
     const QByteArray from = QFile::encodeName(path);
