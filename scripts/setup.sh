@@ -12,6 +12,7 @@ packages=(
   dpkg-dev desktop-file-utils
   lintian appstream man-db
   locales
+  openbox
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -92,58 +93,134 @@ QString refusal(const QStringList& lines) {
     return QStringLiteral("The text holds a character that Windows-1251 cannot hold");
 }
 
-// A device, a pipe or a socket: renaming a new file over it would put a plain file in its place.
-bool isSpecialFile(const QString& path) {
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+std::optional<struct stat> statOf(const QByteArray& path) {
     struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+    if (::stat(path.constData(), &info) != 0) {
+        return std::nullopt;
+    }
+    return info;
 }
 
-// The bytes have left the program's buffers and, where the file can say, reached the disk: a
-// full disk may only show in fsync.
-bool flushedToDisk(QFileDevice& file) {
-    return file.flush() && (::fsync(file.handle()) == 0 || errno == EINVAL);
+// The file a write at path replaces: the file itself, or the file a symlink leads to, so that
+// the link stays and the file behind it takes the new bytes. The path itself for a new file.
+QString replacedFile(const QString& path) {
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? path : resolved;
 }
+
+// Why nothing may be written at path, or nothing when it may. Only the kind of the target is
+// looked at, without opening it: opening a pipe that nobody reads would hold the window, and a
+// pipe, a device, a socket or a folder is never the author's question file.
+std::optional<QString> refusedTarget(const QString& path, const QStringList& untouchable) {
+    const std::optional<struct stat> target = statOf(QFile::encodeName(path));
+    if (!target && errno != ENOENT) {
+        return systemReason(errno);  // a symlink loop among them
+    }
+    if (target && S_ISDIR(target->st_mode)) {
+        return systemReason(EISDIR);
+    }
+    if (target && !S_ISREG(target->st_mode)) {
+        return QStringLiteral("Not a regular file");
+    }
+    for (const QString& kept : untouchable) {
+        const std::optional<struct stat> other = statOf(QFile::encodeName(kept));
+        const bool sameFile =
+            target && other && other->st_dev == target->st_dev && other->st_ino == target->st_ino;
+        if (sameFile || QFileInfo(kept).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) {
+            return QStringLiteral("The file is the picture of a question");
+        }
+    }
+    return std::nullopt;  // a regular file, or a new one: a missing folder shows when it is made
+}
+
+// The bytes have left the program's buffers and reached the disk: a full disk may only show in
+// fsync.
+bool flushedToDisk(QFileDevice& file) { return file.flush() && ::fsync(file.handle()) == 0; }
 
 bool writeAll(QFileDevice& file, const QByteArray& bytes) {
     return file.write(bytes) == bytes.size() && flushedToDisk(file);
 }
 
-// Opens a device or pipe for writing without waiting: a pipe that nobody reads
-// would otherwise hold the window for ever, and fails at once this way. The
-// writes themselves wait as usual.
-int openWithoutWaiting(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+// Makes the folder's entries durable, so that a power cut after a rename finds the new name.
+void syncFolderOf(const QString& path) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        ::fsync(fd);
+        ::close(fd);
     }
-    return fd;
 }
 
-WriteResult writeInPlace(const QString& path, const QByteArray& bytes) {
-    const int fd = openWithoutWaiting(path);
-    if (fd < 0) {
-        return failure(cannotCreate(path, QString::fromLocal8Bit(std::strerror(errno))));
+// Puts a copy of the file at path under backup, whole or not at all: a temporary file beside
+// it, synced, then renamed. For file systems that have no hard links. The reason of a failure,
+// nothing when the copy is there.
+std::optional<QString> copyWhole(const QString& path, const QString& backup) {
+    QFile old(path);
+    if (!old.open(QIODevice::ReadOnly)) {
+        return old.errorString();
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return failure(cannotCreate(path, file.errorString()));
+    QSaveFile copy(backup);
+    if (!copy.open(QIODevice::WriteOnly)) {
+        return copy.errorString();
     }
-    if (!writeAll(file, bytes)) {
-        return streamWriteError();
+    // The copy is one read of a question file, which is small.
+    const QByteArray bytes = old.readAll();
+    if (old.error() != QFileDevice::NoError || !writeAll(copy, bytes)) {
+        copy.cancelWriting();
+        return QStringLiteral("Stream write error");
     }
-    file.close();
-    return file.error() == QFileDevice::NoError ? WriteResult{true, {}} : streamWriteError();
+    copy.setPermissions(old.permissions());
+    if (!copy.commit()) {
+        return copy.errorString();
+    }
+    return std::nullopt;
+}
+
+// Keeps the old content of the file at path as path~, replacing an older path~. A hard link
+// costs no copy and shares the file's permissions; it is made under a temporary name and then
+// renamed, so path~ always holds one whole file. Where the file system has no hard links the
+// old bytes are copied. The reason of a failure, nothing when the backup is there.
+std::optional<QString> keepBackup(const QString& path) {
+    const QString backup = path + QLatin1Char('~');
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(backup);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray link =
+            to + '.' + QByteArray::number(::getpid()) + '.' + QByteArray::number(attempt);
+        if (::link(from.constData(), link.constData()) == 0) {
+            if (::rename(link.constData(), to.constData()) == 0) {
+                return std::nullopt;
+            }
+            const int error = errno;
+            ::unlink(link.constData());
+            return systemReason(error);
+        }
+        if (errno == EEXIST) {
+            continue;  // a leftover of an earlier run: try the next name
+        }
+        if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == EXDEV) {
+            break;  // no hard link here
+        }
+        return systemReason(errno);
+    }
+    return copyWhole(path, backup);
+}
+
+bool holdsBytes(const QString& path) {
+    const std::optional<struct stat> info = statOf(QFile::encodeName(path));
+    return info && S_ISREG(info->st_mode) && info->st_size > 0;
 }
 
 WriteResult writeThroughSaveFile(const QString& path, const QByteArray& bytes) {
-    // The bytes go to a temporary file beside the target, which replaces the target only once
-    // every byte is written; a failure leaves the old file whole.
-    QSaveFile file(path);
-    // A folder that lets the author change the file but not add one beside it leaves no room for
-    // the temporary file. Then the file is written in place rather than not at all; only there
-    // can a failure part way leave the old content cut short.
-    file.setDirectWriteFallback(true);
+    const QString replaced = replacedFile(path);
+    // The bytes go to a temporary file beside the file, which replaces it only once every byte
+    // is on disk: at every instant the path holds the old file whole or the new one whole. Where
+    // the folder takes no new file there is no temporary file, and the write fails: the file is
+    // never written in place, where a failure or a kill part way would leave it cut short.
+    QSaveFile file(replaced);
+    file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
         return failure(cannotCreate(path, file.errorString()));
     }
@@ -151,20 +228,31 @@ WriteResult writeThroughSaveFile(const QString& path, const QByteArray& bytes) {
         file.cancelWriting();
         return streamWriteError();
     }
+    if (holdsBytes(replaced)) {
+        if (const std::optional<QString> reason = keepBackup(replaced)) {
+            file.cancelWriting();
+            return failure(cannotCreate(replaced + QLatin1Char('~'), *reason));
+        }
+    }
     if (!file.commit()) {
         return failure(cannotCreate(path, file.errorString()));
     }
+    syncFolderOf(replaced);
     return {true, {}};
 }
 
 }  // namespace
 
-WriteResult writeQuestionFile(const QString& path, const QStringList& lines) {
+WriteResult writeQuestionFile(const QString& path, const QStringList& lines,
+                              const QStringList& untouchable) {
+    if (const std::optional<QString> reason = refusedTarget(path, untouchable)) {
+        return failure(cannotCreate(path, *reason));
+    }
     const std::optional<QByteArray> bytes = fileBytes(lines);
     if (!bytes) {
         return failure(cannotCreate(path, refusal(lines)));
     }
-    return isSpecialFile(path) ? writeInPlace(path, *bytes) : writeThroughSaveFile(path, *bytes);
+    return writeThroughSaveFile(path, *bytes);
 }
 
 }  // namespace questionfile

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtContainerFwd>
 
 namespace questionfile {
@@ -13,11 +14,15 @@ struct WriteResult {
 };
 
 // Writes lines to the file at path (used as given, no extension added): each line in
-// Windows-1251, followed by CR LF, the last one included. An existing file is replaced
-// entirely on success and left as it was on failure, so the caller can keep the lines and try
-// another path; only a target that must be written in place (a device or a pipe, or a file in a
-// folder that takes no new file) can be cut short by a failure. Nothing is written when a line
-// holds a line break or a character that Windows-1251 has no byte for.
-WriteResult writeQuestionFile(const QString& path, const QStringList& lines);
+// Windows-1251, followed by CR LF, the last one included. The bytes go to a temporary file
+// beside the file, which then takes its place: the path holds the old file whole or the new one
+// whole at every instant, and on failure the old file stays as it was, so the caller can keep
+// the lines and try another path. An existing file that holds anything is kept as path~ (one
+// level). Refused before anything is written: a target that is not a regular file (a folder, a
+// pipe, a device, a socket, a symlink loop), a target that is one of the untouchable files (the
+// pictures of the questions), and lines with a line break or a character that Windows-1251 has
+// no byte for.
+WriteResult writeQuestionFile(const QString& path, const QStringList& lines,
+                              const QStringList& untouchable = {});
 
 }  // namespace questionfile

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/tform.h"
+#include "questionfile/journal.h"
 #include "questionfile/outputbuffer.h"
 
 #include <QString>
@@ -90,6 +91,8 @@ private:
     void endRun();
     bool writeUntilDone(const QStringList& lines);
     bool FormCloseQuery();
+    void offerRecovery();
+    void takeRecoveredRun(questionfile::RecoveryJournal::Found& found);
 };
 
 extern TForm1* Form1;
@@ -127,6 +130,11 @@ extern std::uint8_t konec;            // 1 when the author declined another ques
 // they are on disk: what closing the window must not lose.
 extern qsizetype completeLines;
 extern bool written;
+
+// The complete questions on disk until the file holds them, and the
+// pictures of the run's questions, which the question file must not replace.
+extern questionfile::RecoveryJournal journal;
+extern QStringList pictures;
 
 void resetRunState();
 

@@ -15,6 +15,8 @@
 #include "questionfile/writer.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace unit1 {
 
@@ -27,6 +29,8 @@ std::int32_t nvpr = 0;
 std::uint8_t konec = 0;
 qsizetype completeLines = 0;
 bool written = false;
+questionfile::RecoveryJournal journal;
+QStringList pictures;
 
 void resetRunState() {
     fname.clear();
@@ -38,6 +42,8 @@ void resetRunState() {
     konec = 0;
     completeLines = 0;
     written = false;
+    journal = questionfile::RecoveryJournal();  // a run of an earlier window stays on disk
+    pictures.clear();
 }
 
 }  // namespace unit1
@@ -78,6 +84,50 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
         ball[k].clear();
     }
     startPage();
+    offerRecovery();
+}
+
+// A run that an earlier start could not write (a kill, a crash, a logout)
+// is offered back before the start page is used.
+void TForm1::offerRecovery() {
+    std::optional<questionfile::RecoveryJournal::Found> found =
+        questionfile::RecoveryJournal::takeOverOldest();
+    if (!found) {
+        return;
+    }
+    const QString text =
+        QStringLiteral(
+            "При прошлом запуске не были записаны вопросы (%1) для файла "
+            "\"%2\". Восстановить их?")
+            .arg(QString::number(found->contents.questions), found->contents.questionFile);
+    const TModalResult answer = MessageDlg(Dialogs(), text, TMsgDlgType::mtConfirmation,
+                                           {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
+    if (answer == TModalResult::mrYes) {
+        takeRecoveredRun(*found);
+    } else if (answer == TModalResult::mrNo) {
+        found->journal.remove();
+    }
+    // A box closed without an answer declines nothing: the run waits for the next start.
+}
+
+// The run goes on where it stopped, as after Yes to another question.
+void TForm1::takeRecoveredRun(questionfile::RecoveryJournal::Found& found) {
+    journal = std::move(found.journal);
+    fname = found.contents.questionFile;
+    Memo2.clear();
+    for (const QString& line : found.contents.lines) {
+        appendLine(line);
+    }
+    nvpr = found.contents.questions;
+    completeLines = Memo2.lines().size();
+    for (const QString& picture : found.contents.pictures) {
+        if (!picture.isEmpty()) {
+            pictures.append(picture);
+        }
+    }
+    Button1->Hide();
+    BitBtn1->SetCaption(QStringLiteral("Сохранить вопрос"));
+    getvpr();
 }
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
@@ -126,6 +176,9 @@ void TForm1::takeQuestion() {
         return;
     }
     pname = picture;
+    if (!pname.isEmpty()) {
+        pictures.append(pname);
+    }
     kol = static_cast<std::uint16_t>(countFieldValue());
     getvar();
     for (const QString& line : questionfile::pictureMarker(pname)) {
@@ -141,7 +194,11 @@ void TForm1::takeOptions() {
         ball[k] = QString::number(optionScore(k)->Value());
     }
     savevar();
+    const QStringList record = Memo2.lines().sliced(completeLines);
     completeLines = Memo2.lines().size();
+    // On disk before anything else can happen to the run. Where it cannot be
+    // kept (a read-only home), the run goes on as it would without it.
+    journal.addQuestion(fname, record, pname);
     askvpr(konec);
     if (konec == 1) {
         endRun();
@@ -201,9 +258,11 @@ void TForm1::endRun() {
 // may choose another file, as often as needed; false once the author cancels.
 bool TForm1::writeUntilDone(const QStringList& lines) {
     for (;;) {
-        const questionfile::WriteResult result = questionfile::writeQuestionFile(fname, lines);
+        const questionfile::WriteResult result =
+            questionfile::writeQuestionFile(fname, lines, pictures);
         if (result.ok) {
             written = true;
+            journal.remove();
             return true;
         }
         ShowException(result.error);
@@ -212,6 +271,7 @@ bool TForm1::writeUntilDone(const QStringList& lines) {
             return false;
         }
         fname = OpenDialog1->FileName();
+        journal.setQuestionFile(fname);
     }
 }
 
@@ -228,6 +288,7 @@ bool TForm1::FormCloseQuery() {
         case TModalResult::mrYes:
             return writeUntilDone(Memo2.lines().first(completeLines));
         case TModalResult::mrNo:
+            journal.remove();
             return true;
         default:
             return false;

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -165,7 +168,8 @@ class ReplaceTest : public ::testing::TestWithParam<Mode> {};
 TEST_P(ReplaceTest, LeavesNothingOfTheOldFileAndKeepsItsPermissions) {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"q.tst"_s);
-    writeBytes(path, QByteArray(4096, 'x') + "\r\n"_ba);
+    const QByteArray old = QByteArray(4096, 'x') + "\r\n"_ba;
+    writeBytes(path, old);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), GetParam().bits), 0);
 
     const questionfile::WriteResult result = writeQuestionFile(path, cycleLines(kExample));
@@ -173,7 +177,9 @@ TEST_P(ReplaceTest, LeavesNothingOfTheOldFileAndKeepsItsPermissions) {
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(readBytes(path), kExampleBytes);
     EXPECT_EQ(statOf(path)->st_mode & 07777, GetParam().bits);
-    EXPECT_EQ(entries(dir.path()), QStringList({u"q.tst"_s}));
+    EXPECT_EQ(entries(dir.path()), QStringList({u"q.tst"_s, u"q.tst~"_s}));
+    EXPECT_EQ(readBytes(path + u'~'), old) << "the old content is kept beside the file";
+    EXPECT_EQ(statOf(path + u'~')->st_mode & 07777, GetParam().bits);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ReplaceTest,
@@ -192,51 +198,166 @@ TEST(WriteQuestionFile, ReplacesTheFileBehindASymlinkAndKeepsTheLink) {
     EXPECT_EQ(readBytes(file), kExampleBytes);
 }
 
-TEST(WriteQuestionFile, WritesIntoAPipeRatherThanReplacingIt) {
+// What stood at the path before a write, and what the write leaves there and as its backup.
+struct BackupCase {
+    const char* name;
+    std::optional<QByteArray> before;       // the file at the path; nothing: no file
+    std::optional<QByteArray> olderBackup;  // an earlier path~
+    std::optional<QByteArray> backupAfter;  // path~ after the write; nothing: none
+};
+
+void PrintTo(const BackupCase& c, std::ostream* os) { *os << c.name; }
+
+class BackupTest : public ::testing::TestWithParam<BackupCase> {};
+
+TEST_P(BackupTest, KeepsTheOldBytesBesideTheNewFile) {
+    const BackupCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"q.tst"_s);
+    if (c.before) {
+        writeBytes(path, *c.before);
+    }
+    if (c.olderBackup) {
+        writeBytes(path + u'~', *c.olderBackup);
+    }
+
+    ASSERT_TRUE(writeQuestionFile(path, cycleLines(kExample)).ok);
+
+    EXPECT_EQ(readBytes(path), kExampleBytes);
+    if (c.backupAfter) {
+        EXPECT_EQ(readBytes(path + u'~'), *c.backupAfter);
+    } else {
+        EXPECT_FALSE(QFile::exists(path + u'~'));
+    }
+    QStringList expected = {u"q.tst"_s};
+    if (c.backupAfter) {
+        expected.append(u"q.tst~"_s);
+    }
+    EXPECT_EQ(entries(dir.path()), expected) << "no temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backups, BackupTest,
+    ::testing::Values(BackupCase{"NewFile", std::nullopt, std::nullopt, std::nullopt},
+                      BackupCase{"OldFile", "old\r\n"_ba, std::nullopt, "old\r\n"_ba},
+                      BackupCase{"OneLevelOnly", "newer\r\n"_ba, "oldest\r\n"_ba, "newer\r\n"_ba},
+                      BackupCase{"EmptyFileKeepsTheOlderBackup", ""_ba, "older\r\n"_ba,
+                                 "older\r\n"_ba}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WriteQuestionFile, TwoWritesLeaveTheFirstAsTheBackup) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"q.tst"_s);
+    ASSERT_TRUE(writeQuestionFile(path, {u"first"_s}).ok);
+    ASSERT_TRUE(writeQuestionFile(path, {u"second"_s}).ok);
+
+    EXPECT_EQ(readBytes(path), "second\r\n"_ba);
+    EXPECT_EQ(readBytes(path + u'~'), "first\r\n"_ba);
+}
+
+TEST(WriteQuestionFile, KeepsTheBackupOfTheFileBehindASymlinkBesideThatFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"real.tst"_s);
+    const QString link = dir.filePath(u"link.tst"_s);
+    writeBytes(file, "old content\r\n"_ba);
+    ASSERT_TRUE(QFile::link(file, link));
+
+    ASSERT_TRUE(writeQuestionFile(link, cycleLines(kExample)).ok);
+
+    EXPECT_EQ(readBytes(file + u'~'), "old content\r\n"_ba);
+    EXPECT_EQ(entries(dir.path()), QStringList({u"link.tst"_s, u"real.tst"_s, u"real.tst~"_s}));
+}
+
+// Runs check in a child process as the user nobody, in folder, which then
+// belongs to nobody: root may add files to any folder and link any file. The
+// child's failures come back as its exit status.
+void expectAsNobody(const QTemporaryDir& dir, const QString& folder,
+                    const std::function<bool()>& check) {
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    const auto child = [&] {
+        const bool dropped =
+            ::chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid) == 0 &&
+            ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 &&
+            ::setuid(nobody->pw_uid) == 0;
+        ::_exit(dropped && check() ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(WriteQuestionFile, CopiesTheOldFileWhereNoHardLinkCanBeMade) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"q.tst"_s);
+    writeBytes(path, "old content\r\n"_ba);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    // The file takes no more hard links once it has as many as its file system allows.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"links"_s));
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray links = QFile::encodeName(dir.filePath(u"links/"_s));
+    bool full = false;
+    for (int n = 0; n < 70000 && !full; ++n) {
+        full = ::link(from.constData(), (links + QByteArray::number(n)).constData()) != 0 &&
+               errno == EMLINK;
+    }
+    if (!full) {
+        GTEST_SKIP() << "this file system has no limit of hard links within reach";
+    }
+
+    ASSERT_TRUE(writeQuestionFile(path, cycleLines(kExample)).ok);
+
+    EXPECT_EQ(readBytes(path), kExampleBytes);
+    EXPECT_EQ(readBytes(path + u'~'), "old content\r\n"_ba);
+    EXPECT_EQ(statOf(path + u'~')->st_nlink, 1u) << "a copy, not a link";
+    EXPECT_EQ(statOf(path + u'~')->st_mode & 07777, 0640u);
+    EXPECT_EQ(entries(dir.path()), QStringList({u"links"_s, u"q.tst"_s, u"q.tst~"_s}));
+}
+
+TEST(WriteQuestionFile, FailsAndLeavesTheOldFileWhereTheFolderTakesNoNewFileAndTheDiskIsFull) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"locked"_s);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"locked"_s));
+    const QString path = QDir(folder).filePath(u"q.tst"_s);
+    const QByteArray old = QByteArray(14705, 'x');
+    writeBytes(path, old);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+
+    const auto check = [&] {
+        if (::chmod(QFile::encodeName(folder).constData(), 0555) != 0) {
+            return false;
+        }
+        rlimit full{};
+        ::getrlimit(RLIMIT_FSIZE, &full);
+        full.rlim_cur = 32;  // the disk takes no more than a few bytes
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        const questionfile::WriteResult result = writeQuestionFile(path, cycleLines(kExample));
+        return !result.ok && result.error.startsWith(u"Cannot create file \"%1\". "_s.arg(path)) &&
+               readBytes(path) == old && entries(folder) == QStringList({u"q.tst"_s});
+    };
+    if (::geteuid() == 0) {
+        expectAsNobody(dir, folder, check);
+    } else {
+        EXPECT_EXIT(::_exit(check() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+}
+
+TEST(WriteQuestionFile, NeitherWaitsForNorWritesToAPipeWithAReader) {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"pipe"_s);
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    // With a reader already there, opening the pipe for writing does not wait.
     const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
 
     const questionfile::WriteResult result = writeQuestionFile(path, cycleLines(kExample));
 
-    QByteArray received(4096, '\0');
-    received.truncate(std::max<ssize_t>(0, ::read(reader, received.data(), received.size())));
+    char received[16];
+    const ssize_t got = ::read(reader, received, sizeof received);
     ::close(reader);
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_EQ(received, kExampleBytes);
+    EXPECT_EQ(result.error, u"Cannot create file \"%1\". Not a regular file"_s.arg(path));
+    EXPECT_LE(got, 0) << "nothing reached the pipe";
     EXPECT_TRUE(S_ISFIFO(statOf(path)->st_mode));
-}
-
-TEST(WriteQuestionFile, APipeThatNobodyReadsFailsAtOnce) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"pipe"_s);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-
-    const questionfile::WriteResult result = writeQuestionFile(path, cycleLines(kExample));
-
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, u"Cannot create file \"%1\". No such device or address"_s.arg(path));
-    EXPECT_TRUE(S_ISFIFO(statOf(path)->st_mode));
-}
-
-TEST(WriteQuestionFile, WritesInPlaceWhereTheFolderTakesNoNewFile) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "the superuser may add files to any folder";
-    }
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"q.tst"_s);
-    writeBytes(path, QByteArray(300, 'x'));
-    const QByteArray folder = QFile::encodeName(dir.path());
-    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
-
-    const questionfile::WriteResult result = writeQuestionFile(path, cycleLines(kExample));
-
-    ::chmod(folder.constData(), 0700);
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_EQ(readBytes(path), kExampleBytes);
 }
 
 // Makes writes beyond the given size fail, as a full disk does, for as long as it lives.
@@ -328,8 +449,29 @@ INSTANTIATE_TEST_SUITE_P(
                         return dir.filePath(u"folder.tst"_s);
                     },
                     kLines, u"Cannot create file \"{path}\". Is a directory"},
-        FailureCase{"FullDisk", [](const QTemporaryDir&) { return u"/dev/full"_s; }, kLines,
-                    u"Stream write error"},
+        FailureCase{"Device", [](const QTemporaryDir&) { return u"/dev/full"_s; }, kLines,
+                    u"Cannot create file \"{path}\". Not a regular file"},
+        FailureCase{"PipeWithoutReader",
+                    [](const QTemporaryDir& dir) {
+                        const QString path = dir.filePath(u"pipe"_s);
+                        ::mkfifo(QFile::encodeName(path).constData(), 0600);
+                        return path;
+                    },
+                    kLines, u"Cannot create file \"{path}\". Not a regular file"},
+        FailureCase{"Socket",
+                    [](const QTemporaryDir& dir) {
+                        const QString path = dir.filePath(u"socket"_s);
+                        ::mknod(QFile::encodeName(path).constData(), S_IFSOCK | 0600, 0);
+                        return path;
+                    },
+                    kLines, u"Cannot create file \"{path}\". Not a regular file"},
+        FailureCase{"SymlinkLoop",
+                    [](const QTemporaryDir& dir) {
+                        QFile::link(dir.filePath(u"b.tst"_s), dir.filePath(u"a.tst"_s));
+                        QFile::link(dir.filePath(u"a.tst"_s), dir.filePath(u"b.tst"_s));
+                        return dir.filePath(u"a.tst"_s);
+                    },
+                    kLines, u"Cannot create file \"{path}\". Too many levels of symbolic links"},
         FailureCase{"NameTooLong",
                     [](const QTemporaryDir& dir) { return dir.filePath(QString(300, u'n')); },
                     kLines, u"Cannot create file \"{path}\". File name too long"},
@@ -347,6 +489,44 @@ INSTANTIATE_TEST_SUITE_P(
                     existingFile,
                     {u"a"_s, u"b"_s, u"c\r\nd"_s},
                     u"Cannot create file \"{path}\". Line 3 holds a line break"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The question file chosen is a picture of the run, named one way or another.
+struct PictureCase {
+    const char* name;
+    const char16_t* target;  // inside the folder, which holds pictures/p.bmp
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
+class PictureAsTargetTest : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(PictureAsTargetTest, IsRefusedAndThePictureStays) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"pictures"_s));
+    const QString picture = dir.filePath(u"pictures/p.bmp"_s);
+    writeBytes(picture, "BM picture"_ba);
+    ASSERT_TRUE(QFile::link(picture, dir.filePath(u"link.bmp"_s)));
+    ASSERT_EQ(::link(QFile::encodeName(picture).constData(),
+                     QFile::encodeName(dir.filePath(u"hard.bmp"_s)).constData()),
+              0);
+    const QString path = dir.filePath(QString::fromUtf16(GetParam().target));
+
+    const questionfile::WriteResult result =
+        writeQuestionFile(path, cycleLines(kExample), {dir.filePath(u"other.bmp"_s), picture});
+
+    EXPECT_EQ(result.error,
+              u"Cannot create file \"%1\". The file is the picture of a question"_s.arg(path));
+    EXPECT_EQ(readBytes(picture), "BM picture"_ba);
+    EXPECT_EQ(entries(dir.path()), QStringList({u"hard.bmp"_s, u"link.bmp"_s, u"pictures"_s}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, PictureAsTargetTest,
+    ::testing::Values(PictureCase{"SamePath", u"pictures/p.bmp"},
+                      PictureCase{"DotsInThePath", u"pictures/../pictures/p.bmp"},
+                      PictureCase{"Symlink", u"link.bmp"}, PictureCase{"HardLink", u"hard.bmp"},
+                      PictureCase{"MissingPicture", u"other.bmp"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WriteQuestionFile, WritesEveryLineOnceOnARetryAfterAFailure) {

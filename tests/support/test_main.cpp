@@ -1,10 +1,30 @@
 #include <QApplication>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <memory>
+
+namespace {
+
+// Every test gets a state folder of its own, made fresh for it, so that no
+// test ever writes a recovery journal into the real ~/.local/state, and no
+// run that one test leaves unwritten is offered to the next.
+class FreshStateFolder : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override {
+        folder_ = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_STATE_HOME", QFile::encodeName(folder_->path()));
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { folder_.reset(); }
+
+private:
+    std::unique_ptr<QTemporaryDir> folder_;
+};
+
+}  // namespace
 
 // Every test program runs its tests under one QApplication, in the C locale
 // unless told otherwise.
@@ -25,5 +45,9 @@ int main(int argc, char** argv) {
         }
         QApplication::setStyle(QStringLiteral("Fusion"));
     }
+    // Before any test runs, and for anything that runs between them.
+    QTemporaryDir processState;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(processState.path()));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateFolder);
     return RUN_ALL_TESTS();
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/resource.h>
@@ -33,6 +34,11 @@ enum class Target {
     ReadOnlyFile,
     FullDiskNewFile,
     FullDiskOldFile,
+    FolderTakesNoNewFile,
+    PipeWithReader,
+    PipeWithoutReader,
+    SymlinkLoop,
+    Picture,
 };
 
 struct FailureCase {
@@ -51,13 +57,26 @@ enum class Ending {
 const std::vector<FailureCase> failureCases{
     {"MissingFolder", Target::MissingFolder, "Cannot create file \"%1\". ", false},
     {"DirectoryAsTarget", Target::Directory, "Cannot create file \"%1\". ", false},
-    {"DeviceFull", Target::DeviceFull, "Stream write error", false},
+    {"DeviceFull", Target::DeviceFull, "Cannot create file \"%1\". Not a regular file", false},
     {"NameTooLong", Target::NameTooLong, "Cannot create file \"%1\". ", false},
     {"ReadOnlyFolder", Target::ReadOnlyFolder, "Cannot create file \"%1\". ", true},
     {"ReadOnlyFile", Target::ReadOnlyFile, "Cannot create file \"%1\". ", true},
     {"FullDiskNewFile", Target::FullDiskNewFile, "Stream write error", false},
     {"FullDiskOverOldFile", Target::FullDiskOldFile, "Stream write error", false},
+    {"FolderTakesNoNewFileDiskFull", Target::FolderTakesNoNewFile, "Cannot create file \"%1\". ",
+     true},
+    {"PipeWithReader", Target::PipeWithReader, "Cannot create file \"%1\". Not a regular file",
+     false},
+    {"PipeWithoutReader", Target::PipeWithoutReader,
+     "Cannot create file \"%1\". Not a regular file", false},
+    {"SymlinkLoop", Target::SymlinkLoop,
+     "Cannot create file \"%1\". Too many levels of symbolic links", false},
+    {"PictureOfAQuestion", Target::Picture,
+     "Cannot create file \"%1\". The file is the picture of a question", false},
 };
+
+// The reader of the pipe that is the target, while the test runs.
+int pipeReader = -1;
 
 // A disk that takes only a few bytes more: the size limit of the process's
 // files, which makes a write beyond it fall short as a full disk does.
@@ -124,10 +143,16 @@ QMap<QString, QByteArray> contentsOf(const QString& folder) {
     while (it.hasNext()) {
         const QString entry = it.next();
         QFile file(entry);
-        contents.insert(base.relativeFilePath(entry), it.fileInfo().isDir() ? QByteArray("<folder>")
-                                                      : file.open(QIODevice::ReadOnly)
-                                                          ? file.readAll()
-                                                          : QByteArray("<unreadable>"));
+        struct stat info {};
+        ::lstat(QFile::encodeName(entry).constData(), &info);
+        // A pipe is never opened: that could wait for a writer.
+        contents.insert(base.relativeFilePath(entry),
+                        S_ISDIR(info.st_mode) ? QByteArray("<folder>")
+                        : S_ISLNK(info.st_mode)
+                            ? "<link to " + it.fileInfo().symLinkTarget().toUtf8() + '>'
+                        : !S_ISREG(info.st_mode)         ? QByteArray("<special>")
+                        : file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                         : QByteArray("<unreadable>"));
     }
     return contents;
 }
@@ -166,6 +191,34 @@ QString prepareTarget(Target target, const QString& folder) {
         case Target::FullDiskOldFile:
             writeFile(dir.filePath(QStringLiteral("q.tst")), "old content\r\n");
             return dir.filePath(QStringLiteral("q.tst"));
+        case Target::FolderTakesNoNewFile: {
+            // The file may be changed, but no file added beside it; the disk is full too.
+            dir.mkdir(QStringLiteral("locked"));
+            const QString file = dir.filePath(QStringLiteral("locked/q.tst"));
+            writeFile(file, QByteArray(14705, 'o'));
+            ::chmod(QFile::encodeName(file).constData(), 0666);
+            ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("locked"))).constData(), 0555);
+            return file;
+        }
+        case Target::PipeWithReader:
+        case Target::PipeWithoutReader: {
+            const QString pipe = dir.filePath(QStringLiteral("q.tst"));
+            ::mkfifo(QFile::encodeName(pipe).constData(), 0600);
+            if (target == Target::PipeWithReader) {
+                pipeReader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+            }
+            return pipe;
+        }
+        case Target::SymlinkLoop:
+            QFile::link(dir.filePath(QStringLiteral("b.tst")),
+                        dir.filePath(QStringLiteral("a.tst")));
+            QFile::link(dir.filePath(QStringLiteral("a.tst")),
+                        dir.filePath(QStringLiteral("b.tst")));
+            return dir.filePath(QStringLiteral("a.tst"));
+        case Target::Picture:
+            // The picture of the second question, chosen as the question file.
+            writeFile(dir.filePath(QStringLiteral("рисунок.bmp")), "BM picture");
+            return dir.filePath(QStringLiteral("рисунок.bmp"));
     }
     return QString();
 }
@@ -198,7 +251,18 @@ protected:
 
     bool fillsTheDisk() const {
         return failure().target == Target::FullDiskNewFile ||
-               failure().target == Target::FullDiskOldFile;
+               failure().target == Target::FullDiskOldFile ||
+               failure().target == Target::FolderTakesNoNewFile;
+    }
+
+    void TearDown() override {
+        if (pipeReader >= 0) {
+            char received[16];
+            EXPECT_LE(::read(pipeReader, received, sizeof received), 0)
+                << "nothing reaches the pipe";
+            ::close(pipeReader);
+            pipeReader = -1;
+        }
     }
 
     // Asks for the write, the error box is acknowledged, and the question-file

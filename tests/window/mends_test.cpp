@@ -149,4 +149,38 @@ TEST_F(WindowTest, TextTheFileCannotHoldIsRefusedWhereItIsTyped) {
     EXPECT_EQ(form->Edit3->Text(), QStringLiteral("xy"));
 }
 
+// How the run comes to replace the file.
+enum class Replacing { NoMoreQuestions, ClosingWithYes };
+
+class BackupThroughTheWindowTest : public WindowTest,
+                                   public ::testing::WithParamInterface<Replacing> {};
+
+TEST_P(BackupThroughTheWindowTest, ReplacingAFileKeepsItsOldBytesBesideIt) {
+    const QString file = path(QStringLiteral("old.tst"));
+    const QByteArray old = secondBytes + secondBytes;
+    {
+        QFile existing(file);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write(old);
+    }
+    chooseFile(file);
+    if (GetParam() == Replacing::NoMoreQuestions) {
+        makeQuestion(first, false);
+    } else {
+        makeQuestion(first, true);
+        host.answerMessage(TModalResult::mrYes);
+        form->close();
+    }
+    EXPECT_EQ(fileBytes(file), firstBytes);
+    EXPECT_EQ(fileBytes(file + QLatin1Char('~')), old);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, BackupThroughTheWindowTest,
+                         ::testing::Values(Replacing::NoMoreQuestions, Replacing::ClosingWithYes),
+                         [](const auto& info) {
+                             return info.param == Replacing::NoMoreQuestions
+                                        ? std::string("NoMoreQuestions")
+                                        : std::string("ClosingWithYes");
+                         });
+
 }  // namespace

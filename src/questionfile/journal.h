@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace questionfile {
+
+// What a run's journal holds: the question file as the author chose it, and the lines of every
+// complete question, in order, with the picture of each (empty for none).
+struct JournalContents {
+    QString questionFile;
+    QStringList lines;
+    QStringList pictures;
+    int questions = 0;
+};
+
+// A journal read back. A kill in the middle of an append leaves the last entry cut short: it is
+// dropped, and validLength says where the whole entries end. Anything else that is wrong makes
+// the journal damaged.
+struct ReadJournal {
+    bool damaged = false;
+    qsizetype validLength = 0;
+    JournalContents contents;
+};
+
+ReadJournal readJournal(const QByteArray& bytes);
+
+// The recovery journal of one run: every complete question goes to disk the moment it is
+// complete, so that a run the program could not write (a kill, a crash, a logout, a power cut)
+// can be brought back at the next start. The file is made with the first question and locked
+// while its run is open, so that another instance never takes a live run for a lost one.
+//
+// The file is text in UTF-8: a first line naming the format, then entries, each a line
+// "<kind> <length> <checksum>", the payload of that many bytes, and a line end. The kind "file"
+// holds the question file's path; "question" holds the picture's path and then the record's
+// lines, each ended by a line end. The checksum (the first 16 hex digits of the SHA-256 of the
+// kind, a blank and the payload) tells a damaged entry from a whole one.
+class RecoveryJournal {
+public:
+    RecoveryJournal() = default;
+    ~RecoveryJournal();
+    RecoveryJournal(RecoveryJournal&& other) noexcept;
+    RecoveryJournal& operator=(RecoveryJournal&& other) noexcept;
+    RecoveryJournal(const RecoveryJournal&) = delete;
+    RecoveryJournal& operator=(const RecoveryJournal&) = delete;
+
+    // $XDG_STATE_HOME/tstwriter, or ~/.local/state/tstwriter.
+    static QString folder();
+
+    // Keeps a complete question on disk; the first makes the file. False when the journal
+    // cannot be kept (a read-only home, a full disk): the run then goes on without it, and no
+    // later question is appended, so the file never holds a gap.
+    bool addQuestion(const QString& questionFile, const QStringList& lines, const QString& picture);
+    // The author chose another question file for the run.
+    void setQuestionFile(const QString& questionFile);
+    // The questions are in the question file, or the author declined them.
+    void remove();
+
+    QString path() const { return path_; }
+
+    // The oldest journal that no running instance holds, locked for this run, with what it
+    // holds; its torn last entry, if any, is cut off. A damaged journal is moved aside into
+    // the folder "damaged" under its own name, and one without a question is removed; the next
+    // one is tried then. Nothing when there is none: a normal start reads one folder.
+    struct Found;
+    static std::optional<Found> takeOverOldest();
+
+private:
+    RecoveryJournal(int fd, QString path);
+    bool append(const QByteArray& bytes);
+    bool create(const QByteArray& firstBytes);
+    void close();
+
+    int fd_ = -1;
+    QString path_;
+    QString questionFile_;
+    bool failed_ = false;
+};
+
+struct RecoveryJournal::Found {
+    RecoveryJournal journal;
+    JournalContents contents;
+};
+
+}  // namespace questionfile

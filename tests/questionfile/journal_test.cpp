@@ -1,0 +1,304 @@
+#include "questionfile/journal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using questionfile::readJournal;
+using questionfile::RecoveryJournal;
+
+struct Question {
+    QStringList lines;
+    QString picture;
+};
+
+const QString kQuestionFile = u"/home/автор/тесты/физика.tst"_s;
+
+const std::vector<Question> kRun = {
+    {{u"Сколько будет 2+2?"_s, u"."_s, u"три"_s, u",0"_s, u"четыре"_s, u".1"_s}, {}},
+    {{u"./"_s, u"/p/рис 1.bmp"_s, u""_s, u",6"_s, u"  b  "_s, u".-2147483648"_s},
+     u"/p/рис 1.bmp"_s},
+    {{u"."_s, u",x"_s, u",1"_s, u".y"_s, u".2"_s}, {}},
+};
+
+QStringList linesOf(const std::vector<Question>& questions, size_t count) {
+    QStringList lines;
+    for (size_t i = 0; i < count; ++i) {
+        lines += questions[i].lines;
+    }
+    return lines;
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QStringList journalsIn(const QString& folder) {
+    return QDir(folder).entryList({u"*.journal"_s}, QDir::Files, QDir::Name);
+}
+
+// The journal folder of the test (the test main gives each test a fresh state folder).
+class JournalTest : public ::testing::Test {
+protected:
+    QString folder() const { return RecoveryJournal::folder(); }
+
+    // A journal of the first count questions of the run, closed as a killed run leaves it;
+    // its path, and where each entry after the first question starts.
+    QString leftBehind(size_t count, std::vector<qsizetype>* starts = nullptr) {
+        RecoveryJournal journal;
+        for (size_t i = 0; i < count; ++i) {
+            if (starts) {
+                starts->push_back(QFileInfo(journal.path()).size());
+            }
+            EXPECT_TRUE(journal.addQuestion(kQuestionFile, kRun[i].lines, kRun[i].picture));
+        }
+        return journal.path();
+    }
+};
+
+TEST_F(JournalTest, HoldsThePathAndEveryLineExactly) {
+    const QString path = leftBehind(kRun.size());
+
+    const questionfile::ReadJournal read = readJournal(readBytes(path));
+
+    EXPECT_FALSE(read.damaged);
+    EXPECT_EQ(read.validLength, QFileInfo(path).size());
+    EXPECT_EQ(read.contents.questionFile, kQuestionFile);
+    EXPECT_EQ(read.contents.questions, 3);
+    EXPECT_EQ(read.contents.lines, linesOf(kRun, 3));
+    EXPECT_EQ(read.contents.pictures, QStringList({QString(), u"/p/рис 1.bmp"_s, QString()}));
+}
+
+TEST_F(JournalTest, LivesInAFolderOnlyItsOwnerMayEnter) {
+    qputenv("XDG_STATE_HOME", QFile::encodeName(QDir(folder()).filePath(u"../new/state"_s)));
+    const QString path = leftBehind(1);
+
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QDir::cleanPath(folder()));
+    EXPECT_TRUE(folder().endsWith(u"/new/state/tstwriter"_s));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(folder() + u"/.."_s).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(JournalTest, ANewQuestionFileIsRecordedForTheRun) {
+    RecoveryJournal journal;
+    ASSERT_TRUE(journal.addQuestion(kQuestionFile, kRun[0].lines, {}));
+
+    // The write failed and the author chose another file; then the run is lost.
+    journal.setQuestionFile(u"/elsewhere/q.tst"_s);
+
+    const questionfile::ReadJournal read = readJournal(readBytes(journal.path()));
+    EXPECT_FALSE(read.damaged);
+    EXPECT_EQ(read.contents.questionFile, u"/elsewhere/q.tst"_s);
+    EXPECT_EQ(read.contents.lines, linesOf(kRun, 1));
+}
+
+// Where a kill cuts the last entry: so many bytes after its start (after the end of its first
+// line, if so marked) plus a share of its length, less so many bytes.
+struct Cut {
+    const char* name;
+    bool afterFirstLine;
+    qsizetype bytes;
+    double share;
+    qsizetype less;
+};
+
+void PrintTo(const Cut& cut, std::ostream* os) { *os << cut.name; }
+
+class TornJournalTest : public JournalTest, public ::testing::WithParamInterface<Cut> {
+protected:
+    static qsizetype offsetIn(const QByteArray& whole, qsizetype start, const Cut& cut) {
+        const qsizetype from = cut.afterFirstLine ? whole.indexOf('\n', start) + 1 : start;
+        return from + cut.bytes + static_cast<qsizetype>(cut.share * (whole.size() - from)) -
+               cut.less;
+    }
+};
+
+TEST_P(TornJournalTest, RecoversExactlyTheCompleteQuestions) {
+    std::vector<qsizetype> starts;
+    const QString path = leftBehind(kRun.size(), &starts);
+    const QByteArray whole = readBytes(path);
+    const qsizetype cutAt = offsetIn(whole, starts.back(), GetParam());
+    ASSERT_GE(cutAt, starts.back());
+    ASSERT_LT(cutAt, whole.size());
+    writeBytes(path, whole.first(cutAt));
+
+    std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
+
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->contents.questionFile, kQuestionFile);
+    EXPECT_EQ(found->contents.questions, 2);
+    EXPECT_EQ(found->contents.lines, linesOf(kRun, 2)) << "nothing of the torn question";
+    EXPECT_EQ(readBytes(path), whole.first(starts.back())) << "the torn end is cut off";
+    // The run goes on in the same journal, which stays whole.
+    ASSERT_TRUE(found->journal.addQuestion(kQuestionFile, kRun[2].lines, kRun[2].picture));
+    EXPECT_EQ(readBytes(path), whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, TornJournalTest,
+                         ::testing::Values(Cut{"NothingOfIt", false, 0, 0.0, 0},
+                                           Cut{"OneByte", false, 1, 0.0, 0},
+                                           Cut{"InItsFirstLine", false, 9, 0.0, 0},
+                                           Cut{"BeforeItsFirstLineEnd", true, 0, 0.0, 1},
+                                           Cut{"AfterItsFirstLine", true, 0, 0.0, 0},
+                                           Cut{"InItsPayload", true, 0, 0.5, 0},
+                                           Cut{"BeforeItsLastLineEnd", true, 0, 1.0, 2},
+                                           Cut{"BeforeItsOwnLineEnd", true, 0, 1.0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadJournal, ATornFirstLineLeavesNoQuestionAndNoDamage) {
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("tstwriter recov")}) {
+        const questionfile::ReadJournal read = readJournal(bytes);
+        EXPECT_FALSE(read.damaged);
+        EXPECT_EQ(read.contents.questions, 0);
+    }
+}
+
+// Damage that no kill can make: the journal is kept aside, whole.
+struct Damage {
+    const char* name;
+    std::function<void(QByteArray&)> apply;
+};
+
+void PrintTo(const Damage& damage, std::ostream* os) { *os << damage.name; }
+
+class DamagedJournalTest : public JournalTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedJournalTest, IsKeptAsideUnderItsOwnNameAndNothingIsOffered) {
+    const QString path = leftBehind(kRun.size());
+    QByteArray bytes = readBytes(path);
+    GetParam().apply(bytes);
+    writeBytes(path, bytes);
+
+    EXPECT_FALSE(RecoveryJournal::takeOverOldest());
+
+    EXPECT_TRUE(journalsIn(folder()).isEmpty());
+    const QString aside = QDir(folder()).filePath(u"damaged/"_s + QFileInfo(path).fileName());
+    EXPECT_EQ(readBytes(aside), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedJournalTest,
+    ::testing::Values(
+        Damage{"AnotherFormat", [](QByteArray& b) { b[0] = 'T'; }},
+        Damage{"AByteOfTheFirstQuestionChanged",
+               [](QByteArray& b) {
+                   const qsizetype at = b.indexOf("question");
+                   b[b.indexOf('\n', at) + 3] ^= 0x20;
+               }},
+        Damage{"AnUnknownKind",
+               [](QByteArray& b) { b.replace(b.indexOf("question"), 8, "xuestion"); }},
+        Damage{"ALengthThatIsNoNumber", [](QByteArray& b) { b[b.indexOf("question") + 9] = 'x'; }},
+        Damage{"GarbageAfterTheLastEntry", [](QByteArray& b) { b.append("junk\nmore"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(JournalTest, AJournalWithoutAQuestionIsRemoved) {
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString path = QDir(folder()).filePath(u"20260101-000000000-1-0.journal"_s);
+    writeBytes(path, "tstwriter recovery journal 1\n"_ba);
+
+    EXPECT_FALSE(RecoveryJournal::takeOverOldest());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(JournalTest, TheOldestIsOfferedFirst) {
+    const QString older = leftBehind(1);
+    const QString newer = leftBehind(2);
+    ASSERT_LT(QFileInfo(older).fileName(), QFileInfo(newer).fileName());
+
+    std::optional<RecoveryJournal::Found> first = RecoveryJournal::takeOverOldest();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->journal.path(), older);
+    EXPECT_EQ(first->contents.questions, 1);
+    // While that run is taken, another start is offered the next one.
+    std::optional<RecoveryJournal::Found> second = RecoveryJournal::takeOverOldest();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->journal.path(), newer);
+}
+
+TEST_F(JournalTest, ALiveRunOfAnotherInstanceIsNeverOffered) {
+    int ready[2];
+    int finish[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(finish), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other instance: its run is open until the test lets it end.
+        RecoveryJournal journal;
+        const char done = journal.addQuestion(kQuestionFile, kRun[0].lines, {}) ? '1' : '0';
+        ::write(ready[1], &done, 1);
+        char end = 0;
+        ::read(finish[0], &end, 1);
+        ::_exit(0);
+    }
+    char done = 0;
+    ASSERT_EQ(::read(ready[0], &done, 1), 1);
+    ASSERT_EQ(done, '1');
+    ASSERT_EQ(journalsIn(folder()).size(), 1);
+
+    EXPECT_FALSE(RecoveryJournal::takeOverOldest()) << "the run is live";
+
+    ::write(finish[1], "x", 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
+    ASSERT_TRUE(found) << "the instance has ended: its run is lost unless offered";
+    EXPECT_EQ(found->contents.lines, kRun[0].lines);
+    for (int fd : {ready[0], ready[1], finish[0], finish[1]}) {
+        ::close(fd);
+    }
+}
+
+TEST_F(JournalTest, RemovedOnceTheQuestionsAreWritten) {
+    RecoveryJournal journal;
+    ASSERT_TRUE(journal.addQuestion(kQuestionFile, kRun[0].lines, {}));
+    ASSERT_TRUE(QFile::exists(journal.path()));
+
+    journal.remove();
+
+    EXPECT_TRUE(journalsIn(folder()).isEmpty());
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+}
+
+TEST_F(JournalTest, WhereNoJournalCanBeKeptTheRunGoesOnWithoutOne) {
+    // A state folder that is a file: nothing can be made in it.
+    const QString blocker = QDir::cleanPath(folder() + u"/../a file"_s);
+    writeBytes(blocker, "not a folder");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(blocker));
+    RecoveryJournal journal;
+
+    EXPECT_FALSE(journal.addQuestion(kQuestionFile, kRun[0].lines, {}));
+    EXPECT_FALSE(journal.addQuestion(kQuestionFile, kRun[1].lines, {}));
+    journal.remove();
+    EXPECT_EQ(readBytes(blocker), "not a folder");
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// A run killed at any moment: the question file holds the old content whole
+// or the new content whole, and the journal brings back the complete
+// questions, never part of one.
+#include "questionfile/journal.h"
+#include "questionfile/writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <chrono>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using questionfile::RecoveryJournal;
+
+constexpr int questionCount = 60;
+
+// Question i of the large run: a long Cyrillic text, so that both the
+// journal and the final write take long enough to be hit.
+QStringList questionLines(int i) {
+    return {QString(40000, QChar(0x0436)) + QString::number(i),
+            QStringLiteral("."),
+            QStringLiteral("да"),
+            QStringLiteral(",1"),
+            QStringLiteral("нет"),
+            QStringLiteral(".0")};
+}
+
+QStringList runLines(int questions) {
+    QStringList lines;
+    for (int i = 0; i < questions; ++i) {
+        lines += questionLines(i);
+    }
+    return lines;
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
+}
+
+// When a run's steps ended, from its start.
+struct Timing {
+    std::chrono::nanoseconds journalled{};  // every question kept
+    std::chrono::nanoseconds done{};        // the file written, the journal gone
+};
+
+// The run as the program makes it: each question into the journal as it is
+// complete, then the file, then the journal goes. Its timing goes to report.
+[[noreturn]] void makeRun(const QString& target, int report) {
+    const auto start = std::chrono::steady_clock::now();
+    Timing timing;
+    RecoveryJournal journal;
+    for (int i = 0; i < questionCount; ++i) {
+        if (!journal.addQuestion(target, questionLines(i), QString())) {
+            ::_exit(2);
+        }
+    }
+    timing.journalled = std::chrono::steady_clock::now() - start;
+    if (!questionfile::writeQuestionFile(target, runLines(questionCount)).ok) {
+        ::_exit(3);
+    }
+    journal.remove();
+    timing.done = std::chrono::steady_clock::now() - start;
+    const bool reported = ::write(report, &timing, sizeof timing) == sizeof timing;
+    ::_exit(reported ? 0 : 5);
+}
+
+// Makes the run in a child process, which a timer kills with SIGKILL after
+// the given time, if it has not ended by then; how the child ended, and the
+// timing of a run that was not killed.
+int runKilledAfter(const QString& target, std::optional<std::chrono::nanoseconds> after,
+                   Timing* timing = nullptr) {
+    int report[2];
+    if (::pipe(report) != 0) {
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (after) {
+            sigevent event{};
+            event.sigev_notify = SIGEV_SIGNAL;
+            event.sigev_signo = SIGKILL;
+            timer_t timer{};
+            itimerspec when{};
+            when.it_value.tv_sec = after->count() / 1000000000;
+            when.it_value.tv_nsec = after->count() % 1000000000;
+            if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0 ||
+                ::timer_settime(timer, 0, &when, nullptr) != 0) {
+                ::_exit(4);
+            }
+        }
+        ::close(report[0]);
+        makeRun(target, report[1]);
+    }
+    ::close(report[1]);
+    Timing reported;
+    if (::read(report[0], &reported, sizeof reported) == sizeof reported && timing) {
+        *timing = reported;
+    }
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+class KillTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        target = dir.filePath(QStringLiteral("run.tst"));
+    }
+
+    // The old file, and nothing else: no backup, no journal.
+    void freshScene() {
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        QDir(RecoveryJournal::folder()).removeRecursively();
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(oldBytes);
+    }
+
+    QTemporaryDir dir;
+    QString target;
+    const QByteArray oldBytes = QByteArray(1 << 20, 'o') + "\r\n";
+};
+
+TEST_F(KillTest, AtAnyMomentTheFileIsWholeAndTheJournalHoldsTheCompleteQuestions) {
+    // The new file in Windows-1251.
+    QByteArray expected;
+    for (int i = 0; i < questionCount; ++i) {
+        expected += QByteArray(40000, '\xE6') + QByteArray::number(i) +
+                    "\r\n.\r\n\xE4\xE0\r\n,1\r\n\xED\xE5\xF2\r\n.0\r\n";
+    }
+
+    // A whole run, unkilled, gives the new file and the time a run takes.
+    // The second of two, once the caches are warm, as the killed runs find them.
+    freshScene();
+    Timing timing;
+    runKilledAfter(target, std::nullopt);
+    freshScene();
+    const int whole = runKilledAfter(target, std::nullopt, &timing);
+    ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0) << whole;
+    const QByteArray written = readBytes(target);
+    ASSERT_EQ(written, expected);
+
+    // Moments spread over the keeping of the questions, and over the write of
+    // the file and as long again twice: a killed run takes longer than one
+    // that is not, and some kills come once the file is written.
+    constexpr int moments = 8;
+    const std::chrono::nanoseconds writing = timing.done - timing.journalled;
+    std::vector<std::chrono::nanoseconds> kills;
+    for (int k = 1; k <= moments; ++k) {
+        kills.push_back(timing.journalled * k / (moments + 1));
+    }
+    for (int k = 1; k <= 2 * moments; ++k) {
+        kills.push_back(timing.journalled + 3 * writing * k / (2 * moments));
+    }
+    int inTheJournal = 0;  // killed while questions were being kept
+    int inTheWrite = 0;    // killed with every question kept, before or after the file
+    int replaced = 0;      // the new file in place
+    for (const std::chrono::nanoseconds after : kills) {
+        SCOPED_TRACE(after.count());
+        freshScene();
+        const int status = runKilledAfter(target, after);
+        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            << status;
+
+        const QByteArray now = readBytes(target);
+        ASSERT_TRUE(now == oldBytes || now == written) << "the file is cut: " << now.size();
+        if (now == written) {
+            ++replaced;
+            EXPECT_EQ(readBytes(target + QLatin1Char('~')), oldBytes);
+        }
+        std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
+        const int kept = found ? found->contents.questions : 0;
+        EXPECT_FALSE(QDir(RecoveryJournal::folder()).exists(QStringLiteral("damaged")))
+            << "a kill leaves no damage, only a torn end";
+        // Past the first tenth of the keeping, questions are complete.
+        EXPECT_TRUE(kept > 0 || now == written || after < timing.journalled / 10) << "nothing kept";
+        if (found) {
+            EXPECT_EQ(found->contents.questionFile, target);
+            EXPECT_EQ(found->contents.lines, runLines(kept)) << "whole questions, in order";
+        }
+        if (now == oldBytes && kept < questionCount) {
+            ++inTheJournal;
+        } else {
+            ++inTheWrite;
+            EXPECT_TRUE(now == written || kept == questionCount) << "the run is recoverable";
+        }
+    }
+    EXPECT_GT(inTheJournal, 0);
+    EXPECT_GT(inTheWrite, 0);
+    EXPECT_GT(replaced, 0);
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// The recovery journal through the window: every complete question is on
+// disk at once, and a run the program could not write is offered back at the
+// next start.
+#include "window_fixture.h"
+
+#include "questionfile/journal.h"
+
+namespace {
+
+using questionfile::RecoveryJournal;
+
+AuthoredQuestion withPicture(AuthoredQuestion q, const QString& picture) {
+    q.tickPicture = true;
+    q.picture = picture;
+    return q;
+}
+
+const AuthoredQuestion first{QStringLiteral("Сколько будет 2+2?\n."),
+                             {QStringLiteral("три"), QStringLiteral(",четыре")},
+                             {0, -7}};
+const AuthoredQuestion second{
+    QStringLiteral("./"), {QString(), QStringLiteral("b"), QStringLiteral(".c")}, {6, 1, 2}};
+const AuthoredQuestion third{
+    QStringLiteral("Three"), {QStringLiteral("x"), QStringLiteral("y")}, {1, 0}};
+
+// Windows-1251 bytes of the records, as the file takes them.
+const QByteArray firstBytes =
+    "\xD1\xEA\xEE\xEB\xFC\xEA\xEE \xE1\xF3\xE4\xE5\xF2 2+2?\r\n.\r\n.\r\n\xF2\xF0\xE8\r\n,0\r\n"
+    ",\xF7\xE5\xF2\xFB\xF0\xE5\r\n.-7\r\n";
+const QByteArray thirdBytes = "Three\r\n.\r\nx\r\n,1\r\ny\r\n.0\r\n";
+
+QString recoveryText(int questions, const QString& file) {
+    return QStringLiteral(
+               "При прошлом запуске не были записаны вопросы (%1) для файла \"%2\". "
+               "Восстановить их?")
+        .arg(QString::number(questions), file);
+}
+
+QStringList journals() {
+    return QDir(RecoveryJournal::folder())
+        .entryList({QStringLiteral("*.journal")}, QDir::Files, QDir::Name);
+}
+
+questionfile::ReadJournal theJournal() {
+    const QStringList names = journals();
+    if (names.size() != 1) {
+        ADD_FAILURE() << "journals: " << names.join(QLatin1Char(' ')).toStdString();
+        return {};
+    }
+    QFile file(QDir(RecoveryJournal::folder()).filePath(names.front()));
+    return questionfile::readJournal(file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                                    : QByteArray());
+}
+
+class RecoveryTest : public WindowTest {
+protected:
+    QByteArray secondBytes() const {
+        return "./\r\n./\r\n" + QFile::encodeName(picture()) +
+               "\r\n\r\n,6\r\nb\r\n,1\r\n.c\r\n.2\r\n";
+    }
+
+    QString picture() const { return path(QStringLiteral("p.bmp")); }
+
+    // A run with two complete questions and a third half made, left as a
+    // kill leaves it: the window is gone without closing.
+    void leaveRunUnwritten(const QString& file) {
+        chooseFile(file);
+        makeQuestion(first, true);
+        makeQuestion(withPicture(second, picture()), true);
+        enterQuestion(third);
+        typeInto(form->optionText(1), QStringLiteral("half"));
+        form.reset();
+    }
+
+    void makeNewerRun(const QString& file) {
+        chooseFile(file);
+        makeQuestion(third, true);
+        form.reset();
+    }
+
+    // The next start, which answers the recovery box so.
+    void startAgain(std::optional<TModalResult> answer) {
+        host = ScriptedDialogHost();
+        if (answer) {
+            host.answerMessage(*answer);
+        }
+        form = CreateForm<TForm1>(host);
+        ASSERT_TRUE(showAndActivate(form.get()));
+    }
+};
+
+TEST_F(RecoveryTest, TheJournalHoldsTheBufferOnceEachQuestionIsComplete) {
+    const QString file = path(QStringLiteral("run.tst"));
+    chooseFile(file);
+    EXPECT_TRUE(journals().isEmpty()) << "nothing before a question is complete";
+    const std::vector<AuthoredQuestion> run = {first, withPicture(second, picture()), third};
+    for (size_t i = 0; i < run.size(); ++i) {
+        enterQuestion(run[i]);
+        fillOptions(run[i]);
+        // Looked at while "another question?" is asked: it is on disk by then.
+        host.messageFallback = [&](const MessageRequest&) {
+            const questionfile::ReadJournal journal = theJournal();
+            EXPECT_FALSE(journal.damaged);
+            EXPECT_EQ(journal.contents.questionFile, file);
+            EXPECT_EQ(journal.contents.questions, static_cast<int>(i) + 1);
+            EXPECT_EQ(journal.contents.lines, form->Memo2.lines());
+            return TModalResult::mrYes;
+        };
+        click(form->BitBtn1);
+    }
+    EXPECT_EQ(theJournal().contents.pictures, QStringList({QString(), picture(), QString()}));
+
+    host.messageFallback = nullptr;
+    host.answerMessage(TModalResult::mrNo);  // not to be saved
+    form->close();
+    EXPECT_TRUE(journals().isEmpty()) << "the author declined them";
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+// How a recovered run ends.
+enum class Ending { AnotherQuestionThenNo, CloseWithYes, CloseWithNo };
+
+struct EndingCase {
+    const char* name;
+    Ending ending;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+
+class RecoveredRunTest : public RecoveryTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(RecoveredRunTest, GoesOnWhereItStoppedAndEndsInTheRightFile) {
+    const QString file = path(QStringLiteral("вопросы.tst"));
+    leaveRunUnwritten(file);
+    ASSERT_EQ(journals().size(), 1);
+
+    startAgain(TModalResult::mrYes);
+
+    ASSERT_EQ(host.messages().size(), 1u);
+    const MessageRequest& offer = host.messages().front();
+    EXPECT_EQ(offer.kind, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(offer.title, QStringLiteral("Confirm"));
+    EXPECT_EQ(offer.text, recoveryText(2, file));
+    EXPECT_EQ(offer.buttons, QList<TMsgDlgBtn>({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
+    // As after Yes to "another question?".
+    EXPECT_EQ(unit1::fname, file);
+    EXPECT_EQ(unit1::nvpr, 2);
+    EXPECT_EQ(form->BitBtn1->Tag(), unit1::stepQuestion);
+    EXPECT_FALSE(form->Button1->isVisible());
+    EXPECT_TRUE(form->Memo1->isVisible());
+    EXPECT_EQ(form->BitBtn1->Caption(), QStringLiteral("Сохранить вопрос"));
+
+    switch (GetParam().ending) {
+        case Ending::AnotherQuestionThenNo:
+            makeQuestion(third, false);
+            EXPECT_EQ(fileBytes(file), firstBytes + secondBytes() + thirdBytes);
+            break;
+        case Ending::CloseWithYes:
+            host.answerMessage(TModalResult::mrYes);
+            form->close();
+            EXPECT_EQ(fileBytes(file), firstBytes + secondBytes());
+            break;
+        case Ending::CloseWithNo:
+            host.answerMessage(TModalResult::mrNo);
+            form->close();
+            EXPECT_FALSE(QFile::exists(file));
+            break;
+    }
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(journals().isEmpty()) << "written or declined: nothing left to offer";
+    EXPECT_TRUE(host.scriptUsedUp());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, RecoveredRunTest,
+                         ::testing::Values(EndingCase{"AnotherQuestionThenNo",
+                                                      Ending::AnotherQuestionThenNo},
+                                           EndingCase{"CloseWithYes", Ending::CloseWithYes},
+                                           EndingCase{"CloseWithNo", Ending::CloseWithNo}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecoveryTest, TheRecoveredRunKeepsEveryNewQuestionInTheJournal) {
+    const QString file = path(QStringLiteral("q.tst"));
+    leaveRunUnwritten(file);
+    startAgain(TModalResult::mrYes);
+    makeQuestion(third, true);
+    enterQuestion(first);
+
+    form.reset();  // killed again
+    startAgain(TModalResult::mrYes);
+
+    EXPECT_EQ(host.messages().front().text, recoveryText(3, file));
+    host.answerMessage(TModalResult::mrYes);
+    form->close();
+    EXPECT_EQ(fileBytes(file), firstBytes + secondBytes() + thirdBytes);
+}
+
+TEST_F(RecoveryTest, NoRemovesTheJournalAndTheStartPageIsShownAsAlways) {
+    const QString file = path(QStringLiteral("q.tst"));
+    leaveRunUnwritten(file);
+
+    startAgain(TModalResult::mrNo);
+
+    EXPECT_EQ(host.messages().size(), 1u);
+    EXPECT_TRUE(journals().isEmpty());
+    EXPECT_TRUE(form->Button1->isVisible());
+    EXPECT_EQ(form->BitBtn1->Tag(), unit1::stepNone);
+    EXPECT_FALSE(QFile::exists(file));
+
+    startAgain(std::nullopt);
+    EXPECT_EQ(host.dialogCount(), 0u) << "nothing offered twice";
+}
+
+TEST_F(RecoveryTest, ARunThatAnotherInstanceHoldsIsNotOffered) {
+    RecoveryJournal live;
+    ASSERT_TRUE(live.addQuestion(path(QStringLiteral("other.tst")),
+                                 {QStringLiteral("."), QStringLiteral("a"), QStringLiteral(",0"),
+                                  QStringLiteral("b"), QStringLiteral(".1")},
+                                 {}));
+    form.reset();
+
+    startAgain(std::nullopt);
+
+    EXPECT_EQ(host.dialogCount(), 0u);
+    EXPECT_TRUE(form->Button1->isVisible());
+    EXPECT_EQ(journals().size(), 1);
+}
+
+TEST_F(RecoveryTest, OneRunIsOfferedAtEachStartTheOldestFirst) {
+    const QString older = path(QStringLiteral("older.tst"));
+    const QString newer = path(QStringLiteral("newer.tst"));
+    leaveRunUnwritten(older);
+    startAgain(TModalResult::mrNone);  // the box closed without an answer: the run waits
+    ASSERT_EQ(journals().size(), 1);
+    makeNewerRun(newer);
+    ASSERT_EQ(journals().size(), 2);
+
+    startAgain(TModalResult::mrNo);
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages().front().text, recoveryText(2, older));
+
+    startAgain(TModalResult::mrNo);
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages().front().text, recoveryText(1, newer));
+    EXPECT_TRUE(journals().isEmpty());
+}
+
+}  // namespace
