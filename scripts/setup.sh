@@ -10,6 +10,7 @@ packages=(
   xvfb xauth imagemagick x11-utils xdotool
   fonts-dejavu-core fonts-liberation2
   dpkg-dev desktop-file-utils
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-daemon qt6-translations-l10n
 )
 
 missing=()

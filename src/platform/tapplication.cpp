@@ -1,14 +1,25 @@
 #include "tapplication.h"
 
+#include "platform/accessibility.h"
+#include "platform/programicon.h"
 #include "platform/qtdialoghost.h"
+#include "platform/qttranslations.h"
 
 #include <QApplication>
+#include <QLocale>
 
 TApplication::TApplication(int& argc, char** argv) {
-    // The form is laid out in pixels, as designed; no scaling to the screen.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Qt follows the screen's device-pixel ratio: the form's places and sizes
+    // are logical pixels, so at a ratio of 1 they are the designed pixels and
+    // on a high-resolution screen the whole window is enlarged, never re-laid
+    // out.
     app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
+    // The desktop entry's name, so that the desktop finds its icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tstwriter"));
+    QApplication::setWindowIcon(programIcon());
+    installQtTranslations(QLocale::system());
+    accessibility::install();
     dialogs_ = std::make_unique<QtDialogHost>();
 }
 

@@ -1,5 +1,6 @@
 #include "tspinedit.h"
 
+#include "platform/accessibility.h"
 #include "platform/beep.h"
 
 #include <QApplication>
@@ -114,6 +115,8 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     lineEdit()->installEventFilter(this);  // for the middle-button paste
     stepRepeat_->setObjectName(QStringLiteral("stepRepeat"));
     connect(stepRepeat_, &QTimer::timeout, this, &TSpinEdit::repeatStep);
+    connect(lineEdit(), &QLineEdit::textChanged, this,
+            [this] { accessibility::valueChanged(this, Value()); });
     SetValue(0);
 }
 
