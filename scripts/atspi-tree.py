@@ -44,6 +44,23 @@ def wait_for(what, probe, seconds=10):
     raise Mismatch(f"{what}: {error}" if error else what)
 
 
+# What the program announced: (event type, role, index in the window) of each
+# name and value change, as a screen reader hears them.
+heard = []
+
+
+def listen(event):
+    try:
+        heard.append((event.type, event.source.getRoleName(), event.source.getIndexInParent()))
+    except Exception:  # the source went away
+        pass
+
+
+def heard_for(event_type, node):
+    key = (event_type, node.getRoleName(), node.getIndexInParent())
+    return key in heard
+
+
 def keys(*names):
     subprocess.run(["xdotool", "key", "--delay", "100", *names], check=True)
 
@@ -142,6 +159,8 @@ def answers_page(window, n, scores):
 
 
 def run():
+    pyatspi.Registry.registerEventListener(listen, "object:property-change:accessible-name",
+                                           "object:property-change:accessible-value")
     window = wait_for("the window Form1 in the accessible tree", main_window)
     wait_for("the start page", lambda: start_page(window))
     keys("Tab", "Return")  # "Создать новый файл вопросов": the file dialog
@@ -155,9 +174,17 @@ def run():
     wait_for("the count field at 3", lambda: question_page(window, 3))
     keys("Tab", "Tab", "space")  # the bottom button
     wait_for("the answers page", lambda: answers_page(window, 3, [0, 0, 0]))
+    # The count field became the first score field: its new name was told.
+    first_score = children(window, "spin button")[0]
+    wait_for("a name change of the first score field",
+             lambda: heard_for("object:property-change:accessible-name", first_score))
     keys("Tab", "Tab", "Tab", "Tab", "Tab")  # the second score field
+    heard.clear()
     type_text("-5")
     wait_for("the second score at -5", lambda: answers_page(window, 3, [0, -5, 0]))
+    second_score = children(window, "spin button")[1]
+    wait_for("a value change of the second score field",
+             lambda: heard_for("object:property-change:accessible-value", second_score))
 
 
 try:
