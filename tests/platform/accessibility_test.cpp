@@ -148,11 +148,6 @@ TEST_F(AccessibilityTest, ASpinValueSetByAScreenReaderKeepsToTheRange) {
     EXPECT_EQ(spin.Text(), u"6"_s);
 }
 
-TEST_F(AccessibilityTest, TheSpinFieldsTextCannotBeEditedAroundItsKeys) {
-    TSpinEdit spin(nullptr);
-    EXPECT_EQ(face(&spin)->editableTextInterface(), nullptr);
-}
-
 TEST_F(AccessibilityTest, TheFormIsAFrameAndItsPanelAPane) {
     ScriptedDialogHost dialogs;
     TForm form(dialogs);

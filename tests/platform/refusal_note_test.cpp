@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -199,14 +200,18 @@ TEST(RefusalNote, GoesByItselfAfterAFewSeconds) {
     window.edit->setFocus();
     typeText(&window, u"²"_s);
     ASSERT_NE(shownNote(), nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(shownNote() == nullptr, refusalnote::shownMs + 2000);
+    QElapsedTimer shown;
+    shown.start();
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return shownNote() == nullptr; }, refusalnote::shownMs + 2000));
+    EXPECT_GE(shown.elapsed(), refusalnote::shownMs * 9 / 10);  // a coarse timer
 }
 
 TEST(RefusalNote, OfEnterInTheSpinFieldSaysThatEnterDoesNothingThere) {
     NoteWindow window;
     ASSERT_TRUE(showAndActivate(&window));
     window.spin->setFocus();
-    QTRY_VERIFY(window.spin->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.spin->hasFocus(); }));
     typeKey(&window, Qt::Key_Return);
     QLabel* note = shownNote();
     ASSERT_NE(note, nullptr);
@@ -217,8 +222,10 @@ TEST(RefusalNote, OnlyOneAtATimeAndNoneForAcceptedText) {
     NoteWindow window;
     ASSERT_TRUE(showAndActivate(&window));
     window.edit->setFocus();
-    typeText(&window, u"²"_s);
-    typeText(&window, u"≤"_s);
+    // A drop or an input method refuses with no key that would take the
+    // first note away.
+    feedback::refuse(window.edit, refusalnote::notInFile(u"²"_s));
+    feedback::refuse(window.edit, refusalnote::notInFile(u"≤"_s));
     int notes = 0;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         notes += top->objectName() == u"refusalNote"_s && top->isVisible() ? 1 : 0;
@@ -234,8 +241,9 @@ TEST(RefusalNote, OnlyOneAtATimeAndNoneForAcceptedText) {
 TEST(RefusalNote, GoesWhenItsFieldIsHidden) {
     NoteWindow window;
     ASSERT_TRUE(showAndActivate(&window));
-    window.memo->setFocus();
-    typeText(&window, u"²"_s);
+    window.edit->setFocus();
+    // Dropped on the field that does not have the focus.
+    feedback::refuse(window.memo, refusalnote::notInFile(u"²"_s));
     ASSERT_NE(shownNote(), nullptr);
     window.memo->Hide();
     EXPECT_EQ(shownNote(), nullptr);
