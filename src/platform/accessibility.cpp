@@ -173,12 +173,20 @@ void labelFields(QLabel* label, const QList<QWidget*>& fields, const QString& de
     new LabelLink(label, fields, description);
 }
 
+// Only while a screen reader listens: an event makes the field's accessible
+// interface, which nobody needs otherwise.
 void nameChanged(QWidget* field) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
     QAccessibleEvent renamed(field, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
 }
 
 void valueChanged(QWidget* field, int value) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
     QAccessibleValueChangeEvent changed(field, value);
     QAccessible::updateAccessibility(&changed);
 }

@@ -1,5 +1,34 @@
 #include "programicon.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+class IconAfterFirstPaint : public QObject {
+public:
+    explicit IconAfterFirstPaint(QWidget* window) : QObject(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Once the paint, which began with the window itself, is done.
+            QTimer::singleShot(0, this, [this] {
+                QApplication::setWindowIcon(programIcon());
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
 QIcon programIcon() {
     QIcon builtIn;
     for (int size : {16, 32, 48, 64, 128}) {
@@ -7,3 +36,5 @@ QIcon programIcon() {
     }
     return QIcon::fromTheme(QStringLiteral("tstwriter"), builtIn);
 }
+
+void setProgramIconAfterFirstPaint(QWidget* window) { new IconAfterFirstPaint(window); }

@@ -17,7 +17,6 @@ TApplication::TApplication(int& argc, char** argv) {
     QApplication::setStyle(QStringLiteral("Fusion"));
     // The desktop entry's name, so that the desktop finds its icon and name.
     QGuiApplication::setDesktopFileName(QStringLiteral("tstwriter"));
-    QApplication::setWindowIcon(programIcon());
     installQtTranslations(QLocale::system());
     accessibility::install();
     dialogs_ = std::make_unique<QtDialogHost>();
@@ -31,6 +30,7 @@ int TApplication::Run() {
     if (!mainForm_) {
         return 0;
     }
+    setProgramIconAfterFirstPaint(mainForm_.get());
     mainForm_->show();
     // Without a window manager (Xvfb) a shown window is never activated.
     mainForm_->activateWindow();
