@@ -93,7 +93,8 @@ QAccessibleInterface* componentInterface(const QString& className, QObject* obje
     if (className == QLatin1String("TForm")) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     }
-    // A frame to a screen reader, as is the window; it only holds the button.
+    // A QFrame is a frame to a screen reader, like a window; the panel only
+    // holds the bottom button.
     if (className == QLatin1String("TPanel")) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Pane);
     }
