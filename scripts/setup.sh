@@ -13,6 +13,7 @@ packages=(
   lintian appstream man-db
   locales
   openbox
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-daemon qt6-translations-l10n
 )
 
 missing=()

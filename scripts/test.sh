@@ -14,3 +14,5 @@ scripts/xvfb-e2e.sh build/dev/src/main/tstwriter || scripts/xvfb-e2e.sh build/de
 scripts/xvfb-recovery.sh build/dev/src/main/tstwriter || scripts/xvfb-recovery.sh build/dev/src/main/tstwriter
 scripts/package-check.sh
 scripts/fuzz.sh
+scripts/xvfb-atspi.sh build/dev/src/main/tstwriter
+scripts/xvfb-icon.sh build/dev/src/main/tstwriter

@@ -1,5 +1,7 @@
 #include "beep.h"
 
+#include "platform/refusalnote.h"
+
 #include <QApplication>
 
 namespace feedback {
@@ -13,5 +15,10 @@ void beep() {
 }
 
 int beepCount() { return beeps; }
+
+void refuse(QWidget* field, const QString& note) {
+    beep();
+    refusalnote::show(field, note);
+}
 
 }  // namespace feedback

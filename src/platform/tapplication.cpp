@@ -1,8 +1,12 @@
 #include "tapplication.h"
 
+#include "platform/accessibility.h"
+#include "platform/programicon.h"
 #include "platform/qtdialoghost.h"
+#include "platform/qttranslations.h"
 
 #include <QApplication>
+#include <QLocale>
 
 namespace {
 
@@ -16,13 +20,19 @@ char* qtArgv[] = {fallbackName, nullptr};
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) {
-    // The form is laid out in pixels, as designed; no scaling to the screen.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Qt follows the screen's device-pixel ratio: the form's places and sizes
+    // are logical pixels, so at a ratio of 1 they are the designed pixels and
+    // on a high-resolution screen the whole window is enlarged, never re-laid
+    // out.
     if (argc > 0 && argv[0] != nullptr) {
         qtArgv[0] = argv[0];
     }
     app_ = std::make_unique<QApplication>(qtArgc, qtArgv);
     QApplication::setStyle(QStringLiteral("Fusion"));
+    // The desktop entry's name, so that the desktop finds its icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tstwriter"));
+    installQtTranslations(QLocale::system());
+    accessibility::install();
     dialogs_ = std::make_unique<QtDialogHost>();
 }
 
@@ -34,6 +44,7 @@ int TApplication::Run() {
     if (!mainForm_) {
         return 0;
     }
+    setProgramIconAfterFirstPaint(mainForm_.get());
     mainForm_->show();
     // Without a window manager (Xvfb) a shown window is never activated.
     mainForm_->activateWindow();

@@ -2,6 +2,7 @@
 
 #include "platform/beep.h"
 #include "platform/codepage.h"
+#include "platform/refusalnote.h"
 
 #include <QKeyEvent>
 #include <QValidator>
@@ -12,14 +13,23 @@ namespace {
 
 // Finds Invalid every text with a non-field character. The line edit then
 // undoes the edit that made it (a paste, a drop, a typed or composed text) and
-// reports it as rejected.
+// reports it as rejected; the note of the last such text says what it held.
 class FieldTextValidator : public QValidator {
 public:
     using QValidator::QValidator;
 
     State validate(QString& input, int& /*pos*/) const override {
-        return codepage::isFieldText(input) ? Acceptable : Invalid;
+        if (codepage::isFieldText(input)) {
+            return Acceptable;
+        }
+        refusalNote_ = refusalnote::notInFile(input);
+        return Invalid;
     }
+
+    const QString& refusalNote() const { return refusalNote_; }
+
+private:
+    mutable QString refusalNote_;
 };
 
 }  // namespace
@@ -46,10 +56,11 @@ bool typesText(const QKeyEvent* event) {
 TEdit::TEdit(QWidget* parent) : TWinControl<QLineEdit>(parent) {
     // An option's text has any length; the line edit would cut it at 32767.
     setMaxLength(std::numeric_limits<int>::max());
-    setValidator(new FieldTextValidator(this));
-    connect(this, &QLineEdit::inputRejected, this, [this] {
+    auto* validator = new FieldTextValidator(this);
+    setValidator(validator);
+    connect(this, &QLineEdit::inputRejected, this, [this, validator] {
         if (!settingText_) {
-            feedback::beep();
+            feedback::refuse(this, validator->refusalNote());
         }
     });
 }
@@ -64,7 +75,7 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
     // The line edit itself drops a typed control character without a word;
     // the author hears every refusal.
     if (textinput::typesText(event) && !codepage::isFieldText(event->text())) {
-        feedback::beep();
+        feedback::refuse(this, refusalnote::notInFile(event->text()));
         event->accept();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/beep.h"
 #include "platform/codepage.h"
+#include "platform/refusalnote.h"
 #include "platform/tedit.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -43,6 +44,16 @@ std::optional<QString> fieldText(QStringView text) {
         return std::nullopt;
     }
     return taken;
+}
+
+bool isLineBreak(char32_t c) {
+    return c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// The field takes line breaks; the note names only what the file cannot hold.
+QString refusalNote(QStringView text) {
+    return refusalnote::notInFile(
+        text, [](char32_t c) { return isLineBreak(c) || codepage::isFieldCharacter(c); });
 }
 
 bool isEnter(const QKeyEvent* event) {
@@ -116,7 +127,7 @@ void TMemo::appendDisplayedLines(const QTextBlock& block, qreal width, QStringLi
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
     if (textinput::typesText(event) && !codepage::isFieldText(event->text())) {
-        feedback::beep();
+        feedback::refuse(this, refusalnote::notInFile(event->text()));
         event->accept();
         return;
     }
@@ -135,7 +146,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event) {
         return;
     }
     if (!taken) {
-        feedback::beep();
+        feedback::refuse(this, refusalNote(commit));
     }
     // The composition goes on; only the committed text is refused or taken in.
     QInputMethodEvent changed(event->preeditString(), event->attributes());
@@ -153,7 +164,7 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     }
     const std::optional<QString> taken = fieldText(source->text());
     if (!taken) {
-        feedback::beep();
+        feedback::refuse(this, refusalNote(source->text()));
         return;
     }
     QMimeData plain;

@@ -1,6 +1,8 @@
 #include "tspinedit.h"
 
+#include "platform/accessibility.h"
 #include "platform/beep.h"
+#include "platform/refusalnote.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -97,8 +99,16 @@ bool pastesRefusedText(const QKeyEvent* event) {
            !isAcceptedText(QGuiApplication::clipboard()->text());
 }
 
-void refuse(QEvent* event) {
-    feedback::beep();
+// The field holds a number: the note names what is none of its characters.
+QString refusalNote(QStringView text) {
+    const QString refused = refusalnote::characters(
+        text, [](char32_t c) { return c <= 0xFFFF && isAcceptedCharacter(QChar(c)); });
+    return refused.isEmpty() ? QString()
+                             : refused + QStringLiteral(" нельзя ввести в числовое поле");
+}
+
+void refuse(QWidget* field, QEvent* event, const QString& note) {
+    feedback::refuse(field, note);
     event->accept();
 }
 
@@ -114,6 +124,8 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     lineEdit()->installEventFilter(this);  // for the middle-button paste
     stepRepeat_->setObjectName(QStringLiteral("stepRepeat"));
     connect(stepRepeat_, &QTimer::timeout, this, &TSpinEdit::repeatStep);
+    connect(lineEdit(), &QLineEdit::textChanged, this,
+            [this] { accessibility::valueChanged(this, Value()); });
     SetValue(0);
 }
 
@@ -173,7 +185,7 @@ void TSpinEdit::fixup(QString& /*input*/) const {}
 bool TSpinEdit::event(QEvent* event) {
     if (event->type() == QEvent::InputMethod &&
         !isAcceptedText(static_cast<QInputMethodEvent*>(event)->commitString())) {
-        refuse(event);
+        refuse(this, event, refusalNote(static_cast<QInputMethodEvent*>(event)->commitString()));
         return true;
     }
     return TWinControl<QAbstractSpinBox>::event(event);
@@ -184,7 +196,7 @@ bool TSpinEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
         !isAcceptedText(QGuiApplication::clipboard()->text(QClipboard::Selection))) {
-        refuse(event);
+        refuse(this, event, refusalNote(QGuiApplication::clipboard()->text(QClipboard::Selection)));
         return true;
     }
     return TWinControl<QAbstractSpinBox>::eventFilter(watched, event);
@@ -194,7 +206,8 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            refuse(event);  // and so the form never presses its default button
+            // And so the form never presses its default button.
+            refuse(this, event, QStringLiteral("Клавиша Enter в числовом поле не действует"));
             return;
         case Qt::Key_Up:
         case Qt::Key_Down:
@@ -208,8 +221,12 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
         default:
             break;
     }
-    if (pastesRefusedText(event) || (typesText(event) && !isAcceptedText(event->text()))) {
-        refuse(event);
+    if (pastesRefusedText(event)) {
+        refuse(this, event, refusalNote(QGuiApplication::clipboard()->text()));
+        return;
+    }
+    if (typesText(event) && !isAcceptedText(event->text())) {
+        refuse(this, event, refusalNote(event->text()));
         return;
     }
     TWinControl<QAbstractSpinBox>::keyPressEvent(event);

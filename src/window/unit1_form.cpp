@@ -2,6 +2,7 @@
 // font and tab order, and the wiring of its events.
 #include "window/unit1.h"
 
+#include "platform/accessibility.h"
 #include "platform/tbuttons.h"
 #include "platform/tedit.h"
 #include "platform/tfont.h"
@@ -32,6 +33,22 @@ C* windowed(C* component, int left, int top, int width, int height, int tabOrder
     place(component, left, top, width, height);
     component->SetTabOrder(tabOrder);
     return component;
+}
+
+// Each label names the field it stands for. The page prompt stands for the
+// question field; the caption of option 1 is the count prompt on the question
+// page, where the option's text field is hidden. The score captions all read
+// "его балл", so the option number goes in the description.
+void labelFieldsForScreenReaders(TForm1& form) {
+    accessibility::labelFields(form.Label3, {form.Memo1});
+    accessibility::labelFields(form.Label4, {form.Edit3, form.SpinEdit1});
+    for (int k = 2; k <= unit1::optionCount; ++k) {
+        accessibility::labelFields(form.optionCaption(k), {form.optionText(k)});
+    }
+    for (int k = 1; k <= unit1::optionCount; ++k) {
+        accessibility::labelFields(form.scoreCaption(k), {form.optionScore(k)},
+                                   QStringLiteral("балл варианта %1").arg(k));
+    }
 }
 
 }  // namespace
@@ -100,6 +117,8 @@ void TForm1::defineForm() {
     }
 
     Memo1 = windowed(new TMemo(this), 8, 24, 417, 89, 15);
+
+    labelFieldsForScreenReaders(*this);
 
     Button1->OnClick = [this](QObject* sender) { Button1Click(sender); };
     BitBtn1->OnClick = [this](QObject* sender) { BitBtn1Click(sender); };
