@@ -36,6 +36,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override;
 
     bool failed() const { return failed_; }
+    // Whether the benchmark ran (a filter may have left it out).
+    bool ran(const std::string& name) const { return samples_.count(name) > 0; }
     // Seconds per iteration.
     Spread time(const std::string& name) const;
     // A figure worked out from the counters of each repetition.

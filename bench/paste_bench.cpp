@@ -241,9 +241,12 @@ void addFigures(bench::FigureTable& table, const bench::SampleCollector& collect
     const bool frozen = collector.counter(name, "frozen").max > 0;
     const std::string remark = refused ? " (refused with a beep)" : frozen ? " (frozen)" : "";
     const bench::Spread stop = collector.counter(name, "stop");
+    // A megabyte must never hold the window for long; ten must leave it
+    // answering within a few seconds.
+    const double stopGoal = c.size <= megabyte ? stopGoalSeconds : answerGoalSeconds;
     table.add(c.name + std::string(": longest stop of the event loop") + remark, "-",
-              bench::millisecondsText(stop), "<= " + bench::millisecondsText(stopGoalSeconds),
-              !frozen && stop.max <= stopGoalSeconds);
+              bench::millisecondsText(stop), "<= " + bench::millisecondsText(stopGoal),
+              !frozen && stop.max <= stopGoal);
     const bench::Spread answered = collector.counter(name, "answered");
     table.add(c.name + std::string(": answers again after") + remark, "-",
               bench::millisecondsText(answered), "<= " + bench::millisecondsText(answerGoalSeconds),
@@ -273,7 +276,9 @@ int main(int argc, char** argv) {
                              QGuiApplication::platformName().toStdString() + ", " +
                              std::to_string(repetitions) + " pastes each (min/median/max)");
     for (const Case& c : cases) {
-        addFigures(table, collector, c);
+        if (collector.ran(nameOf(c))) {
+            addFigures(table, collector, c);
+        }
     }
     return table.print() == 0 ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 
 #include <climits>
@@ -114,8 +115,55 @@ void TMemo::appendDisplayedLines(const QTextBlock& block, qreal width, QStringLi
     layout.endLayout();
 }
 
+// Whether replacing the edit's selection by inserted ("\n" between
+// paragraphs) leaves every paragraph it makes within the bound. The
+// paragraphs it does not touch were within it already.
+bool TMemo::keepsParagraphsShort(const QTextCursor& edit, QStringView inserted) const {
+    const QTextBlock first = document()->findBlock(edit.selectionStart());
+    const QTextBlock last = document()->findBlock(edit.selectionEnd());
+    qsizetype length = edit.selectionStart() - first.position();
+    for (const QChar c : inserted) {
+        if (c != u'\n') {
+            ++length;
+        } else if (length > longestParagraph) {
+            return false;
+        } else {
+            length = 0;
+        }
+    }
+    // The rest of the last paragraph, less its paragraph break.
+    length += last.position() + last.length() - 1 - edit.selectionEnd();
+    return length <= longestParagraph;
+}
+
+// The keys that change the text without a paste: typed text replaces the
+// selection, and a deletion can join two paragraphs into one.
+bool TMemo::keepsParagraphsShort(const QKeyEvent* event) const {
+    QTextCursor edit = textCursor();
+    if (textinput::typesText(event)) {
+        return keepsParagraphsShort(edit, event->text());
+    }
+    if (edit.hasSelection()) {
+        const bool deletes = event->matches(QKeySequence::Delete) ||
+                             event->matches(QKeySequence::Cut) || event->key() == Qt::Key_Backspace;
+        return !deletes || keepsParagraphsShort(edit, {});
+    }
+    // As the field deletes without a selection: a character or a word.
+    if (event->matches(QKeySequence::Delete)) {
+        edit.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    } else if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) {
+        edit.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+        edit.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        edit.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+    }
+    return keepsParagraphsShort(edit, {});
+}
+
 void TMemo::keyPressEvent(QKeyEvent* event) {
-    if (textinput::typesText(event) && !codepage::isFieldText(event->text())) {
+    if ((textinput::typesText(event) && !codepage::isFieldText(event->text())) ||
+        !keepsParagraphsShort(event)) {
         feedback::beep();
         event->accept();
         return;
@@ -129,7 +177,10 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
 
 void TMemo::inputMethodEvent(QInputMethodEvent* event) {
     const QString commit = event->commitString();
-    const std::optional<QString> taken = fieldText(commit);
+    std::optional<QString> taken = fieldText(commit);
+    if (taken && !keepsParagraphsShort(textCursor(), *taken)) {
+        taken.reset();
+    }
     if (commit.isEmpty() || taken == commit) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
@@ -152,7 +203,7 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
         return;  // the field takes plain text only
     }
     const std::optional<QString> taken = fieldText(source->text());
-    if (!taken) {
+    if (!taken || !keepsParagraphsShort(textCursor(), *taken)) {
         feedback::beep();
         return;
     }
