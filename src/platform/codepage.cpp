@@ -84,8 +84,17 @@ bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 }  // namespace
 
 bool encodeInto(QStringView text, char* out) {
-    for (const QChar c : text) {
-        const std::int16_t byte = byteOf(c.unicode());
+    const auto beyondAscii = [](QChar c) { return c.unicode() >= 0x80; };
+    const auto ascii = std::find_if(text.begin(), text.end(), beyondAscii);
+    out = std::transform(text.begin(), ascii, out,
+                         [](QChar c) { return static_cast<char>(c.unicode()); });
+    if (ascii == text.end()) {
+        return true;
+    }
+    // The rest, with the table fetched once.
+    const ByteTable& bytes = table();
+    for (auto c = ascii; c != text.end(); ++c) {
+        const std::int16_t byte = bytes.byteOf(c->unicode());
         if (byte == ByteTable::noByte) {
             return false;
         }

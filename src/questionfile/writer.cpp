@@ -27,13 +27,18 @@ WriteResult failure(QString error) { return {false, std::move(error)}; }
 
 WriteResult streamWriteError() { return failure(QStringLiteral("Stream write error")); }
 
+// Whether the bytes of a line hold a CR or LF of its own. (The other line breaks, the Unicode
+// line and paragraph separators, have no byte in Windows-1251, so the code page refuses them.)
+bool holdsLineEnd(const char* line, qsizetype size) {
+    const auto length = static_cast<size_t>(size);
+    return std::memchr(line, '\r', length) != nullptr || std::memchr(line, '\n', length) != nullptr;
+}
+
 // The whole file in Windows-1251, or nothing when some line cannot be written as it is. A
 // Windows-1251 character is one byte and one UTF-16 unit, so the file has exactly as many bytes
 // as its lines and line ends have units: the bytes go straight into one array of that size,
-// held once beside the lines. A line that holds a CR or LF of its own leaves the file with more
-// of them than line ends; counting them once over the whole file is far quicker than looking
-// through each line. (The other line breaks, the Unicode line and paragraph separators, have no
-// byte in Windows-1251, so the code page refuses them.)
+// held once beside the lines, and each line is looked through for a line end of its own while
+// its bytes are fresh in the cache.
 std::optional<QByteArray> fileBytes(const QStringList& lines) {
     qsizetype units = 0;
     for (const QString& line : lines) {
@@ -42,16 +47,12 @@ std::optional<QByteArray> fileBytes(const QStringList& lines) {
     QByteArray bytes(units, Qt::Uninitialized);
     char* out = bytes.data();
     for (const QString& line : lines) {
-        if (!codepage::encodeInto(line, out)) {
+        if (!codepage::encodeInto(line, out) || holdsLineEnd(out, line.size())) {
             return std::nullopt;
         }
         out += line.size();
         *out++ = '\r';
         *out++ = '\n';
-    }
-    if (std::count(bytes.cbegin(), bytes.cend(), '\r') != lines.size() ||
-        std::count(bytes.cbegin(), bytes.cend(), '\n') != lines.size()) {
-        return std::nullopt;
     }
     return bytes;
 }
