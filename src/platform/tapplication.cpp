@@ -1,6 +1,7 @@
 #include "tapplication.h"
 
 #include "platform/qtdialoghost.h"
+#include "platform/tfont.h"
 
 #include <QApplication>
 
@@ -9,6 +10,11 @@ TApplication::TApplication(int& argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
+    // The form definition's font, made the application's own: every text
+    // field lays out its empty text in the application's font while it is
+    // built, before it takes the form's, so any other font would be looked up
+    // (and fontconfig asked for its substitutes and fallbacks) for nothing.
+    QApplication::setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
     dialogs_ = std::make_unique<QtDialogHost>();
 }
 
