@@ -83,18 +83,25 @@ bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 }  // namespace
 
-bool encodeInto(QStringView text, char* out) {
-    const auto beyondAscii = [](QChar c) { return c.unicode() >= 0x80; };
-    const auto ascii = std::find_if(text.begin(), text.end(), beyondAscii);
-    out = std::transform(text.begin(), ascii, out,
-                         [](QChar c) { return static_cast<char>(c.unicode()); });
-    if (ascii == text.end()) {
-        return true;
-    }
-    // The rest, with the table fetched once.
-    const ByteTable& bytes = table();
-    for (auto c = ascii; c != text.end(); ++c) {
-        const std::int16_t byte = bytes.byteOf(c->unicode());
+namespace {
+
+// The bytes of text into out; false at a unit without a byte, or at a CR or
+// LF where line ends are refused. Printable ASCII, the most of most texts, is
+// its own byte; the table is fetched once a text, when first needed.
+template <bool lineEndsRefused>
+bool encodeUnits(QStringView text, char* out) {
+    const ByteTable* bytes = nullptr;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x20 && unit < 0x80) {
+            *out++ = static_cast<char>(unit);
+            continue;
+        }
+        if (lineEndsRefused && (unit == u'\r' || unit == u'\n')) {
+            return false;
+        }
+        bytes = bytes ? bytes : &table();
+        const std::int16_t byte = bytes->byteOf(unit);
         if (byte == ByteTable::noByte) {
             return false;
         }
@@ -102,6 +109,12 @@ bool encodeInto(QStringView text, char* out) {
     }
     return true;
 }
+
+}  // namespace
+
+bool encodeInto(QStringView text, char* out) { return encodeUnits<false>(text, out); }
+
+bool encodeLineInto(QStringView line, char* out) { return encodeUnits<true>(line, out); }
 
 std::optional<QByteArray> encode(QStringView text) {
     QByteArray bytes(text.size(), Qt::Uninitialized);

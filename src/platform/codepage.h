@@ -25,6 +25,10 @@ std::optional<QByteArray> encode(QStringView text);
 // page holds nothing beyond the basic plane.
 bool encodeInto(QStringView text, char* out);
 
+// As encodeInto, for a line of the question file, which holds no line end of
+// its own: false also at a CR or LF.
+bool encodeLineInto(QStringView line, char* out);
+
 // The text of Windows-1251 bytes (every byte but 0x98 has a character).
 QString decode(const QByteArray& bytes);
 

@@ -27,18 +27,12 @@ WriteResult failure(QString error) { return {false, std::move(error)}; }
 
 WriteResult streamWriteError() { return failure(QStringLiteral("Stream write error")); }
 
-// Whether the bytes of a line hold a CR or LF of its own. (The other line breaks, the Unicode
-// line and paragraph separators, have no byte in Windows-1251, so the code page refuses them.)
-bool holdsLineEnd(const char* line, qsizetype size) {
-    const auto length = static_cast<size_t>(size);
-    return std::memchr(line, '\r', length) != nullptr || std::memchr(line, '\n', length) != nullptr;
-}
-
 // The whole file in Windows-1251, or nothing when some line cannot be written as it is. A
 // Windows-1251 character is one byte and one UTF-16 unit, so the file has exactly as many bytes
 // as its lines and line ends have units: the bytes go straight into one array of that size,
-// held once beside the lines, and each line is looked through for a line end of its own while
-// its bytes are fresh in the cache.
+// held once beside the lines. A line that holds a line end of its own is refused as the code
+// page converts it. (The other line breaks, the Unicode line and paragraph separators, have no
+// byte in Windows-1251, so the code page refuses them anyway.)
 std::optional<QByteArray> fileBytes(const QStringList& lines) {
     qsizetype units = 0;
     for (const QString& line : lines) {
@@ -47,7 +41,7 @@ std::optional<QByteArray> fileBytes(const QStringList& lines) {
     QByteArray bytes(units, Qt::Uninitialized);
     char* out = bytes.data();
     for (const QString& line : lines) {
-        if (!codepage::encodeInto(line, out) || holdsLineEnd(out, line.size())) {
+        if (!codepage::encodeLineInto(line, out)) {
             return std::nullopt;
         }
         out += line.size();
