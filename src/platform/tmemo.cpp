@@ -137,28 +137,37 @@ bool TMemo::keepsParagraphsShort(const QTextCursor& edit, QStringView inserted) 
 }
 
 // The keys that change the text without a paste: typed text replaces the
-// selection, and a deletion can join two paragraphs into one.
+// selection, and a deletion can join two paragraphs into one. Every other key
+// (a move, Enter, which splits a paragraph) is taken, even in a paragraph that
+// the program made longer than the bound.
 bool TMemo::keepsParagraphsShort(const QKeyEvent* event) const {
     QTextCursor edit = textCursor();
     if (textinput::typesText(event)) {
         return keepsParagraphsShort(edit, event->text());
     }
-    if (edit.hasSelection()) {
-        const bool deletes = event->matches(QKeySequence::Delete) ||
-                             event->matches(QKeySequence::Cut) || event->key() == Qt::Key_Backspace;
-        return !deletes || keepsParagraphsShort(edit, {});
+    const bool deletes = event->matches(QKeySequence::Delete) ||
+                         event->matches(QKeySequence::DeleteEndOfWord) ||
+                         event->matches(QKeySequence::DeleteStartOfWord) ||
+                         event->matches(QKeySequence::Cut) || event->key() == Qt::Key_Backspace;
+    if (!deletes) {
+        return true;
     }
     // As the field deletes without a selection: a character or a word.
-    if (event->matches(QKeySequence::Delete)) {
-        edit.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    } else if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) {
-        edit.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-        edit.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
-    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-        edit.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+    if (!edit.hasSelection()) {
+        if (event->matches(QKeySequence::Delete)) {
+            edit.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+            edit.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+        } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+            edit.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+        } else if (event->key() == Qt::Key_Backspace) {
+            edit.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        }
     }
-    return keepsParagraphsShort(edit, {});
+    // A deletion within one paragraph only shortens it.
+    const QTextDocument* doc = document();
+    return doc->findBlock(edit.selectionStart()) == doc->findBlock(edit.selectionEnd()) ||
+           keepsParagraphsShort(edit, {});
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -628,6 +629,11 @@ const BoundKeyCase boundKeyCases[] = {
      Qt::ControlModifier,
      {},
      true},
+    // A paragraph the program made longer than the bound can still be split
+    // and shortened, but not lengthened.
+    {"EnterSplittingAnOverlongParagraph", longest + 10, 1, 5, Qt::Key_Return, {}, {}, false},
+    {"BackspaceInAnOverlongParagraph", longest + 10, 1, 5, Qt::Key_Backspace, {}, {}, false},
+    {"TypingIntoAnOverlongParagraph", longest + 10, 1, 5, Qt::Key_unknown, {}, u"я"_s, true},
 };
 
 class MemoParagraphBoundKeyTest : public ::testing::TestWithParam<BoundKeyCase> {};
@@ -652,7 +658,7 @@ TEST_P(MemoParagraphBoundKeyTest, TakesTheKeyOrRefusesIt) {
     } else {
         EXPECT_NE(window.memo->document()->toPlainText(), start);
         for (const qsizetype length : paragraphLengths(*window.memo)) {
-            EXPECT_LE(length, longest);
+            EXPECT_LE(length, std::max({longest, c.first, c.second}));
         }
     }
     EXPECT_EQ(feedback::beepCount() - beeps, c.refused ? 1 : 0);
