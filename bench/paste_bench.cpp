@@ -137,7 +137,8 @@ protected:
 struct Paste {
     double longestStop = 0;
     double answered = 0;
-    bool refused = false;
+    bool refused = false;  // a beep
+    qsizetype held = 0;    // characters in the field after the paste
     bool frozen = false;
 };
 
@@ -179,6 +180,7 @@ public:
         clock.start();
         QTest::keyClick(form_->windowHandle(), Qt::Key_V, Qt::ControlModifier);
         result.refused = feedback::beepCount() != beeps;
+        result.held = heldCharacters();
         // The key that follows, as the author types it right after the paste;
         // after a refusal, the field's next paint is its answer.
         if (!result.refused) {
@@ -199,6 +201,13 @@ public:
     }
 
 private:
+    qsizetype heldCharacters() const {
+        if (const auto* memo = qobject_cast<const TMemo*>(target_)) {
+            return memo->document()->characterCount() - 1;
+        }
+        return qobject_cast<const TEdit*>(target_)->Text().size();
+    }
+
     bool typedShows() const {
         // The last character only: reading the whole text would be most of
         // the time measured.
@@ -229,6 +238,7 @@ void pasteBenchmark(benchmark::State& state, const Case* c) {
         state.counters["stop"] = paste.longestStop;
         state.counters["answered"] = paste.answered;
         state.counters["refused"] = paste.refused ? 1 : 0;
+        state.counters["held"] = static_cast<double>(paste.held);
         state.counters["frozen"] = paste.frozen ? 1 : 0;
     }
 }
@@ -239,7 +249,14 @@ void addFigures(bench::FigureTable& table, const bench::SampleCollector& collect
     const std::string name = nameOf(c);
     const bool refused = collector.counter(name, "refused").max > 0;
     const bool frozen = collector.counter(name, "frozen").max > 0;
-    const std::string remark = refused ? " (refused with a beep)" : frozen ? " (frozen)" : "";
+    const auto held = static_cast<qsizetype>(collector.counter(name, "held").median);
+    // A beep with part of the text taken is a cut, which the field must
+    // never make; the figure says so.
+    const std::string remark =
+        frozen      ? " (frozen)"
+        : !refused  ? ""
+        : held == 0 ? " (refused with a beep)"
+                    : " (cut to " + std::to_string(held) + " characters, with a beep)";
     const bench::Spread stop = collector.counter(name, "stop");
     // A megabyte must never hold the window for long; ten must leave it
     // answering within a few seconds.
