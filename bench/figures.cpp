@@ -33,6 +33,8 @@ Spread spreadOf(std::vector<double> values) {
     }
     std::sort(values.begin(), values.end());
     Spread spread;
+    spread.min = values.front();
+    spread.max = values.back();
     spread.median = quantile(values, 0.5);
     if (spread.median != 0) {
         spread.noise =
@@ -132,16 +134,19 @@ void RoundTimer::setCounters(benchmark::State& state) const {
     }
 }
 
-void FigureTable::add(std::string title, std::string measured, std::string goal, bool pass) {
-    figures_.push_back({std::move(title), std::move(measured), std::move(goal), pass});
+void FigureTable::add(std::string name, std::string ratio, std::string values, std::string goal,
+                      bool pass) {
+    figures_.push_back(
+        {std::move(name), std::move(ratio), std::move(values), std::move(goal), pass});
 }
 
 int FigureTable::print() const {
     std::printf("\n== %s\n", heading_.c_str());
     int misses = 0;
     for (const Figure& figure : figures_) {
-        std::printf("%-4s %s: %s (goal %s)\n", figure.pass ? "PASS" : "MISS", figure.title.c_str(),
-                    figure.measured.c_str(), figure.goal.c_str());
+        std::printf("%-4s %s | ratio %s | %s | goal %s\n", figure.pass ? "PASS" : "MISS",
+                    figure.name.c_str(), figure.ratio.c_str(), figure.values.c_str(),
+                    figure.goal.c_str());
         misses += figure.pass ? 0 : 1;
     }
     std::fflush(stdout);
@@ -152,25 +157,25 @@ void addRatioFigure(FigureTable& table, const SampleCollector& collector,
                     const std::string& benchmark, const std::string& measured,
                     const std::string& baseline, const std::string& title, double goal) {
     const Spread ratio = collector.ratio(benchmark, measured, baseline);
-    table.add(title,
-              ratioText(ratio) + " (" + millisecondsText(collector.counter(benchmark, measured)) +
-                  " vs " + millisecondsText(collector.counter(benchmark, baseline)) + ")",
+    table.add(title, ratioText(ratio),
+              millisecondsText(collector.counter(benchmark, measured)) + " against " +
+                  millisecondsText(collector.counter(benchmark, baseline)),
               "<= " + ratioText(goal), ratio.median <= goal);
 }
 
 std::string ratioText(double ratio) { return formatted("%.2fx", ratio); }
 
 std::string ratioText(const Spread& ratio) {
-    return ratioText(ratio.median) + " " + noiseText(ratio.noise);
+    return formatted("%.2fx", ratio.min) + formatted("/%.2fx", ratio.median) +
+           formatted("/%.2fx", ratio.max);
 }
 
 std::string millisecondsText(double seconds) { return formatted("%.3f ms", seconds * 1e3); }
 
 std::string millisecondsText(const Spread& seconds) {
-    return millisecondsText(seconds.median) + " " + noiseText(seconds.noise);
+    return formatted("%.3f", seconds.min * 1e3) + formatted("/%.3f", seconds.median * 1e3) +
+           formatted("/%.3f ms", seconds.max * 1e3);
 }
-
-std::string noiseText(double noise) { return formatted("±%.0f%%", noise * 100); }
 
 std::string mebibytesText(double bytes) { return formatted("%.1f MiB", bytes / (1 << 20)); }
 

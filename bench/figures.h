@@ -12,10 +12,12 @@
 // repetitions of a ratio to a baseline measured in the same run.
 namespace bench {
 
-// The median of some measurements and their noise: half the interquartile
-// range, relative to the median.
+// The least, the median and the most of some measurements, and their noise:
+// half the interquartile range, relative to the median.
 struct Spread {
+    double min = 0;
     double median = 0;
+    double max = 0;
     double noise = 0;
 };
 
@@ -34,6 +36,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override;
 
     bool failed() const { return failed_; }
+    // Whether the benchmark ran (a filter may have left it out).
+    bool ran(const std::string& name) const { return samples_.count(name) > 0; }
     // Seconds per iteration.
     Spread time(const std::string& name) const;
     // A figure worked out from the counters of each repetition.
@@ -79,20 +83,24 @@ private:
     size_t rounds_ = 0;
 };
 
-// The figures of one benchmark program, printed as a table after its runs.
+// The figures of one benchmark program, printed after its runs, one line
+// each: PASS or MISS, the name, the ratio, the values (min/median/max), the
+// goal.
 class FigureTable {
 public:
     explicit FigureTable(std::string heading) : heading_(std::move(heading)) {}
 
-    // measured: the figure itself, usually a ratio; goal: what it must be.
-    void add(std::string title, std::string measured, std::string goal, bool pass);
+    // ratio: against the figure's floor, "-" for a figure with no floor but
+    // a bound of its own; values: what was measured; goal: what it must be.
+    void add(std::string name, std::string ratio, std::string values, std::string goal, bool pass);
     // Prints the table; the number of figures that missed their goal.
     int print() const;
 
 private:
     struct Figure {
-        std::string title;
-        std::string measured;
+        std::string name;
+        std::string ratio;
+        std::string values;
         std::string goal;
         bool pass;
     };
@@ -101,17 +109,17 @@ private:
 };
 
 // A figure of a benchmark timed with a RoundTimer: the ratio of two of its
-// parts, at most goal.
+// parts, at most goal (its median).
 void addRatioFigure(FigureTable& table, const SampleCollector& collector,
                     const std::string& benchmark, const std::string& measured,
                     const std::string& baseline, const std::string& title, double goal);
 
-// "1.07x ±3%", "0.52 ms ±4%", "12.3 MiB": the numbers of the table.
+// "1.07x", "1.02x/1.07x/1.31x" (min/median/max), "0.52 ms",
+// "0.50/0.52/0.71 ms", "12.3 MiB": the numbers of the table.
 std::string ratioText(double ratio);
 std::string ratioText(const Spread& ratio);
 std::string millisecondsText(double seconds);
 std::string millisecondsText(const Spread& seconds);
-std::string noiseText(double noise);
 std::string mebibytesText(double bytes);
 
 // Hands the command line to the benchmark library; what it does not know is

@@ -2,23 +2,34 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
-FirstPaintExit::FirstPaintExit(QWidget* window) : window_(window) {
+FirstPaintExit::FirstPaintExit(QWidget* window, int argc, char** argv) : window_(window) {
+    for (int i = 1; i < argc; ++i) {
+        stay_ = stay_ || std::strcmp(argv[i], "--stay") == 0;
+    }
     window_->installEventFilter(this);
 }
 
 bool FirstPaintExit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::Paint && !painted_) {
         painted_ = true;
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
+        QTimer::singleShot(0, this, [this] { painted(); });
     }
     return QObject::eventFilter(watched, event);
+}
+
+void FirstPaintExit::painted() const {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stdout);
+    if (!stay_) {
+        QCoreApplication::exit(0);
+    }
 }

@@ -1,15 +1,18 @@
 // A press of the bottom button, in the window: step 1 (question page to
-// answers page) and step 2 (answers page to the next question), each after 1,
-// 1,000 and 10,000 questions already made. The time of a press covers the
-// click and the events it leaves behind (layout, repaint).
+// answers page) with a short question and with one of 100,000 characters, and
+// step 2 (answers page, the real "another question?" box answered with Enter,
+// the next question page), each after 10 and 10,000 questions already made.
+// The time of a press covers the click and the events it leaves behind
+// (layout, repaint). Step 2 is also set against its floor: a bare message box
+// of the same text and buttons, shown and answered the same way.
 //
-// The three runs are three windows, made once; each round makes one more
+// The runs are windows, made once; each round makes one short and one long
 // question in each, in turn, so that the figures compare presses made moments
 // apart. The window module keeps its run in Form1 and a few variables beside
 // it; the benchmark switches them from one window to the next.
 #include "figures.h"
 #include "platform_notes.h"
-#include "yes_dialog_host.h"
+#include "real_box_host.h"
 
 #include "platform/tbuttons.h"
 #include "platform/tedit.h"
@@ -18,6 +21,8 @@
 #include "window/unit1.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,12 +36,14 @@
 namespace {
 
 constexpr int optionCount = 6;
-constexpr int rounds = 31;
+constexpr int rounds = 21;
+constexpr qsizetype longQuestion = 100 * 1000;  // characters
 constexpr double pressGoalSeconds = 2e-3;
+constexpr double longPressGoalSeconds = 100e-3;
 // Flat: a press after many questions takes no longer than after one, within
 // the noise of their ratio, and within 10% whatever the noise.
 constexpr double flatAllowance = 0.10;
-constexpr std::array<int, 3> runSizes = {1, 1000, 10000};
+constexpr std::array<int, 2> runSizes = {10, 10000};
 
 // What the window module keeps of a run outside its form.
 struct RunState {
@@ -73,6 +80,7 @@ struct RunState {
 class AuthoringRun {
 public:
     AuthoringRun(const QString& fileName, int size) : host_(fileName) {
+        longText_ = longQuestionText();
         form_ = CreateForm<TForm1>(host_);
         form_->show();
         if (!QTest::qWaitForWindowExposed(form_.get())) {
@@ -81,7 +89,7 @@ public:
         QTest::mouseClick(form_->Button1, Qt::LeftButton);  // the question file
         QCoreApplication::processEvents();
         while (made_ < size) {
-            step1();
+            step1(false);
             step2();
         }
     }
@@ -96,8 +104,8 @@ public:
 
     // Step 1 and step 2 of a question, the texts set first; the seconds of
     // the press alone, or nothing when it did not reach the page it should.
-    std::optional<double> step1() {
-        enterQuestion();
+    std::optional<double> step1(bool longOne) {
+        enterQuestion(longOne);
         const double seconds = timedPress();
         return onAnswersPage() ? std::optional(seconds) : std::nullopt;
     }
@@ -111,12 +119,31 @@ public:
 private:
     bool onAnswersPage() const { return form_->BitBtn1->Tag() == unit1::stepOptions; }
 
-    void enterQuestion() {
+    // Words in paragraphs of 60, as an author would paste a long text.
+    static QString longQuestionText() {
+        const QStringList words = QStringLiteral(
+                                      "Какой из приведённых ответов верен для уравнения x + 2 = 5 "
+                                      "при условии что which of the answers below is right, "
+                                      "если считать в десятичной системе счисления?")
+                                      .split(u' ');
+        QString text;
+        for (int i = 0; text.size() < longQuestion; ++i) {
+            if (i > 0) {
+                text += i % 60 == 0 ? u'\n' : u' ';
+            }
+            text += words.at(i % words.size());
+        }
+        text.truncate(longQuestion);
+        return text;
+    }
+
+    void enterQuestion(bool longOne) {
         form_->Memo1->SetText(
-            QStringLiteral("Вопрос %1: сколько будет %2 + %3?\nВыберите один ответ.")
-                .arg(made_ + 1)
-                .arg(made_ % 97)
-                .arg(made_ % 89));
+            longOne ? longText_
+                    : QStringLiteral("Вопрос %1: сколько будет %2 + %3?\nВыберите один ответ.")
+                          .arg(made_ + 1)
+                          .arg(made_ % 97)
+                          .arg(made_ % 89));
         form_->SpinEdit1->SetValue(optionCount);
     }
 
@@ -131,12 +158,14 @@ private:
         const auto start = std::chrono::steady_clock::now();
         QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
         QCoreApplication::processEvents();
+        QCoreApplication::processEvents();  // what the box's closing left behind
         const auto end = std::chrono::steady_clock::now();
         return std::chrono::duration<double>(end - start).count();
     }
 
-    YesDialogHost host_;
+    RealBoxHost host_;
     std::unique_ptr<TForm1> form_;
+    QString longText_;
     RunState state_;
     int made_ = 0;
 };
@@ -152,7 +181,7 @@ public:
     }
 
     AuthoringRun& use(size_t i) {
-        if (i == 0 && runs_[0]->made() > runSizes[0] + runSizes[0] / 50 + 1) {
+        if (i == 0 && runs_[0]->made() > 2 * runSizes[0]) {
             make(0);
         } else if (i != current_) {
             runs_[current_]->leave();
@@ -179,11 +208,33 @@ private:
 
 std::unique_ptr<Runs> runs;  // gone before the application is
 
-std::string nameOf(int step, int made) {
-    return "step " + std::to_string(step) + " after " + std::to_string(made);
+const char* const stepNames[] = {"step 1, short question", "step 1, 100,000 characters",
+                                 "step 2, real box"};
+enum Press { shortStep1, longStep1, realStep2 };
+
+std::string nameOf(Press press, int made) {
+    return std::string(stepNames[press]) + ", after " + std::to_string(made);
 }
 
-// Each round presses both steps in each run, starting with the next run.
+// The floor of step 2's box: the same box, bare, answered the same way.
+double bareBoxSeconds() {
+    const auto start = std::chrono::steady_clock::now();
+    {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
+                        QStringLiteral("Вы хотите создать еще один вопрос? "));
+        QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+        box.setEscapeButton(box.addButton(QStringLiteral("&No"), QMessageBox::NoRole));
+        box.setDefaultButton(yes);
+        answerNextModalWithEnter();
+        box.exec();
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each round makes a short and a long question in each run, starting with
+// the next run, and shows the bare box once.
 void pressBenchmark(benchmark::State& state) {
     bench::Counters seconds;
     size_t round = 0;
@@ -192,16 +243,21 @@ void pressBenchmark(benchmark::State& state) {
         for (size_t i = 0; i < runSizes.size(); ++i) {
             const size_t turn = (round + i) % runSizes.size();
             AuthoringRun& run = runs->use(turn);
-            const std::optional<double> step1 = run.step1();
-            const std::optional<double> step2 = step1 ? run.step2() : std::nullopt;
-            if (!step2) {
-                state.SkipWithError("a press did not reach the page it should");
-                return;
+            for (const bool longOne : {false, true}) {
+                const std::optional<double> step1 = run.step1(longOne);
+                const std::optional<double> step2 = step1 ? run.step2() : std::nullopt;
+                if (!step2) {
+                    state.SkipWithError("a press did not reach the page it should");
+                    return;
+                }
+                seconds[nameOf(longOne ? longStep1 : shortStep1, runSizes[turn])] += *step1;
+                if (!longOne) {
+                    seconds[nameOf(realStep2, runSizes[turn])] += *step2;
+                }
+                total += *step1 + *step2;
             }
-            seconds[nameOf(1, runSizes[turn])] += *step1;
-            seconds[nameOf(2, runSizes[turn])] += *step2;
-            total += *step1 + *step2;
         }
+        seconds["bare box"] += bareBoxSeconds();
         state.SetIterationTime(total);
         ++round;
     }
@@ -210,19 +266,32 @@ void pressBenchmark(benchmark::State& state) {
     }
 }
 
-void addFigures(bench::FigureTable& table, const bench::SampleCollector& collector, int step) {
-    const std::string first = nameOf(step, runSizes[0]);
+void addFigures(bench::FigureTable& table, const bench::SampleCollector& collector, Press press) {
+    const std::string first = nameOf(press, runSizes[0]);
     for (const int made : runSizes) {
-        const std::string name = nameOf(step, made);
-        const bench::Spread press = collector.counter("Press", name);
-        table.add(name + " made", bench::millisecondsText(press),
-                  "< " + bench::millisecondsText(pressGoalSeconds),
-                  press.median < pressGoalSeconds);
+        const std::string name = nameOf(press, made);
+        const bench::Spread seconds = collector.counter("Press", name);
+        if (press == realStep2) {
+            // Ours: all but what the bare box takes in the same round.
+            const bench::Spread ours = collector.each("Press", [&](const bench::Counters& c) {
+                return bench::valueOf(c, name) - bench::valueOf(c, "bare box");
+            });
+            table.add(name + ": ours beyond a bare box",
+                      bench::ratioText(collector.ratio("Press", name, "bare box")),
+                      bench::millisecondsText(ours) + " beyond " +
+                          bench::millisecondsText(collector.counter("Press", "bare box")),
+                      "< " + bench::millisecondsText(pressGoalSeconds),
+                      ours.median < pressGoalSeconds);
+        } else {
+            const double goal = press == longStep1 ? longPressGoalSeconds : pressGoalSeconds;
+            table.add(name, "-", bench::millisecondsText(seconds),
+                      "< " + bench::millisecondsText(goal), seconds.median < goal);
+        }
         if (made != runSizes[0]) {
             const bench::Spread ratio = collector.ratio("Press", name, first);
             const double allowance = std::max(flatAllowance, ratio.noise);
             table.add(name + " against after " + std::to_string(runSizes[0]),
-                      bench::ratioText(ratio), "flat: <= " + bench::ratioText(1 + allowance),
+                      bench::ratioText(ratio), "flat", "<= " + bench::ratioText(1 + allowance),
                       ratio.median <= 1 + allowance);
         }
     }
@@ -253,10 +322,11 @@ int main(int argc, char** argv) {
     if (!ran) {
         return 2;
     }
-    bench::FigureTable table("A press of the bottom button with 6 options, platform " +
+    bench::FigureTable table("A press of the bottom button, 6 options, platform " +
                              QGuiApplication::platformName().toStdString() + ", median of " +
                              std::to_string(rounds) + " presses each");
-    addFigures(table, collector, 1);
-    addFigures(table, collector, 2);
+    addFigures(table, collector, shortStep1);
+    addFigures(table, collector, longStep1);
+    addFigures(table, collector, realStep2);
     return table.print() == 0 ? 0 : 1;
 }

@@ -1,5 +1,5 @@
-// The program as it starts, up to the first paint of its window: main.cpp of
-// tstwriter, with only the exit at the first paint added.
+// The program as it starts, up to the end of the first whole paint of its
+// window: main.cpp of tstwriter, with only the mark of that paint added.
 #include "first_paint.h"
 
 #include "platform/tapplication.h"
@@ -8,6 +8,6 @@
 int main(int argc, char** argv) {
     TApplication application(argc, argv);
     TForm1* form = application.CreateForm<TForm1>();
-    FirstPaintExit exitAtFirstPaint(form);
+    FirstPaintExit exitAtFirstPaint(form, argc, argv);
     return application.Run();
 }

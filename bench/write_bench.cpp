@@ -1,12 +1,8 @@
-// The final write of a long run: 100,000 questions of 6 options, written by
-// questionfile::writeQuestionFile against a plain write() of the same bytes to
-// the same folder, with and without the flush to disk; and the heap that the
-// write takes beyond the lines it is given.
-//
-// The writer must also convert the lines to Windows-1251, which a plain
-// write() of ready bytes does not. So each write is set against its floor as
-// well: the plain write plus the least that converting takes, the lines
-// joined into one text (one pass over them) and one iconv pass over that.
+// The final write of a run of 10, 1,000 and 100,000 questions of 6 options,
+// written by questionfile::writeQuestionFile, against a plain write() and
+// fsync() of the same bytes to the same folder: the floor does none of the
+// program's work (no joining, no conversion, no temporary file). And the heap
+// that the write takes beyond the lines it is given.
 #include "figures.h"
 #include "flush_switch.h"
 #include "heap_count.h"
@@ -21,9 +17,9 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -31,16 +27,16 @@
 
 namespace {
 
-constexpr int questions = 100 * 1000;
+constexpr std::array<int, 3> runSizes = {10, 1000, 100 * 1000};
 constexpr int optionCount = 6;
 constexpr int repetitions = 15;
-// Against its floor, each write and its encoding may take this much longer.
-constexpr double floorGoal = 1.2;
+// Against write()+fsync, the write may take this much longer.
+constexpr double floorGoal = 2.0;
 // The write may take one copy of the file's bytes, and this much besides
 // (a part of the lines being converted, names, the converter's own state).
 constexpr double heapAllowance = 64 * 1024;
 
-QStringList runLines() {
+QStringList runLines(int questions) {
     QStringList lines;
     lines.reserve(questions * (2 + 2 * optionCount));
     for (int q = 1; q <= questions; ++q) {
@@ -60,9 +56,10 @@ QStringList runLines() {
 // The run's lines, the bytes of its file, and the folder that the writes go
 // to: beside the benchmark, on the disk it was built on.
 struct Run {
-    Run() : folder(QCoreApplication::applicationDirPath() + QStringLiteral("/write-XXXXXX")) {
+    explicit Run(int questions)
+        : folder(QCoreApplication::applicationDirPath() + QStringLiteral("/write-XXXXXX")) {
         const long long before = heapcount::inUse();
-        lines = runLines();
+        lines = runLines(questions);
         linesHeap = static_cast<double>(heapcount::inUse() - before);
         const QString crlf = QStringLiteral("\r\n");
         bytes = codepage::encode(lines.join(crlf) + crlf).value();
@@ -82,7 +79,8 @@ struct Run {
     QByteArray bytes;
 };
 
-std::unique_ptr<Run> run;
+std::array<std::unique_ptr<Run>, runSizes.size()> runs;
+Run* run = nullptr;  // the run being written
 
 double seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -151,32 +149,11 @@ struct Timings {
         }
         return taken;
     }
-
-    // The least that converting the lines takes: joining them into one text
-    // and one iconv pass over it.
-    double conversionFloor() {
-        const auto start = std::chrono::steady_clock::now();
-        const QString crlf = QStringLiteral("\r\n");
-        const QString text = run->lines.join(crlf) + crlf;
-        QByteArray out(text.size(), Qt::Uninitialized);
-        iconv_t cd = iconv_open("WINDOWS-1251", "UTF-16LE");
-        char* in = const_cast<char*>(reinterpret_cast<const char*>(text.constData()));
-        size_t inLeft = static_cast<size_t>(text.size()) * 2;
-        char* to = out.data();
-        size_t outLeft = static_cast<size_t>(out.size());
-        const size_t converted = iconv(cd, &in, &inLeft, &to, &outLeft);
-        iconv_close(cd);
-        const double taken = seconds(start);
-        if (converted == static_cast<size_t>(-1) || inLeft != 0) {
-            error = "iconv failed";
-        }
-        return taken;
-    }
 };
 
-// Writes flushed to disk: the writer, write() with fsync, and the
-// conversion's floor.
-void flushedBenchmark(benchmark::State& state) {
+// Each round writes with the writer and with write()+fsync.
+void writeBenchmark(benchmark::State& state, Run* written) {
+    run = written;
     const QString target = run->folder.filePath(QStringLiteral("writer.tst"));
     bench::RoundTimer timer;
     Timings timings;
@@ -184,7 +161,6 @@ void flushedBenchmark(benchmark::State& state) {
         state.SetIterationTime(timer.round({
             {"writer", [&] { return timings.writer(target, true); }},
             {"write()+fsync", [&] { return timings.plain(true); }},
-            {"conversion", [&] { return timings.conversionFloor(); }},
         }));
         if (!timings.error.empty()) {
             state.SkipWithError(timings.error.c_str());
@@ -195,87 +171,28 @@ void flushedBenchmark(benchmark::State& state) {
     state.counters["extra_heap"] = timings.extraHeap;
 }
 
-// Writes not flushed, and the writer's parts: its encoding is its write to
-// /dev/null, where writing costs nothing.
-void unflushedBenchmark(benchmark::State& state) {
-    const QString target = run->folder.filePath(QStringLiteral("writer.tst"));
-    bench::RoundTimer timer;
-    Timings timings;
-    for (auto _ : state) {
-        state.SetIterationTime(timer.round({
-            {"writer", [&] { return timings.writer(target, false); }},
-            {"write()", [&] { return timings.plain(false); }},
-            {"conversion", [&] { return timings.conversionFloor(); }},
-            {"encoding", [&] { return timings.writer(QStringLiteral("/dev/null"), false); }},
-        }));
-        if (!timings.error.empty()) {
-            state.SkipWithError(timings.error.c_str());
-            break;
-        }
-    }
-    timer.setCounters(state);
-}
+std::string nameOf(size_t i) { return "Write/" + std::to_string(runSizes[i]) + " questions"; }
 
-void registerWrite(const char* name, void (*benchmark)(benchmark::State&)) {
-    benchmark::RegisterBenchmark(name, benchmark)
-        ->Iterations(1)
-        ->Repetitions(repetitions)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-}
-
-// A whole write: its ratio to the plain write, and to its floor against the
-// goal.
-void addWriteFigure(bench::FigureTable& table, const bench::SampleCollector& collector,
-                    const std::string& benchmark, const std::string& plain,
-                    const std::string& title, const std::string& remark = std::string()) {
-    const bench::Spread toPlain = collector.ratio(benchmark, "writer", plain);
-    const bench::Spread toFloor = collector.each(benchmark, [&](const bench::Counters& c) {
-        return bench::valueOf(c, "writer") /
-               (bench::valueOf(c, plain) + bench::valueOf(c, "conversion"));
-    });
-    table.add(title,
-              bench::ratioText(toPlain) + " (" +
-                  bench::millisecondsText(collector.counter(benchmark, "writer")) + " vs " +
-                  bench::millisecondsText(collector.counter(benchmark, plain)) +
-                  "); against its floor, " + plain + " and the conversion's " +
-                  bench::millisecondsText(collector.counter(benchmark, "conversion")) + ": " +
-                  bench::ratioText(toFloor) + remark,
-              "<= " + bench::ratioText(floorGoal) + " against the floor",
-              toFloor.median <= floorGoal);
-}
-
-// The part of the unflushed write that is not encoding, against write(): a
-// difference of two measurements of one round, so it has the noise of both.
-std::string writingRemark(const bench::SampleCollector& collector) {
-    const std::string benchmark = "Write/not flushed";
-    const auto writing = [](const bench::Counters& c) {
-        return bench::valueOf(c, "writer") - bench::valueOf(c, "encoding");
-    };
-    const bench::Spread seconds = collector.each(benchmark, writing);
-    const bench::Spread ratio = collector.each(benchmark, [&](const bench::Counters& c) {
-        return writing(c) / bench::valueOf(c, "write()");
-    });
-    return "; of it, the writing (all but the encoding below): " +
-           bench::millisecondsText(seconds) + ", " + bench::ratioText(ratio) + " write()";
-}
-
-void addFigures(bench::FigureTable& table, const bench::SampleCollector& collector) {
-    addWriteFigure(table, collector, "Write/flushed", "write()+fsync",
-                   "flushed to disk: writeQuestionFile against write()+fsync");
-    addWriteFigure(table, collector, "Write/not flushed", "write()",
-                   "not flushed: writeQuestionFile against write()", writingRemark(collector));
-    bench::addRatioFigure(table, collector, "Write/not flushed", "encoding", "conversion",
-                          "  its encoding (its write to /dev/null) against the conversion's floor",
+void addFigures(bench::FigureTable& table, const bench::SampleCollector& collector, size_t i) {
+    const Run& written = *runs[i];
+    bench::addRatioFigure(table, collector, nameOf(i), "writer", "write()+fsync",
+                          "write of " + std::to_string(runSizes[i]) + " questions (" +
+                              bench::mebibytesText(static_cast<double>(written.bytes.size())) +
+                              ") against write()+fsync",
                           floorGoal);
-    const double fileBytes = static_cast<double>(run->bytes.size());
-    const double extra = collector.counter("Write/flushed", "extra_heap").median;
-    table.add("heap at its peak during the write, beyond the lines (" +
-                  bench::mebibytesText(run->linesHeap) + "), against the file's bytes",
-              bench::ratioText(extra / fileBytes) + " (" + bench::mebibytesText(extra) + ", " +
-                  std::to_string(static_cast<long long>((extra - fileBytes) / 1024)) +
-                  " KiB beyond the bytes)",
-              "<= 1.00x + 64 KiB", extra <= fileBytes + heapAllowance);
+    if (i + 1 != runSizes.size()) {
+        return;
+    }
+    const double fileBytes = static_cast<double>(written.bytes.size());
+    const bench::Spread extra = collector.counter(nameOf(i), "extra_heap");
+    table.add("heap at its peak during the write of " + std::to_string(runSizes[i]) +
+                  " questions, beyond the lines (" + bench::mebibytesText(written.linesHeap) +
+                  "), against the file's bytes",
+              bench::ratioText(extra.median / fileBytes),
+              bench::mebibytesText(extra.median) + ", " +
+                  std::to_string(static_cast<long long>((extra.median - fileBytes) / 1024)) +
+                  " KiB beyond the bytes",
+              "<= 1.00x + 64 KiB", extra.median <= fileBytes + heapAllowance);
 }
 
 }  // namespace
@@ -283,24 +200,33 @@ void addFigures(bench::FigureTable& table, const bench::SampleCollector& collect
 int main(int argc, char** argv) {
     bench::initialize(argc, argv);
     QCoreApplication application(argc, argv);
-    run = std::make_unique<Run>();
-    if (!run->folder.isValid() || !run->writerWritesTheBytes()) {
-        std::fprintf(stderr, "the writer does not write the run's bytes\n");
-        return 2;
+    for (size_t i = 0; i < runSizes.size(); ++i) {
+        runs[i] = std::make_unique<Run>(runSizes[i]);
+        if (!runs[i]->folder.isValid() || !runs[i]->writerWritesTheBytes()) {
+            std::fprintf(stderr, "the writer does not write the run's bytes\n");
+            return 2;
+        }
+        benchmark::RegisterBenchmark(nameOf(i).c_str(), writeBenchmark, runs[i].get())
+            ->Iterations(1)
+            ->Repetitions(repetitions)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
-    registerWrite("Write/flushed", flushedBenchmark);
-    registerWrite("Write/not flushed", unflushedBenchmark);
     bench::SampleCollector collector;
     if (!bench::runBenchmarks(collector)) {
         return 2;
     }
-    bench::FigureTable table(
-        "The final write: " + std::to_string(questions) + " questions, " +
-        std::to_string(optionCount) + " options, " + std::to_string(run->lines.size()) +
-        " lines, " + bench::mebibytesText(static_cast<double>(run->bytes.size())) + ", median of " +
-        std::to_string(repetitions) + " writes each; heap counted by malloc");
-    addFigures(table, collector);
+    bench::FigureTable table("The final write, " + std::to_string(optionCount) +
+                             " options a question, median of " + std::to_string(repetitions) +
+                             " writes each, flushed to disk; heap counted by malloc");
+    for (size_t i = 0; i < runSizes.size(); ++i) {
+        if (collector.ran(nameOf(i))) {
+            addFigures(table, collector, i);
+        }
+    }
     const int misses = table.print();
-    run.reset();
+    for (auto& written : runs) {
+        written.reset();
+    }
     return misses == 0 ? 0 : 1;
 }

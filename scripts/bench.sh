@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Sets up, builds the benchmarks (Release) and runs them. Every figure is a
-# ratio against a baseline measured in the same run, printed with its goal
-# and PASS or MISS; the summary at the end gathers them. Exits non-zero when
-# a figure misses its goal or a benchmark fails.
+# Sets up, builds the benchmarks (Release) and runs them. Every figure is one
+# line: PASS or MISS, its name, its ratio against a floor measured in the same
+# run ("-" for a figure bound by a time of its own), the values
+# (min/median/max) and the goal; the summary at the end gathers them. Exits
+# non-zero when a figure misses its goal or a benchmark fails. It is no part
+# of scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 
 cmake --preset bench
-cmake --build build/bench --target bench_start bench_press bench_lines bench_write
+cmake --build build/bench --target bench_start bench_press bench_lines bench_paste bench_write
 
 bin=build/bench/bench
 output="$(mktemp)"
@@ -27,6 +29,7 @@ measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_start
 measure xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$bin"/bench_start
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_press
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_lines
+measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_paste
 measure "$bin"/bench_write
 
 echo

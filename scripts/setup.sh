@@ -14,6 +14,7 @@ packages=(
   locales
   openbox
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-daemon qt6-translations-l10n
+  libx11-dev
 )
 
 missing=()

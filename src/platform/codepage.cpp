@@ -4,7 +4,9 @@
 
 #include <iconv.h>
 #include <algorithm>
-#include <cerrno>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace codepage {
 namespace {
@@ -36,25 +38,96 @@ std::optional<QByteArray> convert(const char* to, const char* from, const char* 
     return output;
 }
 
+// The byte of every UTF-16 unit, or noByte. Each Windows-1251 byte that the
+// converter decodes gives one character of the basic plane; the units it
+// gives for none (the surrogates among them) have no byte. The converter
+// itself would also take the tag characters beyond the basic plane and drop
+// them without a word; here they are refused, as every character the file
+// cannot show.
+class ByteTable {
+public:
+    static constexpr std::int16_t noByte = -1;
+
+    ByteTable() {
+        bytes_.fill(noByte);
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            const std::optional<QByteArray> unit = convert(utf16, "WINDOWS-1251", &byte, 1, 4);
+            if (unit && unit->size() == 2) {
+                char16_t u = 0;
+                std::memcpy(&u, unit->constData(), 2);
+                bytes_[u] = static_cast<std::int16_t>(b);
+            }
+        }
+    }
+
+    std::int16_t byteOf(char16_t unit) const { return bytes_[unit]; }
+
+private:
+    std::array<std::int16_t, 0x10000> bytes_;
+};
+
+// Built once, when the first text beyond ASCII needs it: an ASCII text has
+// the same bytes in Windows-1251, and the program starts without loading the
+// converter.
+const ByteTable& table() {
+    static const ByteTable built;
+    return built;
+}
+
+std::int16_t byteOf(char16_t unit) {
+    return unit < 0x80 ? static_cast<std::int16_t>(unit) : table().byteOf(unit);
+}
+
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 }  // namespace
 
-std::optional<QByteArray> encode(QStringView text) {
-    // ASCII has the same bytes in Windows-1251: most field texts need no
-    // converter, and the program starts without loading one.
-    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-        return text.toLatin1();
+namespace {
+
+// The bytes of text into out; false at a unit without a byte, or at a CR or
+// LF where line ends are refused. Printable ASCII, the most of most texts, is
+// its own byte; the table is fetched once a text, when first needed.
+template <bool lineEndsRefused>
+bool encodeUnits(QStringView text, char* out) {
+    const ByteTable* bytes = nullptr;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x20 && unit < 0x80) {
+            *out++ = static_cast<char>(unit);
+            continue;
+        }
+        if (lineEndsRefused && (unit == u'\r' || unit == u'\n')) {
+            return false;
+        }
+        bytes = bytes ? bytes : &table();
+        const std::int16_t byte = bytes->byteOf(unit);
+        if (byte == ByteTable::noByte) {
+            return false;
+        }
+        *out++ = static_cast<char>(byte);
     }
-    // The text goes to the converter as it is held, with no copy in between;
-    // the converter refuses a lone surrogate as it refuses a character that
-    // has no byte. Every Windows-1251 character is one byte and one UTF-16
-    // unit, so the bytes never outnumber the units.
-    return convert("WINDOWS-1251", utf16, reinterpret_cast<const char*>(text.utf16()),
-                   text.size() * 2, text.size());
+    return true;
 }
 
-bool canHold(QStringView text) { return encode(text).has_value(); }
+}  // namespace
+
+bool encodeInto(QStringView text, char* out) { return encodeUnits<false>(text, out); }
+
+bool encodeLineInto(QStringView line, char* out) { return encodeUnits<true>(line, out); }
+
+std::optional<QByteArray> encode(QStringView text) {
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    if (!encodeInto(text, bytes.data())) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool canHold(QStringView text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return byteOf(c.unicode()) != ByteTable::noByte; });
+}
 
 QString decode(const QByteArray& bytes) {
     // A character takes at most three bytes in UTF-8.
@@ -67,17 +140,12 @@ bool isFieldCharacter(char32_t c) {
     if (isControl(c) || c > 0xFFFF) {
         return false;  // Windows-1251 has nothing beyond the basic plane
     }
-    const QChar qc(static_cast<char16_t>(c));
-    return canHold(QStringView(&qc, 1));
+    return byteOf(static_cast<char16_t>(c)) != ByteTable::noByte;
 }
 
 bool isFieldText(QStringView text) {
-    for (const QChar c : text) {
-        if (isControl(c.unicode())) {
-            return false;
-        }
-    }
-    return canHold(text);
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return isFieldCharacter(c.unicode()); });
 }
 
 }  // namespace codepage

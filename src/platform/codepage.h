@@ -6,9 +6,11 @@
 
 #include <optional>
 
-// Windows-1251, the code page of the question file. The conversion goes through
-// glibc's iconv without transliteration, so a character the code page cannot
-// hold is reported, never replaced.
+// Windows-1251, the code page of the question file. The characters and their
+// bytes come from glibc's iconv: a table built once, the first time a text
+// needs it, from the converter's own decoding of the 256 byte values. So a
+// character the converter cannot hold is refused here too, never replaced,
+// and nothing about the code page is typed by hand.
 namespace codepage {
 
 // True when every character of text has a Windows-1251 byte.
@@ -16,6 +18,16 @@ bool canHold(QStringView text);
 
 // The Windows-1251 bytes of text, or nothing when a character has no byte.
 std::optional<QByteArray> encode(QStringView text);
+
+// Writes the byte of each UTF-16 unit of text to out, which has room for
+// text.size() bytes. False, with out written in part, when a unit has no byte;
+// a lone surrogate has none, and neither has either half of a pair, as the code
+// page holds nothing beyond the basic plane.
+bool encodeInto(QStringView text, char* out);
+
+// As encodeInto, for a line of the question file, which holds no line end of
+// its own: false also at a CR or LF.
+bool encodeLineInto(QStringView line, char* out);
 
 // The text of Windows-1251 bytes (every byte but 0x98 has a character).
 QString decode(const QByteArray& bytes);

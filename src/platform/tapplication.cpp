@@ -4,6 +4,7 @@
 #include "platform/programicon.h"
 #include "platform/qtdialoghost.h"
 #include "platform/qttranslations.h"
+#include "platform/tfont.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -33,6 +34,11 @@ TApplication::TApplication(int& argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("tstwriter"));
     installQtTranslations(QLocale::system());
     accessibility::install();
+    // The form definition's font, made the application's own: every text
+    // field lays out its empty text in the application's font while it is
+    // built, before it takes the form's, so any other font would be looked up
+    // (and fontconfig asked for its substitutes and fallbacks) for nothing.
+    QApplication::setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
     dialogs_ = std::make_unique<QtDialogHost>();
 }
 

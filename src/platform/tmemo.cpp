@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 
 #include <climits>
@@ -54,6 +55,12 @@ bool isLineBreak(char32_t c) {
 QString refusalNote(QStringView text) {
     return refusalnote::notInFile(
         text, [](char32_t c) { return isLineBreak(c) || codepage::isFieldCharacter(c); });
+}
+
+// Why an edit that would make a paragraph too long is refused.
+QString paragraphTooLongNote() {
+    return QStringLiteral("Абзац вопроса не может быть длиннее %1 символов")
+        .arg(TMemo::longestParagraph);
 }
 
 bool isEnter(const QKeyEvent* event) {
@@ -125,9 +132,66 @@ void TMemo::appendDisplayedLines(const QTextBlock& block, qreal width, QStringLi
     layout.endLayout();
 }
 
+// Whether replacing the edit's selection by inserted ("\n" between
+// paragraphs) leaves every paragraph it makes within the bound. The
+// paragraphs it does not touch were within it already.
+bool TMemo::keepsParagraphsShort(const QTextCursor& edit, QStringView inserted) const {
+    const QTextBlock first = document()->findBlock(edit.selectionStart());
+    const QTextBlock last = document()->findBlock(edit.selectionEnd());
+    qsizetype length = edit.selectionStart() - first.position();
+    for (const QChar c : inserted) {
+        if (c != u'\n') {
+            ++length;
+        } else if (length > longestParagraph) {
+            return false;
+        } else {
+            length = 0;
+        }
+    }
+    // The rest of the last paragraph, less its paragraph break.
+    length += last.position() + last.length() - 1 - edit.selectionEnd();
+    return length <= longestParagraph;
+}
+
+// The keys that change the text without a paste: typed text replaces the
+// selection, and a deletion can join two paragraphs into one. Every other key
+// (a move, Enter, which splits a paragraph) is taken, even in a paragraph that
+// the program made longer than the bound.
+bool TMemo::keepsParagraphsShort(const QKeyEvent* event) const {
+    QTextCursor edit = textCursor();
+    if (textinput::typesText(event)) {
+        return keepsParagraphsShort(edit, event->text());
+    }
+    const bool deletes = event->matches(QKeySequence::Delete) ||
+                         event->matches(QKeySequence::DeleteEndOfWord) ||
+                         event->matches(QKeySequence::DeleteStartOfWord) ||
+                         event->matches(QKeySequence::Cut) || event->key() == Qt::Key_Backspace;
+    if (!deletes) {
+        return true;
+    }
+    // As the field deletes without a selection: a character or a word.
+    if (!edit.hasSelection()) {
+        if (event->matches(QKeySequence::Delete)) {
+            edit.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+            edit.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+        } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+            edit.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+        } else if (event->key() == Qt::Key_Backspace) {
+            edit.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        }
+    }
+    // A deletion within one paragraph only shortens it.
+    const QTextDocument* doc = document();
+    return doc->findBlock(edit.selectionStart()) == doc->findBlock(edit.selectionEnd()) ||
+           keepsParagraphsShort(edit, {});
+}
+
 void TMemo::keyPressEvent(QKeyEvent* event) {
-    if (textinput::typesText(event) && !codepage::isFieldText(event->text())) {
-        feedback::refuse(this, refusalnote::notInFile(event->text()));
+    const bool typesRefused = textinput::typesText(event) && !codepage::isFieldText(event->text());
+    if (typesRefused || !keepsParagraphsShort(event)) {
+        feedback::refuse(
+            this, typesRefused ? refusalnote::notInFile(event->text()) : paragraphTooLongNote());
         event->accept();
         return;
     }
@@ -140,13 +204,17 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
 
 void TMemo::inputMethodEvent(QInputMethodEvent* event) {
     const QString commit = event->commitString();
-    const std::optional<QString> taken = fieldText(commit);
+    std::optional<QString> taken = fieldText(commit);
+    const bool tooLong = taken && !keepsParagraphsShort(textCursor(), *taken);
+    if (tooLong) {
+        taken.reset();
+    }
     if (commit.isEmpty() || taken == commit) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
     if (!taken) {
-        feedback::refuse(this, refusalNote(commit));
+        feedback::refuse(this, tooLong ? paragraphTooLongNote() : refusalNote(commit));
     }
     // The composition goes on; only the committed text is refused or taken in.
     QInputMethodEvent changed(event->preeditString(), event->attributes());
@@ -165,6 +233,10 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     const std::optional<QString> taken = fieldText(source->text());
     if (!taken) {
         feedback::refuse(this, refusalNote(source->text()));
+        return;
+    }
+    if (!keepsParagraphsShort(textCursor(), *taken)) {
+        feedback::refuse(this, paragraphTooLongNote());
         return;
     }
     QMimeData plain;

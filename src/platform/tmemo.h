@@ -9,16 +9,25 @@ class QInputMethodEvent;
 class QKeyEvent;
 class QMimeData;
 class QTextBlock;
+class QTextCursor;
 
 // The multi-line text field of the question text: it wraps its text at its
 // width and shows no scroll bars; Tab moves the focus on. Enter inserts a
 // paragraph break and Shift+Enter a line break within the paragraph; neither
 // reaches the form. Any other text with a non-field character (one that
 // Windows-1251 lacks, a control character) is refused whole with a beep,
-// whether typed, pasted, dropped or composed by an input method.
+// whether typed, pasted, dropped or composed by an input method; so is an
+// edit that would leave a paragraph longer than longestParagraph characters.
 class TMemo : public TWinControl<QPlainTextEdit> {
     Q_OBJECT
 public:
+    // The field lays out a paragraph whole at each change of it. For a
+    // paragraph without a blank, which wraps anywhere, that takes time that
+    // grows with the square of its length: some 20 ms at this many characters
+    // (and 3 ms for text in words), 460 ms at 100,000; a longer paragraph
+    // would hold the window at every key.
+    static constexpr qsizetype longestParagraph = 20 * 1000;
+
     explicit TMemo(QWidget* parent);
 
     // The lines as the field displays them at its width, shown or not: one per
@@ -36,5 +45,7 @@ protected:
 
 private:
     qreal lineWidth() const;
+    bool keepsParagraphsShort(const QTextCursor& edit, QStringView inserted) const;
+    bool keepsParagraphsShort(const QKeyEvent* event) const;
     void appendDisplayedLines(const QTextBlock& block, qreal width, QStringList* lines) const;
 };

@@ -28,53 +28,26 @@ WriteResult failure(QString error) { return {false, std::move(error)}; }
 
 WriteResult streamWriteError() { return failure(QStringLiteral("Stream write error")); }
 
-// Lines go to the converter in parts of at most this many UTF-16 units, or of one longer line.
-constexpr qsizetype partUnits = 8 * 1024;
-
-// Converts part, lineCount lines each ended by CR LF, onto the end of bytes. False when the
-// converter refuses a character, or when a line holds a CR or LF of its own: then the part has
-// more of them than line ends. (The other line breaks, the Unicode line and paragraph
-// separators, have no byte in Windows-1251, so the converter refuses them.) Counting the bytes
-// of the part is far quicker than looking through each line for each of the four.
-bool appendConverted(QByteArray& bytes, const QString& part, qsizetype lineCount) {
-    const std::optional<QByteArray> converted = codepage::encode(part);
-    if (!converted || std::count(converted->cbegin(), converted->cend(), '\r') != lineCount ||
-        std::count(converted->cbegin(), converted->cend(), '\n') != lineCount) {
-        return false;
-    }
-    bytes.append(*converted);
-    return true;
-}
-
-// The whole file in Windows-1251, or nothing when some line cannot be written as it is. The
-// lines are converted a part at a time into one array, sized once: a Windows-1251 character is
-// one byte and one UTF-16 unit, so the file has no more bytes than its lines and line ends have
-// units. So the file's bytes are held once, beside the lines, and never a copy of the whole
-// text. A part ends at a line end, and a line end splits no character.
+// The whole file in Windows-1251, or nothing when some line cannot be written as it is. A
+// Windows-1251 character is one byte and one UTF-16 unit, so the file has exactly as many bytes
+// as its lines and line ends have units: the bytes go straight into one array of that size,
+// held once beside the lines. A line that holds a line end of its own is refused as the code
+// page converts it. (The other line breaks, the Unicode line and paragraph separators, have no
+// byte in Windows-1251, so the code page refuses them anyway.)
 std::optional<QByteArray> fileBytes(const QStringList& lines) {
     qsizetype units = 0;
     for (const QString& line : lines) {
         units += line.size() + 2;
     }
-    QByteArray bytes;
-    bytes.reserve(units);
-    QString part;
-    part.reserve(partUnits);
-    qsizetype partLines = 0;
+    QByteArray bytes(units, Qt::Uninitialized);
+    char* out = bytes.data();
     for (const QString& line : lines) {
-        // A part grows past its room only for a line longer than the room.
-        if (partLines > 0 && part.size() + line.size() + 2 > partUnits) {
-            if (!appendConverted(bytes, part, partLines)) {
-                return std::nullopt;
-            }
-            part.resize(0);  // keeps its room for the next part
-            partLines = 0;
+        if (!codepage::encodeLineInto(line, out)) {
+            return std::nullopt;
         }
-        part.append(line).append(u'\r').append(u'\n');
-        ++partLines;
-    }
-    if (partLines > 0 && !appendConverted(bytes, part, partLines)) {
-        return std::nullopt;
+        out += line.size();
+        *out++ = '\r';
+        *out++ = '\n';
     }
     return bytes;
 }

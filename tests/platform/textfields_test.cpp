@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -484,5 +485,190 @@ TEST(EditText, SetByTheProgramWithoutABeep) {
     EXPECT_EQ(window.edit->Text().size(), 40000) << "no text is cut";
     EXPECT_EQ(feedback::beepCount(), beeps);
 }
+
+// --- The longest paragraph ---
+
+constexpr qsizetype longest = TMemo::longestParagraph;
+
+QString repeated(char16_t c, qsizetype count) { return QString(count, QChar(c)); }
+
+// The lengths of the field's paragraphs.
+std::vector<qsizetype> paragraphLengths(const TMemo& memo) {
+    std::vector<qsizetype> lengths;
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+        lengths.push_back(block.length() - 1);
+    }
+    return lengths;
+}
+
+struct BoundCase {
+    const char* name;
+    QString start;  // the field's text before
+    int cursor;     // where the text goes in; -1: at the end, replacing all
+    QString inserted;
+    std::vector<qsizetype> paragraphs;  // after; the start's when refused
+    bool refused;
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
+
+const BoundCase boundCases[] = {
+    {"FillsAnEmptyField", {}, 0, repeated(u'a', longest), {longest}, false},
+    {"OneOverInAnEmptyField", {}, 0, repeated(u'a', longest + 1), {0}, true},
+    {"ShortParagraphsOfALongText",
+     {},
+     0,
+     (repeated(u'a', longest) + u'\n').repeated(3),
+     {longest, longest, longest, 0},
+     false},
+    {"OneLongParagraphAmongShortOnes",
+     {},
+     0,
+     u"a\n"_s + repeated(u'a', longest + 1) + u"\na"_s,
+     {0},
+     true},
+    {"OnePastTheBoundAtTheEnd",
+     repeated(u'a', longest - 1),
+     longest - 1,
+     u"bb"_s,
+     {longest - 1},
+     true},
+    {"OnePastTheBoundInTheMiddle", repeated(u'a', longest - 1), 5, u"bb"_s, {longest - 1}, true},
+    {"ALineBreakCountsAsACharacter",
+     repeated(u'a', longest - 1),
+     0,
+     u"b\u2028"_s,
+     {longest - 1},
+     true},
+    {"ABreakSplitsTheParagraph",
+     repeated(u'a', longest - 1),
+     10,
+     u"bb\ncc"_s,
+     {12, longest - 1 - 10 + 2},
+     false},
+    {"TheRestAfterTheBreakCounts",
+     repeated(u'a', longest),
+     10,
+     u"\n"_s + repeated(u'b', 11),
+     {longest},
+     true},
+    {"ReplacingTheWholeText",
+     repeated(u'a', longest),
+     -1,
+     repeated(u'b', longest),
+     {longest},
+     false},
+};
+
+class MemoParagraphBoundTest : public ::testing::TestWithParam<std::tuple<Way, BoundCase>> {};
+
+TEST_P(MemoParagraphBoundTest, TakesTheTextOrRefusesItWhole) {
+    const auto& [way, c] = GetParam();
+    FieldsWindow window;
+    ASSERT_TRUE(showWithFocus(window, Field::Memo));
+    window.memo->SetText(c.start);
+    QTextCursor cursor = window.memo->textCursor();
+    if (c.cursor < 0) {
+        cursor.select(QTextCursor::Document);
+    } else {
+        cursor.setPosition(c.cursor);
+    }
+    window.memo->setTextCursor(cursor);
+    const int beeps = feedback::beepCount();
+    insertText(window, Field::Memo, way, c.inserted);
+    EXPECT_EQ(paragraphLengths(*window.memo),
+              c.refused ? paragraphLengths(*window.memo) : c.paragraphs);
+    if (c.refused) {
+        EXPECT_EQ(window.memo->document()->toPlainText(), c.start);
+    }
+    EXPECT_EQ(feedback::beepCount() - beeps, c.refused ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, MemoParagraphBoundTest,
+                         ::testing::Combine(::testing::Values(Way::Paste, Way::InputMethod),
+                                            ::testing::ValuesIn(boundCases)),
+                         [](const auto& info) {
+                             std::ostringstream name;
+                             name << std::get<0>(info.param) << std::get<1>(info.param).name;
+                             return name.str();
+                         });
+
+// Keys that type into a paragraph or join two into one.
+struct BoundKeyCase {
+    const char* name;
+    qsizetype first;  // the lengths of the two paragraphs before
+    qsizetype second;
+    int cursor;  // in the text "a...a\nb...b"
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString typed;
+    bool refused;
+};
+
+void PrintTo(const BoundKeyCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr qsizetype half = longest / 2;
+
+const BoundKeyCase boundKeyCases[] = {
+    {"TypingIntoAFullParagraph", longest, 1, 7, Qt::Key_unknown, {}, u"я"_s, true},
+    {"TypingIntoTheOtherParagraph", longest, 1, longest + 1, Qt::Key_unknown, {}, u"я"_s, false},
+    {"EnterInAFullParagraph", longest, 1, 7, Qt::Key_Return, {}, {}, false},
+    {"BackspaceJoiningTooMuch", half + 1, half, half + 2, Qt::Key_Backspace, {}, {}, true},
+    {"BackspaceJoiningWithinTheBound", half, half, half + 1, Qt::Key_Backspace, {}, {}, false},
+    {"DeleteJoiningTooMuch", half + 1, half, half + 1, Qt::Key_Delete, {}, {}, true},
+    {"DeleteJoiningWithinTheBound", half, half, half, Qt::Key_Delete, {}, {}, false},
+    {"CtrlBackspaceJoiningTooMuch",
+     half + 1,
+     half,
+     half + 2,
+     Qt::Key_Backspace,
+     Qt::ControlModifier,
+     {},
+     true},
+    {"CtrlDeleteJoiningTooMuch",
+     half + 1,
+     half,
+     half + 1,
+     Qt::Key_Delete,
+     Qt::ControlModifier,
+     {},
+     true},
+    // A paragraph the program made longer than the bound can still be split
+    // and shortened, but not lengthened.
+    {"EnterSplittingAnOverlongParagraph", longest + 10, 1, 5, Qt::Key_Return, {}, {}, false},
+    {"BackspaceInAnOverlongParagraph", longest + 10, 1, 5, Qt::Key_Backspace, {}, {}, false},
+    {"TypingIntoAnOverlongParagraph", longest + 10, 1, 5, Qt::Key_unknown, {}, u"я"_s, true},
+};
+
+class MemoParagraphBoundKeyTest : public ::testing::TestWithParam<BoundKeyCase> {};
+
+TEST_P(MemoParagraphBoundKeyTest, TakesTheKeyOrRefusesIt) {
+    const BoundKeyCase& c = GetParam();
+    FieldsWindow window;
+    ASSERT_TRUE(showWithFocus(window, Field::Memo));
+    const QString start = repeated(u'a', c.first) + u'\n' + repeated(u'b', c.second);
+    window.memo->SetText(start);
+    QTextCursor cursor = window.memo->textCursor();
+    cursor.setPosition(c.cursor);
+    window.memo->setTextCursor(cursor);
+    const int beeps = feedback::beepCount();
+    if (c.typed.isEmpty()) {
+        typeKey(&window, c.key, c.modifiers);
+    } else {
+        typeText(&window, c.typed);
+    }
+    if (c.refused) {
+        EXPECT_EQ(window.memo->document()->toPlainText(), start);
+    } else {
+        EXPECT_NE(window.memo->document()->toPlainText(), start);
+        for (const qsizetype length : paragraphLengths(*window.memo)) {
+            EXPECT_LE(length, std::max({longest, c.first, c.second}));
+        }
+    }
+    EXPECT_EQ(feedback::beepCount() - beeps, c.refused ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MemoParagraphBoundKeyTest, ::testing::ValuesIn(boundKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
