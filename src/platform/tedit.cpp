@@ -11,14 +11,20 @@
 
 namespace {
 
-// Finds Invalid every text with a non-field character. The line edit then
-// undoes the edit that made it (a paste, a drop, a typed or composed text) and
-// reports it as rejected; the note of the last such text says what it held.
+// Finds Invalid every text with a non-field character, and every text longer
+// than the field holds. The line edit then undoes the edit that made it (a
+// paste, a drop, a typed or composed text) and reports it as rejected; the
+// note of the last such text says why.
 class FieldTextValidator : public QValidator {
 public:
     using QValidator::QValidator;
 
     State validate(QString& input, int& /*pos*/) const override {
+        if (input.size() > TEdit::longestText) {
+            refusalNote_ =
+                QStringLiteral("Строка не может быть длиннее %1 символов").arg(TEdit::longestText);
+            return Invalid;
+        }
         if (codepage::isFieldText(input)) {
             return Acceptable;
         }
@@ -54,7 +60,8 @@ bool typesText(const QKeyEvent* event) {
 }  // namespace textinput
 
 TEdit::TEdit(QWidget* parent) : TWinControl<QLineEdit>(parent) {
-    // An option's text has any length; the line edit would cut it at 32767.
+    // Longer texts are refused whole by the validator; the line edit's own
+    // bound (32767) would cut them instead.
     setMaxLength(std::numeric_limits<int>::max());
     auto* validator = new FieldTextValidator(this);
     setValidator(validator);

@@ -373,8 +373,14 @@ const InsertCase insertCases[] = {
     {"EditCrLf", Field::Edit, u"один\r\n"_s, {}},
     {"EditEmoji", Field::Edit, u"a\U0001F600"_s, {}},
     {"EditTab", Field::Edit, u"a\tb"_s, {}},
-    // Far beyond the line edit's own default bound of 32767 characters.
-    {"EditLongText", Field::Edit, QString(40000, u'ж'), {QString(40000, u'ж')}},
+    // A longer text is refused whole, never cut (the line edit's own default
+    // would cut it at 32767 characters).
+    {"EditAtItsBound",
+     Field::Edit,
+     QString(TEdit::longestText, u'ж'),
+     {QString(TEdit::longestText, u'ж')}},
+    {"EditOverItsBound", Field::Edit, QString(40000, u'ж'), {}},
+    {"EditOneOverItsBound", Field::Edit, QString(TEdit::longestText + 1, u'ж'), {}},
     {"MemoCyrillic", Field::Memo, u"Вопрос ёж"_s, {u"Вопрос ёж"_s}},
     {"MemoCrLfIsOneBreak", Field::Memo, u"один\r\nдва"_s, {u"один"_s, u"два"_s}},
     {"MemoCrIsOneBreak", Field::Memo, u"один\rдва\r"_s, {u"один"_s, u"два"_s}},
