@@ -10,6 +10,7 @@ packages=(
   xvfb xauth imagemagick x11-utils xdotool
   fonts-dejavu-core fonts-liberation2
   dpkg-dev desktop-file-utils
+  openbox
 )
 
 missing=()

@@ -13,3 +13,4 @@ scripts/xvfb-check.sh build/dev/src/main/tstwriter
 scripts/xvfb-e2e.sh build/dev/src/main/tstwriter || scripts/xvfb-e2e.sh build/dev/src/main/tstwriter
 scripts/package-check.sh
 scripts/fuzz.sh
+scripts/xvfb-wm-check.sh build/dev/src/main/tstwriter
