@@ -28,6 +28,7 @@ measure xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$bin"/b
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_press
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_lines
 measure "$bin"/bench_write
+cmake --build build/bench --target bench_preview; measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_preview
 
 echo
 echo "==== Summary ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -38,26 +39,53 @@ bool hasWildcards(const QString& name) {
     return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
 }
 
-// Widens a column of the detail view to show sample whole.
-void fitColumn(QTreeView& details, int column, const QString& sample) {
+// Widens a column of the detail view to show the widest of samples whole.
+void fitColumn(QTreeView& details, int column, const QStringList& samples) {
     const QFontMetrics metrics = details.fontMetrics();
-    const int wanted = metrics.horizontalAdvance(sample) + 2 * metrics.averageCharWidth();
+    int wanted = 0;
+    for (const QString& sample : samples) {
+        wanted =
+            std::max(wanted, metrics.horizontalAdvance(sample) + 2 * metrics.averageCharWidth());
+    }
     QHeaderView* header = details.header();
     if (header->count() > column && header->sectionSize(column) < wanted) {
         header->resizeSection(column, wanted);
     }
 }
 
-// The detail view's sizes and times whole: Qt sizes those columns for
+// The kinds the detail view names for files of the given patterns ("*.bmp"),
+// and for plain and empty files, as the system's types describe them.
+QStringList kindNames(const QStringList& patterns) {
+    const QMimeDatabase types;
+    QStringList names{types.mimeTypeForName(QStringLiteral("text/plain")).comment(),
+                      types.mimeTypeForName(QStringLiteral("application/x-zerosize")).comment()};
+    for (const QString& pattern : patterns) {
+        names.append(types
+                         .mimeTypeForFile(QStringLiteral("a") + pattern.mid(1),
+                                          QMimeDatabase::MatchExtension)
+                         .comment());
+    }
+    return names;
+}
+
+// The detail view's sizes, kinds and times whole: Qt sizes those columns for
 // shorter texts than its own in many locales.
-void fitColumns(QTreeView& details) {
+void fitColumns(QTreeView& details, const QStringList& patterns) {
     constexpr int sizeColumn = 1;
+    constexpr int kindColumn = 2;
     constexpr int dateColumn = 3;
     const QLocale locale = QLocale::system();
-    fitColumn(details, sizeColumn, locale.formattedDataSize(1023 * 1024 + 1023));
+    fitColumn(details, sizeColumn, {locale.formattedDataSize(1023 * 1024 + 1023)});
+    fitColumn(details, kindColumn, kindNames(patterns));
     fitColumn(
         details, dateColumn,
-        locale.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat));
+        {locale.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat)});
+}
+
+// The patterns of a Qt name filter: "All (*.bmp *.ico)" gives *.bmp, *.ico.
+QStringList patternsOf(const QString& qtFilter) {
+    const qsizetype open = qtFilter.lastIndexOf(QLatin1Char('('));
+    return qtFilter.mid(open + 1).chopped(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 }  // namespace
@@ -91,6 +119,7 @@ void OpenFileDialog::setFilterEntries(const QString& filter) {
     QStringList qtFilters;
     for (const FileFilterEntry& entry : entries) {
         qtFilters.append(entry.qtFilter);
+        patterns_.append(patternsOf(entry.qtFilter));
     }
     setNameFilters(qtFilters);
     selectNameFilter(qtFilters.first());
@@ -207,7 +236,7 @@ void OpenFileDialog::widenToContent() {
     auto* details = partOf<QTreeView>(*this, "treeView");
     auto* views = partOf<QStackedWidget>(*this, "stackedWidget");
     if (details && views) {
-        fitColumns(*details);
+        fitColumns(*details, patterns_);
         const int columns = details->header()->length() +
                             details->verticalScrollBar()->sizeHint().width() +
                             2 * details->frameWidth();

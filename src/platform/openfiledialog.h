@@ -30,6 +30,7 @@ private:
     void widenToContent();
 
     FileDialogKind kind_;
+    QStringList patterns_;  // of every filter entry
     PicturePreview* preview_ = nullptr;
     bool widened_ = false;
 };

@@ -84,15 +84,20 @@ void PicturePreview::showPicture(const QString& path) {
         return;
     }
     wanted_ = path;
-    showNoPreview();
     if (!isRegularFile(path)) {
         waiting_.clear();
+        showNoPreview();
         return;
     }
-    if (watcher_.isRunning()) {
+    // Blank until the picture is decoded, or found to be none.
+    setPixmap({});
+    setText(QString());
+    if (!decoding_) {
+        startDecoding(path);
+    } else if (path != decoded_) {
         waiting_ = path;
     } else {
-        startDecoding(path);
+        waiting_.clear();  // the decoding running is the one wanted again
     }
 }
 
@@ -103,6 +108,7 @@ void PicturePreview::showNoPreview() {
 
 void PicturePreview::startDecoding(const QString& path) {
     decoded_ = path;
+    decoding_ = true;
     const QSize box = contentsRect().size();
     const qreal ratio = devicePixelRatioF();
     watcher_.setFuture(
@@ -110,8 +116,11 @@ void PicturePreview::startDecoding(const QString& path) {
 }
 
 void PicturePreview::decodingFinished() {
+    decoding_ = false;
     const QImage image = watcher_.result();
-    if (decoded_ == wanted_ && !image.isNull()) {
+    if (decoded_ == wanted_ && image.isNull()) {
+        showNoPreview();
+    } else if (decoded_ == wanted_) {
         // A pixmap belongs to the GUI thread: made here, from the worker's image.
         setPixmap(QPixmap::fromImage(image));
     }

@@ -30,8 +30,9 @@ public:
     // Shows the picture at path, or "No preview" when there is none to show.
     // Returns at once; the picture follows when it is decoded.
     void showPicture(const QString& path);
-    // Whether a picture is still being decoded for the pane.
-    bool isDecoding() const { return watcher_.isRunning() || !waiting_.isEmpty(); }
+    // Whether a picture is still being decoded for the pane, until the pane
+    // has taken the result.
+    bool isDecoding() const { return decoding_; }
 
 private:
     void showNoPreview();
@@ -41,5 +42,6 @@ private:
     QString wanted_;   // the picture the pane should show
     QString decoded_;  // the one being decoded
     QString waiting_;  // the one to decode once the current decoding ends
+    bool decoding_ = false;
     QFutureWatcher<QImage> watcher_;
 };

@@ -160,6 +160,14 @@ TEST_F(PictureFolder, AFileWithoutAPictureDecodesToNothing) {
     EXPECT_TRUE(decodePicture(QStringLiteral("/dev/zero"), QSize(100, 100)).isNull());
 }
 
+TEST_F(PicturePreviewTest, AFileWithoutAPictureShowsNoPreviewOnceRead) {
+    preview.showPicture(picture(40, 30));
+    preview.showPicture(path(QStringLiteral("words.bmp")));
+    EXPECT_TRUE(preview.pixmap().isNull());
+    ASSERT_TRUE(waitForDecoding());
+    EXPECT_TRUE(showsNoPreview());
+}
+
 TEST_F(PicturePreviewTest, TheEventLoopKeepsTurningWhileALargePictureDecodes) {
     const QString large = largePicture();
     int ticksBeforeThePicture = 0;
@@ -172,7 +180,7 @@ TEST_F(PicturePreviewTest, TheEventLoopKeepsTurningWhileALargePictureDecodes) {
     ticker.start(1);
 
     preview.showPicture(large);
-    EXPECT_TRUE(showsNoPreview()) << "the picture was decoded before showPicture returned";
+    EXPECT_TRUE(preview.pixmap().isNull()) << "the picture was decoded before showPicture returned";
     EXPECT_TRUE(preview.isDecoding());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !preview.pixmap().isNull(); }, waitMs));
     EXPECT_GT(ticksBeforeThePicture, 0);
