@@ -10,7 +10,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
@@ -155,13 +157,22 @@ void OpenFileDialog::addPreview() {
     beside->addWidget(preview_, 0, Qt::AlignTop);
     grid->addLayout(beside, row, column, rowSpan, columnSpan);
 
-    // The selection moves by a click, by keys or by a typed name; each ends
-    // in the name field, or in the current file.
-    connect(this, &QFileDialog::currentChanged, this, &OpenFileDialog::previewSelection);
-    connect(this, &QFileDialog::directoryEntered, this, &OpenFileDialog::previewSelection);
+    // The selection moves by a click, by keys or by a typed name. Qt's own
+    // handlers of these signals, connected first, have brought the name
+    // field and the selection up to date when these run. The current file
+    // changes before the selection follows it: that one waits for the event
+    // loop.
+    if (auto* list = partOf<QListView>(*this, "listView")) {
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &OpenFileDialog::previewSelection);
+    }
     if (auto* name = partOf<QLineEdit>(*this, "fileNameEdit")) {
         connect(name, &QLineEdit::textChanged, this, &OpenFileDialog::previewSelection);
     }
+    connect(this, &QFileDialog::currentChanged, this, &OpenFileDialog::previewSelection,
+            Qt::QueuedConnection);
+    connect(this, &QFileDialog::directoryEntered, this, &OpenFileDialog::previewSelection,
+            Qt::QueuedConnection);
 }
 
 void OpenFileDialog::previewSelection() { preview_->showPicture(selectedFiles().value(0)); }

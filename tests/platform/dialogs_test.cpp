@@ -477,10 +477,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 enum class Selection { Click, Keys, TypedName };
 
-class PreviewFollows : public ::testing::TestWithParam<Selection> {};
+struct SelectionCase {
+    Selection way;
+    const char* target;  // blue.bmp, or the folder sub
+};
+
+class PreviewFollows : public ::testing::TestWithParam<SelectionCase> {};
 
 // The preview starts at the small picture the dialog opens with, at its own
-// size, then follows the selection to the large one, scaled down to fit.
+// size, then follows the selection: to the large one, scaled down to fit, or
+// to a folder, which has no preview.
 TEST_P(PreviewFollows, TheSelectionHoweverMade) {
     const PictureFolder folder;
     QtDialogHost host;
@@ -499,14 +505,15 @@ TEST_P(PreviewFollows, TheSelectionHoweverMade) {
 
         auto* model = dialog->findChild<QFileSystemModel*>();
         ASSERT_NE(model, nullptr);
-        const QString blue = folder.path(QStringLiteral("blue.bmp"));
+        const QString target = QString::fromUtf8(GetParam().target);
+        const QString blue = folder.path(target);
         // The detail view, whatever view the author's settings left.
         dialog->setViewMode(QFileDialog::Detail);
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return !view->visualRect(model->index(blue)).isEmpty(); }));
-        switch (GetParam()) {
+        switch (GetParam().way) {
             case Selection::Click:
                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                                   view->visualRect(model->index(blue)).center());
@@ -530,34 +537,47 @@ TEST_P(PreviewFollows, TheSelectionHoweverMade) {
                 ASSERT_NE(name, nullptr);
                 name->setFocus();
                 name->selectAll();
-                QTest::keyClicks(name, QStringLiteral("blue.bmp"));
+                QTest::keyClicks(name, target);
                 break;
             }
         }
         const QSize fitted =
             QSize(300, 200).scaled(preview->contentsRect().size(), Qt::KeepAspectRatio);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shows(fitted, Qt::blue); }))
-            << "the selected picture, scaled down to fit";
+        if (target == QStringLiteral("sub")) {
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return preview->pixmap().isNull() &&
+                       preview->text() == QStringLiteral("No preview");
+            })) << "the picture stays while a folder is selected";
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shows(fitted, Qt::blue); }))
+                << "the selected picture, scaled down to fit";
+        }
         QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
     });
     host.showFileDialog({FileDialogKind::OpenPicture, QString(), pictureFilter,
                          folder.path(QStringLiteral("red.bmp"))});
 }
 
-std::string selectionName(const ::testing::TestParamInfo<Selection>& info) {
-    switch (info.param) {
+std::string selectionName(const ::testing::TestParamInfo<SelectionCase>& info) {
+    const std::string target = info.param.target == std::string("sub") ? "Folder" : "Picture";
+    switch (info.param.way) {
         case Selection::Click:
-            return "click";
+            return "click" + target;
         case Selection::Keys:
-            return "keys";
+            return "keys" + target;
         case Selection::TypedName:
-            return "typedName";
+            return "typedName" + target;
     }
     return {};
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PreviewFollows,
-                         ::testing::Values(Selection::Click, Selection::Keys, Selection::TypedName),
+                         ::testing::Values(SelectionCase{Selection::Click, "blue.bmp"},
+                                           SelectionCase{Selection::Keys, "blue.bmp"},
+                                           SelectionCase{Selection::TypedName, "blue.bmp"},
+                                           SelectionCase{Selection::Click, "sub"},
+                                           SelectionCase{Selection::Keys, "sub"},
+                                           SelectionCase{Selection::TypedName, "sub"}),
                          selectionName);
 
 class DialogSize : public ::testing::TestWithParam<FileDialogKind> {};
