@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <cctype>
 #include <functional>
 
 namespace {
@@ -326,6 +327,7 @@ public:
         EXPECT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.bmp"))).constData(), 0600),
                   0);
         EXPECT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("sub")));
+        save(QStringLiteral("sub/inner.bmp"), QSize(20, 10), Qt::green);
         QFile questions(path(QStringLiteral("old.tst")));
         EXPECT_TRUE(questions.open(QIODevice::WriteOnly));
     }
@@ -479,7 +481,9 @@ enum class Selection { Click, Keys, TypedName };
 
 struct SelectionCase {
     Selection way;
-    const char* target;  // blue.bmp, or the folder sub
+    const char* target;
+    QSize shown;  // empty: "No preview"
+    Qt::GlobalColor colour;
 };
 
 class PreviewFollows : public ::testing::TestWithParam<SelectionCase> {};
@@ -511,8 +515,10 @@ TEST_P(PreviewFollows, TheSelectionHoweverMade) {
         dialog->setViewMode(QFileDialog::Detail);
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !view->visualRect(model->index(blue)).isEmpty(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return GetParam().way == Selection::TypedName ||
+                   !view->visualRect(model->index(blue)).isEmpty();
+        }));
         switch (GetParam().way) {
             case Selection::Click:
                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
@@ -541,15 +547,14 @@ TEST_P(PreviewFollows, TheSelectionHoweverMade) {
                 break;
             }
         }
-        const QSize fitted =
-            QSize(300, 200).scaled(preview->contentsRect().size(), Qt::KeepAspectRatio);
-        if (target == QStringLiteral("sub")) {
+        const QSize shown = GetParam().shown;
+        if (shown.isEmpty()) {
             EXPECT_TRUE(QTest::qWaitFor([&] {
                 return preview->pixmap().isNull() &&
                        preview->text() == QStringLiteral("No preview");
             })) << "the picture stays while a folder is selected";
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return shows(fitted, Qt::blue); }))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shows(shown, GetParam().colour); }))
                 << "the selected picture, scaled down to fit";
         }
         QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
@@ -559,26 +564,38 @@ TEST_P(PreviewFollows, TheSelectionHoweverMade) {
 }
 
 std::string selectionName(const ::testing::TestParamInfo<SelectionCase>& info) {
-    const std::string target = info.param.target == std::string("sub") ? "Folder" : "Picture";
+    std::string name;
     switch (info.param.way) {
         case Selection::Click:
-            return "click" + target;
+            name = "click";
+            break;
         case Selection::Keys:
-            return "keys" + target;
+            name = "keys";
+            break;
         case Selection::TypedName:
-            return "typedName" + target;
+            name = "typedName";
+            break;
     }
-    return {};
+    name += '_';
+    for (const char* c = info.param.target; *c; ++c) {
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    }
+    return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, PreviewFollows,
-                         ::testing::Values(SelectionCase{Selection::Click, "blue.bmp"},
-                                           SelectionCase{Selection::Keys, "blue.bmp"},
-                                           SelectionCase{Selection::TypedName, "blue.bmp"},
-                                           SelectionCase{Selection::Click, "sub"},
-                                           SelectionCase{Selection::Keys, "sub"},
-                                           SelectionCase{Selection::TypedName, "sub"}),
-                         selectionName);
+// blue.bmp, 300 by 200, fitted in the 178-pixel box inside the pane's frame.
+const QSize blueFitted(178, 118);
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PreviewFollows,
+    ::testing::Values(SelectionCase{Selection::Click, "blue.bmp", blueFitted, Qt::blue},
+                      SelectionCase{Selection::Keys, "blue.bmp", blueFitted, Qt::blue},
+                      SelectionCase{Selection::TypedName, "blue.bmp", blueFitted, Qt::blue},
+                      SelectionCase{Selection::Click, "sub", {}, Qt::black},
+                      SelectionCase{Selection::Keys, "sub", {}, Qt::black},
+                      SelectionCase{Selection::TypedName, "sub", {}, Qt::black},
+                      SelectionCase{Selection::TypedName, "sub/inner.bmp", {20, 10}, Qt::green}),
+    selectionName);
 
 class DialogSize : public ::testing::TestWithParam<FileDialogKind> {};
 
