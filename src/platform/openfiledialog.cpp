@@ -157,17 +157,13 @@ void OpenFileDialog::addPreview() {
     beside->addWidget(preview_, 0, Qt::AlignTop);
     grid->addLayout(beside, row, column, rowSpan, columnSpan);
 
-    // The selection moves by a click, by keys or by a typed name. Qt's own
-    // handlers of these signals, connected first, have brought the name
-    // field and the selection up to date when these run. The current file
-    // changes before the selection follows it: that one waits for the event
-    // loop.
+    // The selection moves by a click, by keys or by a typed name, which Qt
+    // selects in the list as it is typed (or leaves nothing selected). The
+    // current file changes before the selection follows it: that one waits
+    // for the event loop.
     if (auto* list = partOf<QListView>(*this, "listView")) {
         connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &OpenFileDialog::previewSelection);
-    }
-    if (auto* name = partOf<QLineEdit>(*this, "fileNameEdit")) {
-        connect(name, &QLineEdit::textChanged, this, &OpenFileDialog::previewSelection);
     }
     connect(this, &QFileDialog::currentChanged, this, &OpenFileDialog::previewSelection,
             Qt::QueuedConnection);
