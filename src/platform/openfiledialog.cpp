@@ -140,6 +140,19 @@ void OpenFileDialog::addPreview() {
     preview_->setObjectName(QStringLiteral("picturePreview"));
     preview_->setFixedSize(previewSide, previewSide);
     preview_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // The selection moves by a click, by keys or by a typed name, which Qt
+    // selects in the list as it is typed (or leaves nothing selected). The
+    // current file changes before the selection follows it: that one waits
+    // for the event loop.
+    if (auto* list = partOf<QListView>(*this, "listView")) {
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &OpenFileDialog::previewSelection);
+    }
+    connect(this, &QFileDialog::currentChanged, this, &OpenFileDialog::previewSelection,
+            Qt::QueuedConnection);
+    connect(this, &QFileDialog::directoryEntered, this, &OpenFileDialog::previewSelection,
+            Qt::QueuedConnection);
+
     auto* grid = qobject_cast<QGridLayout*>(layout());
     auto* splitter = partOf<QSplitter>(*this, "splitter");
     const int index = grid && splitter ? grid->indexOf(splitter) : -1;
@@ -156,19 +169,6 @@ void OpenFileDialog::addPreview() {
     beside->addWidget(splitter, 1);
     beside->addWidget(preview_, 0, Qt::AlignTop);
     grid->addLayout(beside, row, column, rowSpan, columnSpan);
-
-    // The selection moves by a click, by keys or by a typed name, which Qt
-    // selects in the list as it is typed (or leaves nothing selected). The
-    // current file changes before the selection follows it: that one waits
-    // for the event loop.
-    if (auto* list = partOf<QListView>(*this, "listView")) {
-        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                &OpenFileDialog::previewSelection);
-    }
-    connect(this, &QFileDialog::currentChanged, this, &OpenFileDialog::previewSelection,
-            Qt::QueuedConnection);
-    connect(this, &QFileDialog::directoryEntered, this, &OpenFileDialog::previewSelection,
-            Qt::QueuedConnection);
 }
 
 void OpenFileDialog::previewSelection() { preview_->showPicture(selectedFiles().value(0)); }
