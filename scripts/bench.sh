@@ -31,6 +31,7 @@ measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_press
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_lines
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_paste
 measure "$bin"/bench_write
+cmake --build build/bench --target bench_preview; measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_preview
 
 echo
 echo "==== Summary ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"

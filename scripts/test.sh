@@ -16,3 +16,4 @@ scripts/package-check.sh
 scripts/fuzz.sh
 scripts/xvfb-atspi.sh build/dev/src/main/tstwriter
 scripts/xvfb-icon.sh build/dev/src/main/tstwriter
+scripts/xvfb-wm-check.sh build/dev/src/main/tstwriter

@@ -1,36 +1,62 @@
 #include "qtdialoghost.h"
 
+#include "platform/openfiledialog.h"
+
 #include <QApplication>
-#include <QComboBox>
-#include <QFileDialog>
-#include <QGridLayout>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QWindow>
 
 #include <map>
 
 namespace {
 
 // A message box that places itself in the middle of the screen, whatever
-// window is active.
+// window is active. A window manager frames the box only after it is shown,
+// so it is placed again once its frame is known: then the framed box is in
+// the middle.
 class CentredMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
 protected:
-    void showEvent(QShowEvent* event) override {
-        QMessageBox::showEvent(event);
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QSize frame = frameGeometry().size();
-            move(screen->availableGeometry().center() -
-                 QPoint(frame.width() / 2, frame.height() / 2));
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) {
+            centreFrame();
         }
+        return handled;
     }
+
+private:
+    // Places the box for its size and the frame the window system reports
+    // (none on a bare X server), only when either has changed since it was
+    // last placed: the author may still move it afterwards.
+    void centreFrame() {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        QWindow* window = windowHandle();
+        if (!screen || !window || !isVisible()) {
+            return;
+        }
+        const QMargins frame = window->frameMargins();
+        const QSize framed = size().grownBy(frame);
+        if (framed == centredFrame_ && frame == centredMargins_) {
+            return;
+        }
+        centredFrame_ = framed;
+        centredMargins_ = frame;
+        const QRect area = screen->availableGeometry();
+        const QSize room = area.size() - framed;
+        window->setFramePosition(area.topLeft() + QPoint(room.width() / 2, room.height() / 2));
+    }
+
+    QSize centredFrame_;
+    QMargins centredMargins_;
 };
 
 QMessageBox::Icon iconOf(TMsgDlgType kind) {
@@ -75,32 +101,6 @@ TMsgDlgBtn escapeButtonOf(const QList<TMsgDlgBtn>& buttons) {
     return buttons.isEmpty() ? TMsgDlgBtn::mbOK : buttons.back();
 }
 
-void showPreview(QLabel* preview, const QString& path) {
-    const QPixmap picture(path);
-    if (picture.isNull()) {
-        preview->setText(QStringLiteral("No preview"));
-    } else {
-        preview->setPixmap(picture.scaled(preview->contentsRect().size(), Qt::KeepAspectRatio,
-                                          Qt::SmoothTransformation));
-    }
-}
-
-// A pane beside the file list that shows the selected picture, from the one
-// the dialog opens with on.
-void addPreview(QFileDialog& dialog, const QString& initialPath) {
-    auto* preview = new QLabel(&dialog);
-    preview->setObjectName(QStringLiteral("picturePreview"));
-    preview->setFixedSize(180, 180);
-    preview->setAlignment(Qt::AlignCenter);
-    preview->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-        grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
-    }
-    showPreview(preview, initialPath);
-    QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
-                     [preview](const QString& path) { showPreview(preview, path); });
-}
-
 // Gives the focus back to the window that was active before a dialog: without
 // a window manager (Xvfb) nothing else would.
 class ReactivateAfter {
@@ -136,6 +136,8 @@ QList<FileFilterEntry> parseFileFilter(const QString& filter) {
 TModalResult QtDialogHost::showMessage(const MessageRequest& request) {
     const ReactivateAfter reactivate;
     CentredMessageBox box(iconOf(request.kind), request.title, request.text);
+    // An error's text may hold a path like "~/<b>x</b>": shown as it is.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     std::map<QAbstractButton*, TModalResult> results;
     const TMsgDlgBtn escape = escapeButtonOf(request.buttons);
@@ -157,32 +159,7 @@ TModalResult QtDialogHost::showMessage(const MessageRequest& request) {
 
 FileDialogAnswer QtDialogHost::showFileDialog(const FileDialogRequest& request) {
     const ReactivateAfter reactivate;
-    QFileDialog dialog(nullptr, request.title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    const QList<FileFilterEntry> entries = parseFileFilter(request.filter);
-    QStringList qtFilters;
-    for (const FileFilterEntry& entry : entries) {
-        qtFilters.append(entry.qtFilter);
-    }
-    if (!qtFilters.isEmpty()) {
-        dialog.setNameFilters(qtFilters);
-        dialog.selectNameFilter(qtFilters.first());
-        // Qt shows its own spelling of the patterns; the author sees ours.
-        if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
-            for (int i = 0; i < combo->count() && i < entries.size(); ++i) {
-                combo->setItemText(i, entries.at(i).name);
-            }
-        }
-    }
-    if (request.kind == FileDialogKind::OpenPicture) {
-        addPreview(dialog, request.fileName);
-    }
-    if (!request.fileName.isEmpty()) {
-        dialog.selectFile(request.fileName);
-    }
+    OpenFileDialog dialog(request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
