@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -45,13 +46,25 @@ constexpr double longPressGoalSeconds = 100e-3;
 constexpr double flatAllowance = 0.10;
 constexpr std::array<int, 2> runSizes = {10, 10000};
 
-// What the window module keeps of a run outside its form.
+// What the window module keeps of a run outside its form. Each run has its
+// journal and its pictures, handed over whole, so that no run's questions go
+// into another's journal.
 struct RunState {
-    static RunState saved() {
+    static RunState handedOver() {
         using namespace unit1;
-        return {fname, pname, otv, ball, kol, nvpr, konec, completeLines, written};
+        return {fname,
+                pname,
+                otv,
+                ball,
+                kol,
+                nvpr,
+                konec,
+                completeLines,
+                written,
+                std::exchange(journal, questionfile::RecoveryJournal()),
+                std::exchange(pictures, QStringList())};
     }
-    void restore() const {
+    void restore() {
         using namespace unit1;
         fname = file;
         pname = picture;
@@ -62,17 +75,21 @@ struct RunState {
         konec = ended;
         completeLines = complete;
         written = onDisk;
+        journal = std::move(runJournal);
+        pictures = std::move(runPictures);
     }
 
     QString file;
     QString picture;
     std::array<QString, 21> options;
     std::array<QString, 21> scores;
-    std::uint16_t count;
-    std::int32_t taken;
-    std::uint8_t ended;
-    qsizetype complete;
-    bool onDisk;
+    std::uint16_t count = 0;
+    std::int32_t taken = 0;
+    std::uint8_t ended = 0;
+    qsizetype complete = 0;
+    bool onDisk = false;
+    questionfile::RecoveryJournal runJournal;
+    QStringList runPictures;
 };
 
 // An authoring run in a window of its own. The texts are set directly; the
@@ -96,7 +113,7 @@ public:
 
     int made() const { return made_; }
 
-    void leave() { state_ = RunState::saved(); }
+    void leave() { state_ = RunState::handedOver(); }
     void enter() {
         Form1 = form_.get();
         state_.restore();

@@ -7,6 +7,7 @@
 //
 // Prints one line: name, ratio to the floor, min/median/max of the rounds'
 // longest stops, goal, PASS or MISS; exits non-zero on a MISS.
+#include "figures.h"
 #include "platform/openfiledialog.h"
 #include "platform/picturepreview.h"
 
@@ -174,13 +175,19 @@ int main(int argc, char** argv) {
         stops.push_back(withPreview.walk());
         floorStops.push_back(floor.walk());
     }
-    const double measured = median(stops);
-    const bool pass = measured <= goalMs;
-    std::printf("preview_stop %.2fx %.1f/%.1f/%.1fms <=%.0fms %s\n", measured / median(floorStops),
-                *std::min_element(stops.begin(), stops.end()), measured,
-                *std::max_element(stops.begin(), stops.end()), goalMs, pass ? "PASS" : "MISS");
-    std::printf(
-        "  (floor, the dialog without a preview: %.1f ms; %lld selection changes a round)\n",
-        median(floorStops), static_cast<long long>(2 * (pictures.size() - 1)));
-    return pass ? 0 : 1;
+    // The stops are in milliseconds, the table's texts take seconds.
+    std::vector<double> stopSeconds;
+    for (double stop : stops) {
+        stopSeconds.push_back(stop / 1000);
+    }
+    const bench::Spread spread = bench::spreadOf(stopSeconds);
+    const double floorSeconds = median(floorStops) / 1000;
+    bench::FigureTable table("The picture preview, " + std::to_string(rounds) + " rounds of " +
+                             std::to_string(2 * (pictures.size() - 1)) + " selection changes");
+    table.add("preview: longest stop of the GUI thread at a change of selection",
+              bench::ratioText(spread.median / floorSeconds),
+              bench::millisecondsText(spread) + " against " +
+                  bench::millisecondsText(floorSeconds) + " without a preview",
+              "<= " + bench::millisecondsText(goalMs / 1000), spread.median * 1000 <= goalMs);
+    return table.print() == 0 ? 0 : 1;
 }

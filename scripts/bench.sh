@@ -10,11 +10,15 @@ cd "$(dirname "$0")/.."
 source scripts/setup.sh
 
 cmake --preset bench
-cmake --build build/bench --target bench_start bench_press bench_lines bench_paste bench_write
+cmake --build build/bench --target bench_start bench_press bench_lines bench_paste bench_write bench_preview
 
 bin=build/bench/bench
 output="$(mktemp)"
-trap 'rm -f "$output"' EXIT
+# The benchmarks get a state folder of its own: no recovery journal of an
+# earlier run is offered, and none of this one is left behind.
+state=$(mktemp -d)
+trap 'rm -rf "$output" "$state"' EXIT
+export XDG_STATE_HOME=$state
 status=0
 
 # Runs one benchmark program, keeping its output for the summary.
@@ -31,7 +35,7 @@ measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_press
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_lines
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_paste
 measure "$bin"/bench_write
-cmake --build build/bench --target bench_preview; measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_preview
+measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_preview
 
 echo
 echo "==== Summary ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"

@@ -10,7 +10,11 @@ rm -f build/release/tstwriter_*.deb
 (cd build/release && cpack -G DEB >/dev/null)
 deb=$(ls build/release/tstwriter_*.deb)
 root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+# The program gets a state folder of its own: no recovery journal of an
+# earlier run is offered, and none of this one is left behind.
+state=$(mktemp -d)
+trap 'rm -rf "$root" "$state"' EXIT
+export XDG_STATE_HOME=$state
 dpkg -x "$deb" "$root"
 for file in usr/bin/tstwriter usr/share/applications/tstwriter.desktop \
             usr/share/icons/hicolor/scalable/apps/tstwriter.svg \

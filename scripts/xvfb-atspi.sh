@@ -7,6 +7,9 @@ program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The program gets a state folder of its own: no recovery journal of an
+# earlier run is offered, and none of this one is left behind.
+export XDG_STATE_HOME="$work/state"
 
 xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- bash -c '
   set -euo pipefail

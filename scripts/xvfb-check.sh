@@ -2,6 +2,11 @@
 # Starts the real program under Xvfb and checks that its window "Form1"
 # appears. With a second argument, saves a screenshot of the screen there.
 set -euo pipefail
+# The program gets a state folder of its own: no recovery journal of an
+# earlier run is offered, and none of this one is left behind.
+state=$(mktemp -d)
+trap 'rm -rf "$state"' EXIT
+export XDG_STATE_HOME=$state
 program=$1
 shot=${2:-}
 

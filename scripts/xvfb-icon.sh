@@ -3,6 +3,11 @@
 # program's icon (_NET_WM_ICON) in every size, for the window manager and the
 # task bar, and the class the desktop entry is matched by.
 set -euo pipefail
+# The program gets a state folder of its own: no recovery journal of an
+# earlier run is offered, and none of this one is left behind.
+state=$(mktemp -d)
+trap 'rm -rf "$state"' EXIT
+export XDG_STATE_HOME=$state
 program=$1
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '

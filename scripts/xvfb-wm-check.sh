@@ -5,6 +5,11 @@
 # file dialog brings up. With a second argument, saves screenshots of both
 # file dialogs and of the box into that folder.
 set -euo pipefail
+# The program gets a state folder of its own: no recovery journal of an
+# earlier run is offered, and none of this one is left behind.
+state=$(mktemp -d)
+trap 'rm -rf "$state"' EXIT
+export XDG_STATE_HOME=$state
 program=$1
 shots=${2:-}
 
