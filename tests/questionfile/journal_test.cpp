@@ -1,5 +1,7 @@
 #include "questionfile/journal.h"
 
+#include "support/file_bytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,16 +46,8 @@ QStringList linesOf(const std::vector<Question>& questions, size_t count) {
     return lines;
 }
 
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using filebytes::readBytes;
+using filebytes::writeBytes;
 
 QStringList journalsIn(const QString& folder) {
     return QDir(folder).entryList({u"*.journal"_s}, QDir::Files, QDir::Name);

@@ -3,6 +3,7 @@
 #include "printers.h"
 #include "questionfile/outputbuffer.h"
 #include "questionfile/recordlines.h"
+#include "support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,16 +62,8 @@ QStringList cycleLines(const std::vector<Record>& records) {
     return buffer.lines();
 }
 
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using filebytes::readBytes;
+using filebytes::writeBytes;
 
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
