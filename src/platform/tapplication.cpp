@@ -34,11 +34,13 @@ TApplication::TApplication(int& argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("tstwriter"));
     installQtTranslations(QLocale::system());
     accessibility::install();
-    // The form definition's font, made the application's own: every text
-    // field lays out its empty text in the application's font while it is
-    // built, before it takes the form's, so any other font would be looked up
-    // (and fontconfig asked for its substitutes and fallbacks) for nothing.
-    QApplication::setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
+    // The application's font is the one the form definition's font falls
+    // back to: every text field lays out its empty text in it while it is
+    // built, before it takes the form's, so a family of its own would be
+    // looked up (and fontconfig asked for its fallbacks) for nothing. Unlike
+    // the form's font it draws any character, for the file names in the
+    // file dialogs.
+    QApplication::setFont(standInFont(designFont(QStringLiteral("MS Sans Serif"), 11)));
     dialogs_ = std::make_unique<QtDialogHost>();
 }
 

@@ -1,5 +1,6 @@
 #include "tfont.h"
 
+#include <QFontInfo>
 #include <QStringList>
 
 namespace {
@@ -23,5 +24,12 @@ QFont designFont(const QString& family, int pixelHeight) {
     substituteOnce();
     QFont font(family);
     font.setPixelSize(pixelHeight);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+QFont standInFont(const QFont& designed) {
+    QFont font(QFontInfo(designed).family());
+    font.setPixelSize(designed.pixelSize());
     return font;
 }

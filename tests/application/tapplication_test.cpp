@@ -1,6 +1,10 @@
 #include "platform/tapplication.h"
 
+#include "platform/tfont.h"
+
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTimer>
@@ -17,6 +21,13 @@ struct Started {
     int exitCode = -1;
     Qt::LayoutDirection direction = Qt::RightToLeft;
     QStringList arguments;
+    // The application's font: the family it is drawn in, that of the form's
+    // font, its height, and whether it draws a character that its family
+    // (a Liberation font here) lacks and another font has.
+    QString fontFamily;
+    QString formFontFamily;
+    int fontPixelSize = 0;
+    bool drawsAChessKing = false;
 };
 
 Started startWith(int argc, char** argv) {
@@ -24,6 +35,10 @@ Started startWith(int argc, char** argv) {
     TApplication application(argc, argv);
     started.direction = QGuiApplication::layoutDirection();
     started.arguments = QCoreApplication::arguments();
+    started.fontFamily = QFontInfo(QApplication::font()).family();
+    started.formFontFamily = QFontInfo(designFont(QStringLiteral("MS Sans Serif"), 11)).family();
+    started.fontPixelSize = QApplication::font().pixelSize();
+    started.drawsAChessKing = QFontMetrics(QApplication::font()).inFontUcs4(0x2654);
     TForm* form = application.CreateForm<TForm>();
     QTimer::singleShot(0, form, [form] { form->Close(); });
     started.exitCode = application.Run();
@@ -48,6 +63,17 @@ TEST(Application, StartsWithoutAnyArgument) {
     const Started started = startWith(0, argv.data());
     EXPECT_EQ(started.direction, Qt::LeftToRight);
     EXPECT_EQ(started.exitCode, 0);
+}
+
+// The dialogs' texts (file names above all) may hold any character: the
+// application's font is the form's stand-in font, which draws one it lacks
+// from another font.
+TEST(Application, ItsFontIsTheFormFontsStandInAndDrawsAnyCharacter) {
+    std::array<char*, 1> argv{nullptr};
+    const Started started = startWith(0, argv.data());
+    EXPECT_EQ(started.fontFamily.toStdString(), started.formFontFamily.toStdString());
+    EXPECT_EQ(started.fontPixelSize, 11);
+    EXPECT_TRUE(started.drawsAChessKing);
 }
 
 }  // namespace
