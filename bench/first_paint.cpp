@@ -13,7 +13,12 @@ FirstPaintExit::FirstPaintExit(QWidget* window, int argc, char** argv) : window_
     for (int i = 1; i < argc; ++i) {
         stay_ = stay_ || std::strcmp(argv[i], "--stay") == 0;
     }
-    window_->installEventFilter(this);
+    // On the application, so that this filter sees the window's paint before
+    // any filter of the window's own (the program sets its icon once the
+    // first paint is done, from a filter of its own): the mark's timer is
+    // then queued first, and nothing the program does after the paint is
+    // counted.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 bool FirstPaintExit::eventFilter(QObject* watched, QEvent* event) {
