@@ -3,6 +3,7 @@
 // same font, text option and width.
 #include "figures.h"
 #include "platform_notes.h"
+#include "question_words.h"
 #include "yes_dialog_host.h"
 
 #include "platform/tbuttons.h"
@@ -28,11 +29,7 @@ constexpr double goal = 2.0;
 // Words of a question, Russian and English, up to size characters; a
 // paragraph break after every wordsPerParagraph words (0: one paragraph).
 QString questionText(qsizetype size, int wordsPerParagraph) {
-    const QStringList words = QStringLiteral(
-                                  "Какой из приведённых ответов верен для уравнения x + 2 = 5 "
-                                  "при условии что which of the answers below is right, "
-                                  "если считать в десятичной системе счисления?")
-                                  .split(u' ');
+    const QStringList words = bench::questionWords();
     QString text;
     text.reserve(size + 32);
     for (int i = 0; text.size() < size; ++i) {
@@ -145,7 +142,6 @@ std::string nameOf(const Case& c) { return std::string("Lines/") + c.name; }
 
 int main(int argc, char** argv) {
     bench::initialize(argc, argv);
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
     silencePlatformNotes();
     QApplication::setStyle(QStringLiteral("Fusion"));

@@ -11,6 +11,7 @@
 // as answered at once; its figure says so.
 #include "figures.h"
 #include "platform_notes.h"
+#include "question_words.h"
 #include "yes_dialog_host.h"
 
 #include "platform/beep.h"
@@ -64,11 +65,7 @@ const Case cases[] = {
 
 // Words of a question, Russian and English, up to size characters.
 QString pastedText(qsizetype size, qsizetype lineChars) {
-    const QStringList words = QStringLiteral(
-                                  "Какой из приведённых ответов верен для уравнения x + 2 = 5 "
-                                  "при условии что which of the answers below is right, "
-                                  "если считать в десятичной системе счисления?")
-                                  .split(u' ');
+    const QStringList words = bench::questionWords();
     QString text;
     text.reserve(size + 32);
     qsizetype lineStart = 0;
@@ -274,7 +271,6 @@ void addFigures(bench::FigureTable& table, const bench::SampleCollector& collect
 
 int main(int argc, char** argv) {
     bench::initialize(argc, argv);
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
     silencePlatformNotes();
     QApplication::setStyle(QStringLiteral("Fusion"));

@@ -12,6 +12,7 @@
 // it; the benchmark switches them from one window to the next.
 #include "figures.h"
 #include "platform_notes.h"
+#include "question_words.h"
 #include "real_box_host.h"
 
 #include "platform/tbuttons.h"
@@ -138,11 +139,7 @@ private:
 
     // Words in paragraphs of 60, as an author would paste a long text.
     static QString longQuestionText() {
-        const QStringList words = QStringLiteral(
-                                      "Какой из приведённых ответов верен для уравнения x + 2 = 5 "
-                                      "при условии что which of the answers below is right, "
-                                      "если считать в десятичной системе счисления?")
-                                      .split(u' ');
+        const QStringList words = bench::questionWords();
         QString text;
         for (int i = 0; text.size() < longQuestion; ++i) {
             if (i > 0) {
@@ -318,8 +315,6 @@ void addFigures(bench::FigureTable& table, const bench::SampleCollector& collect
 
 int main(int argc, char** argv) {
     bench::initialize(argc, argv);
-    // As the program sets itself up.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
     silencePlatformNotes();
     QApplication::setStyle(QStringLiteral("Fusion"));
