@@ -135,6 +135,8 @@ extern bool written;
 // pictures of the run's questions, which the question file must not replace.
 extern questionfile::RecoveryJournal journal;
 extern QStringList pictures;
+// Whether the author has been told that this run's journal cannot be kept.
+extern bool journalLostShown;
 
 void resetRunState();
 

@@ -31,6 +31,7 @@ qsizetype completeLines = 0;
 bool written = false;
 questionfile::RecoveryJournal journal;
 QStringList pictures;
+bool journalLostShown = false;
 
 void resetRunState() {
     fname.clear();
@@ -44,6 +45,7 @@ void resetRunState() {
     written = false;
     journal = questionfile::RecoveryJournal();  // a run of an earlier window stays on disk
     pictures.clear();
+    journalLostShown = false;
 }
 
 }  // namespace unit1
@@ -197,8 +199,17 @@ void TForm1::takeOptions() {
     const QStringList record = Memo2.lines().sliced(completeLines);
     completeLines = Memo2.lines().size();
     // On disk before anything else can happen to the run. Where it cannot be
-    // kept (a read-only home), the run goes on as it would without it.
-    journal.addQuestion(fname, record, pname);
+    // kept (a read-only home, a full disk), the run goes on as it would
+    // without it, and the author is told once that a crash would lose it.
+    if (!journal.addQuestion(fname, record, pname) && !journalLostShown) {
+        journalLostShown = true;
+        MessageDlg(Dialogs(),
+                   QStringLiteral("Не удалось сохранить вопрос для восстановления в папке "
+                                  "\"%1\". Если программа завершится до записи файла вопросов, "
+                                  "вопросы этого запуска будут потеряны.")
+                       .arg(questionfile::RecoveryJournal::folder()),
+                   TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
     askvpr(konec);
     if (konec == 1) {
         endRun();

@@ -270,6 +270,11 @@ protected:
     void tryToWrite(bool firstTry, const std::function<void()>& answerFileDialog) {
         if (ending() == Ending::NoMoreQuestions) {
             if (firstTry) {
+                if (fillsTheDisk()) {
+                    // The full disk takes the question's journal entry neither:
+                    // the author is told before "another question?".
+                    host.answerMessage(TModalResult::mrOk);
+                }
                 host.answerMessage(TModalResult::mrNo);
             }
             host.answerMessage(TModalResult::mrOk);
@@ -381,6 +386,12 @@ TEST_P(FailureMatrixTest, TheErrorShowsTheRunIsKeptAndAnotherFileTakesIt) {
     const QString folder = path(QStringLiteral("nobody"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("nobody")));
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    // And a state folder it may write, so that the run's journal is kept, as
+    // for any author.
+    const QString state = path(QStringLiteral("state"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("state")));
+    ASSERT_EQ(::chmod(QFile::encodeName(state).constData(), 0777), 0);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
     EXPECT_EXIT(runAsNobody(folder, [&] { failThenWriteElsewhere(folder); }),
                 ::testing::ExitedWithCode(0), "");
 }

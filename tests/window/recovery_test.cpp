@@ -244,4 +244,35 @@ TEST_F(RecoveryTest, OneRunIsOfferedAtEachStartTheOldestFirst) {
     EXPECT_TRUE(journals().isEmpty());
 }
 
+// A home where the state folder cannot be made (here a file stands in its
+// way, which stops root too): the run goes on, and the author is told once.
+TEST_F(RecoveryTest, AJournalThatCannotBeKeptIsSaidOnceAndTheRunGoesOn) {
+    QFile blocker(path(QStringLiteral("state")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_STATE_HOME", QFile::encodeName(path(QStringLiteral("state/inside"))));
+    const QString file = path(QStringLiteral("q.tst"));
+    chooseFile(file);
+
+    host.answerMessage(TModalResult::mrOk);  // the notice
+    makeQuestion(first, true);
+    makeQuestion(third, false);
+
+    QList<MessageRequest> notices;
+    for (const MessageRequest& m : host.messages()) {
+        if (m.kind == TMsgDlgType::mtError) {
+            notices.append(m);
+        }
+    }
+    ASSERT_EQ(notices.size(), 1) << "told once, not at every question";
+    EXPECT_EQ(notices.front().title, QStringLiteral("Error"));
+    EXPECT_EQ(notices.front().text,
+              QStringLiteral("Не удалось сохранить вопрос для восстановления в папке \"%1\". "
+                             "Если программа завершится до записи файла вопросов, вопросы этого "
+                             "запуска будут потеряны.")
+                  .arg(RecoveryJournal::folder()));
+    EXPECT_EQ(fileBytes(file), firstBytes + thirdBytes);
+    EXPECT_TRUE(host.scriptUsedUp());
+}
+
 }  // namespace
