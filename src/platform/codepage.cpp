@@ -112,13 +112,11 @@ bool encodeUnits(QStringView text, char* out) {
 
 }  // namespace
 
-bool encodeInto(QStringView text, char* out) { return encodeUnits<false>(text, out); }
-
 bool encodeLineInto(QStringView line, char* out) { return encodeUnits<true>(line, out); }
 
 std::optional<QByteArray> encode(QStringView text) {
     QByteArray bytes(text.size(), Qt::Uninitialized);
-    if (!encodeInto(text, bytes.data())) {
+    if (!encodeUnits<false>(text, bytes.data())) {
         return std::nullopt;
     }
     return bytes;

@@ -19,14 +19,11 @@ bool canHold(QStringView text);
 // The Windows-1251 bytes of text, or nothing when a character has no byte.
 std::optional<QByteArray> encode(QStringView text);
 
-// Writes the byte of each UTF-16 unit of text to out, which has room for
-// text.size() bytes. False, with out written in part, when a unit has no byte;
+// Writes the byte of each UTF-16 unit of a line of the question file to out,
+// which has room for line.size() bytes. False, with out written in part, at a
+// CR or LF (a line holds no line end of its own) or at a unit without a byte;
 // a lone surrogate has none, and neither has either half of a pair, as the code
 // page holds nothing beyond the basic plane.
-bool encodeInto(QStringView text, char* out);
-
-// As encodeInto, for a line of the question file, which holds no line end of
-// its own: false also at a CR or LF.
 bool encodeLineInto(QStringView line, char* out);
 
 // The text of Windows-1251 bytes (every byte but 0x98 has a character).

@@ -178,19 +178,6 @@ TEST_P(ReplaceTest, LeavesNothingOfTheOldFileAndKeepsItsPermissions) {
 INSTANTIATE_TEST_SUITE_P(Modes, ReplaceTest,
                          ::testing::Values(Mode{0644}, Mode{0600}, Mode{0604}, Mode{0755}));
 
-TEST(WriteQuestionFile, ReplacesTheFileBehindASymlinkAndKeepsTheLink) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(u"real.tst"_s);
-    const QString link = dir.filePath(u"link.tst"_s);
-    writeBytes(file, "old content\r\n"_ba);
-    ASSERT_TRUE(QFile::link(file, link));
-
-    ASSERT_TRUE(writeQuestionFile(link, cycleLines(kExample)).ok);
-
-    EXPECT_EQ(QFileInfo(link).symLinkTarget(), file);
-    EXPECT_EQ(readBytes(file), kExampleBytes);
-}
-
 // What stood at the path before a write, and what the write leaves there and as its backup.
 struct BackupCase {
     const char* name;
@@ -248,7 +235,9 @@ TEST(WriteQuestionFile, TwoWritesLeaveTheFirstAsTheBackup) {
     EXPECT_EQ(readBytes(path + u'~'), "first\r\n"_ba);
 }
 
-TEST(WriteQuestionFile, KeepsTheBackupOfTheFileBehindASymlinkBesideThatFile) {
+// The link stays a link to the file it named; the file is replaced, and its
+// backup stands beside it, not beside the link.
+TEST(WriteQuestionFile, ReplacesTheFileBehindASymlinkKeepingTheLinkAndTheBackupBesideTheFile) {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"real.tst"_s);
     const QString link = dir.filePath(u"link.tst"_s);
@@ -257,6 +246,8 @@ TEST(WriteQuestionFile, KeepsTheBackupOfTheFileBehindASymlinkBesideThatFile) {
 
     ASSERT_TRUE(writeQuestionFile(link, cycleLines(kExample)).ok);
 
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), file);
+    EXPECT_EQ(readBytes(file), kExampleBytes);
     EXPECT_EQ(readBytes(file + u'~'), "old content\r\n"_ba);
     EXPECT_EQ(entries(dir.path()), QStringList({u"link.tst"_s, u"real.tst"_s, u"real.tst~"_s}));
 }
