@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6test6 libgl-dev
+  qt6-l10n-tools qt6-tools-dev libzip-dev
+  libxml2-utils zip unzip
   libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   xvfb xauth imagemagick x11-utils xdotool
   fonts-dejavu-core fonts-liberation2

@@ -228,4 +228,12 @@ WriteResult writeQuestionFile(const QString& path, const QStringList& lines,
     return writeThroughSaveFile(path, *bytes);
 }
 
+WriteResult writeFileBytes(const QString& path, const QByteArray& bytes,
+                           const QStringList& untouchable) {
+    if (const std::optional<QString> reason = refusedTarget(path, untouchable)) {
+        return failure(cannotCreate(path, *reason));
+    }
+    return writeThroughSaveFile(path, bytes);
+}
+
 }  // namespace questionfile

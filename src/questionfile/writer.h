@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtContainerFwd>
@@ -24,5 +25,11 @@ struct WriteResult {
 // no byte for.
 WriteResult writeQuestionFile(const QString& path, const QStringList& lines,
                               const QStringList& untouchable = {});
+
+// Writes bytes already made to the file at path, with every guarantee and refusal of
+// writeQuestionFile: whole or not at all, the old content kept as path~, no special file, none
+// of the untouchable files.
+WriteResult writeFileBytes(const QString& path, const QByteArray& bytes,
+                           const QStringList& untouchable = {});
 
 }  // namespace questionfile
