@@ -1,0 +1,119 @@
+#include "aiken.h"
+
+#include "text.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace formats {
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("convert", text); }
+
+const QRegularExpression& optionPattern() {
+    static const QRegularExpression pattern(QStringLiteral("^[A-Z][).][ \\t]"));
+    return pattern;
+}
+
+bool isAnswerLine(QStringView line) { return line.startsWith(u"ANSWER:"); }
+
+}  // namespace
+
+Reading readAiken(const QByteArray& bytes) {
+    Reading reading;
+    const std::optional<QString> text = utf8Text(bytes);
+    if (!text) {
+        reading.error = tr("the file is not in UTF-8");
+        return reading;
+    }
+    Item current;
+    QStringList paragraphs;
+    bool open = false;
+    auto finish = [&](const QString& refusal) {
+        current.number = static_cast<int>(reading.items.size()) + 1;
+        current.text = paragraphs.join(QLatin1Char('\n'));
+        current.refusal = refusal;
+        reading.items.push_back(current);
+        current = Item();
+        paragraphs.clear();
+        open = false;
+    };
+    QString normalized = *text;
+    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (QStringView raw : QStringView(normalized).split(u'\n')) {
+        const QString line = raw.trimmed().toString();
+        // As Moodle reads it: a line of fewer than two characters is skipped.
+        if (line.size() < 2) {
+            continue;
+        }
+        if (optionPattern().match(line).hasMatch()) {
+            open = true;
+            current.options.push_back({line.mid(2).trimmed(), 0});
+        } else if (isAnswerLine(line)) {
+            const QString letter = line.mid(7).trimmed().left(1);
+            const qsizetype right = letter.isEmpty() ? -1 : letter.at(0).unicode() - u'A';
+            if (!open || right < 0 || right >= static_cast<qsizetype>(current.options.size())) {
+                finish(tr("its ANSWER line names no option of the question"));
+                continue;
+            }
+            current.options[static_cast<size_t>(right)].value = 1;
+            finish(QString());
+        } else {
+            if (open) {
+                finish(tr("its options are not followed by an ANSWER line"));
+            }
+            paragraphs << line;
+        }
+    }
+    if (open || !paragraphs.isEmpty()) {
+        finish(tr("its options are not followed by an ANSWER line"));
+    }
+    return reading;
+}
+
+QString aikenRefusal(const Item& item) {
+    const auto tops = std::count_if(item.options.begin(), item.options.end(),
+                                    [](const ItemOption& o) { return o.value == 1; });
+    if (tops != 1) {
+        return tr("Aiken holds only questions with exactly one right option");
+    }
+    if (item.text.trimmed().isEmpty()) {
+        return tr("Aiken holds no question without text");
+    }
+    for (const QString& line : item.text.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.size() < 2 || optionPattern().match(trimmed).hasMatch() ||
+            isAnswerLine(trimmed)) {
+            return tr("a line of its text would not read back in Aiken: %1").arg(line);
+        }
+    }
+    for (const ItemOption& option : item.options) {
+        if (option.text.trimmed().isEmpty()) {
+            return tr("an option has no text, which Aiken cannot hold");
+        }
+    }
+    return QString();
+}
+
+QByteArray writeAiken(const std::vector<Item>& items) {
+    QString out;
+    for (const Item& item : items) {
+        out += item.text + QLatin1Char('\n');
+        QChar right;
+        for (size_t k = 0; k < item.options.size(); ++k) {
+            const QChar letter(u'A' + static_cast<char16_t>(k));
+            if (item.options[k].value == 1) {
+                right = letter;
+            }
+            out += letter + QStringLiteral(") ") + item.options[k].text + QLatin1Char('\n');
+        }
+        out += QStringLiteral("ANSWER: ") + right + QStringLiteral("\n\n");
+    }
+    return out.toUtf8();
+}
+
+}  // namespace formats

@@ -1,0 +1,358 @@
+#include "gift.h"
+
+#include "text.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+
+namespace formats {
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("convert", text); }
+
+// A piece of a GIFT question with its escapes resolved: each character
+// remembers whether a backslash made it literal, so that the markup is found
+// among the others only. Every operation is linear in the piece's length.
+class GiftText {
+public:
+    static GiftText unescaped(const QString& raw) {
+        GiftText made;
+        made.chars_.reserve(raw.size());
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            const QChar c = raw.at(i);
+            if (c == u'\\' && i + 1 < raw.size()) {
+                const QChar next = raw.at(i + 1);
+                if (QStringView(u"\\:#={}~n").contains(next)) {
+                    made.append(next == u'n' ? QChar(u'\n') : next, true);
+                    ++i;
+                    continue;
+                }
+            }
+            made.append(c, false);
+        }
+        return made;
+    }
+
+    qsizetype size() const { return chars_.size(); }
+    bool isEmpty() const { return chars_.isEmpty(); }
+    QString plain() const { return chars_; }
+
+    // The markup character c at or after from, or -1.
+    qsizetype find(QChar c, qsizetype from = 0) const {
+        for (qsizetype i = from; i < size(); ++i) {
+            if (isMarkup(i, c)) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    qsizetype findLast(QStringView markup) const {
+        for (qsizetype i = size() - markup.size(); i >= 0; --i) {
+            if (startsWith(markup, i)) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    qsizetype find(QStringView markup, qsizetype from) const {
+        for (qsizetype i = from; i + markup.size() <= size(); ++i) {
+            if (startsWith(markup, i)) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    bool startsWith(QStringView markup, qsizetype at = 0) const {
+        if (at + markup.size() > size()) {
+            return false;
+        }
+        for (qsizetype k = 0; k < markup.size(); ++k) {
+            if (!isMarkup(at + k, markup.at(k))) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool endsWith(QChar c) const { return !isEmpty() && isMarkup(size() - 1, c); }
+    bool isMarkup(qsizetype i, QChar c) const { return chars_.at(i) == c && !escaped_[i]; }
+
+    GiftText mid(qsizetype from, qsizetype length = -1) const {
+        GiftText part;
+        part.chars_ = chars_.mid(from, length);
+        const auto first = escaped_.begin() + from;
+        part.escaped_.assign(first, first + part.chars_.size());
+        return part;
+    }
+    // Without the blanks at both ends; an escaped "\n" is no blank.
+    GiftText trimmed() const {
+        qsizetype from = 0;
+        qsizetype to = size();
+        while (from < to && isBlank(from)) {
+            ++from;
+        }
+        while (to > from && isBlank(to - 1)) {
+            --to;
+        }
+        return mid(from, to - from);
+    }
+    GiftText operator+(const GiftText& other) const {
+        GiftText joined = *this;
+        joined.chars_ += other.chars_;
+        joined.escaped_.insert(joined.escaped_.end(), other.escaped_.begin(), other.escaped_.end());
+        return joined;
+    }
+    static GiftText literal(const QString& text) {
+        GiftText made;
+        for (const QChar c : text) {
+            made.append(c, true);
+        }
+        return made;
+    }
+
+private:
+    void append(QChar c, bool escaped) {
+        chars_.append(c);
+        escaped_.push_back(escaped);
+    }
+    bool isBlank(qsizetype i) const { return !escaped_[i] && chars_.at(i).isSpace(); }
+
+    QString chars_;
+    std::vector<bool> escaped_;
+};
+
+// A text with its optional format prefix: [html] is turned into plain text,
+// [plain], [moodle] and [markdown] are kept as written.
+QString formattedText(const GiftText& text) {
+    static const QStringList formats{QStringLiteral("moodle"), QStringLiteral("html"),
+                                     QStringLiteral("plain"), QStringLiteral("markdown")};
+    GiftText body = text;
+    QString format;
+    if (text.startsWith(u"[")) {
+        const qsizetype end = text.find(u']');
+        const QString name = end > 0 ? text.mid(1, end - 1).plain() : QString();
+        if (formats.contains(name)) {
+            format = name;
+            body = text.mid(end + 1);
+        }
+    }
+    const QString plain = body.trimmed().plain();
+    return format == QLatin1String("html") ? htmlToPlain(plain) : plain;
+}
+
+// The weight of an answer that begins "%50%", "%-33.333%" and the like.
+bool takeWeight(GiftText& answer, double& weight) {
+    static const QRegularExpression pattern(QStringLiteral("^%-*[0-9]{1,2}\\.?[0-9]*%"));
+    const QRegularExpressionMatch match = pattern.match(answer.plain());
+    if (!match.hasMatch()) {
+        return false;
+    }
+    const qsizetype end = match.capturedLength() - 1;
+    weight = answer.mid(1, end - 1).plain().toDouble() / 100;
+    answer = answer.mid(end + 1);
+    return true;
+}
+
+// The options of a multiple-choice answer part: "=" marks the right one,
+// "~" the others, "~%n%" gives a weight, "#" starts the feedback.
+std::vector<ItemOption> choiceOptions(const GiftText& answers) {
+    // As Moodle reads it: every "=" starts an answer and keeps its mark,
+    // every "~" starts one and goes.
+    std::vector<GiftText> parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        if (answers.isMarkup(i, u'~')) {
+            parts.push_back(answers.mid(start, i - start));
+            start = i + 1;
+        } else if (answers.isMarkup(i, u'=')) {
+            parts.push_back(answers.mid(start, i - start));
+            start = i;
+        }
+    }
+    parts.push_back(answers.mid(start));
+    if (!parts.empty() && parts.front().trimmed().isEmpty()) {
+        parts.erase(parts.begin());
+    }
+    std::vector<ItemOption> options;
+    for (const GiftText& part : parts) {
+        GiftText answer = part.trimmed();
+        double weight = 0;
+        if (answer.startsWith(u"=")) {
+            weight = 1;
+            answer = answer.mid(1);
+        } else {
+            takeWeight(answer, weight);
+        }
+        const qsizetype feedback = answer.find(u'#');
+        options.push_back({formattedText(feedback < 0 ? answer : answer.mid(0, feedback)), weight});
+    }
+    return options;
+}
+
+QString kindRefusal(const GiftText& answers) {
+    if (answers.isEmpty()) {
+        return tr("an essay question");
+    }
+    if (answers.startsWith(u"#")) {
+        return tr("a numerical question");
+    }
+    if (answers.find(u'=') >= 0 && answers.find(u"->", 0) >= 0) {
+        return tr("a matching question");
+    }
+    return tr("a short-answer question");
+}
+
+Item giftItem(int number, GiftText text) {
+    Item item;
+    item.number = number;
+    if (text.startsWith(u"::")) {
+        const qsizetype end = text.find(u"::", 2);
+        if (end >= 0) {
+            item.name = text.mid(2, end - 2).trimmed().plain();
+            text = text.mid(end + 2).trimmed();
+        } else {
+            text = text.mid(2);
+        }
+    }
+    const qsizetype open = text.find(u'{');
+    const qsizetype close = text.find(u'}');
+    if (open < 0 && close < 0) {
+        item.text = formattedText(text);
+        item.refusal = tr("a description, with no answers");
+        return item;
+    }
+    if (open < 0 || close < open) {
+        item.text = formattedText(text);
+        item.refusal = tr("its braces { } do not match");
+        return item;
+    }
+    GiftText answers = text.mid(open + 1, close - open - 1).trimmed();
+    // The text around the answers; answers inside the text leave a blank.
+    const GiftText before = text.mid(0, open);
+    const GiftText after = text.mid(close + 1);
+    const GiftText questionText =
+        text.endsWith(u'}') ? before : before + GiftText::literal(QStringLiteral("_____")) + after;
+    item.text = formattedText(questionText);
+    const qsizetype generalFeedback = answers.findLast(u"####");
+    if (generalFeedback >= 0) {
+        answers = answers.mid(0, generalFeedback).trimmed();
+    }
+    if (answers.find(u'~') >= 0 && !answers.startsWith(u"#")) {
+        item.options = choiceOptions(answers);
+        return item;
+    }
+    const qsizetype feedback = answers.find(u'#');
+    const QString truth = (feedback > 0 ? answers.mid(0, feedback).trimmed() : answers).plain();
+    if (truth == u"T" || truth == u"TRUE" || truth == u"F" || truth == u"FALSE") {
+        const bool right = truth.startsWith(u'T');
+        item.options = {{tr("True"), right ? 1.0 : 0.0}, {tr("False"), right ? 0.0 : 1.0}};
+        return item;
+    }
+    item.refusal = kindRefusal(answers);
+    return item;
+}
+
+}  // namespace
+
+Reading readGift(const QByteArray& bytes) {
+    Reading reading;
+    const std::optional<QString> text = utf8Text(bytes);
+    if (!text) {
+        reading.error = tr("the file is not in UTF-8");
+        return reading;
+    }
+    // Questions are separated by blank lines; a comment line counts as a
+    // blank within its question, as Moodle reads it.
+    QStringList block;
+    int number = 0;
+    auto takeBlock = [&] {
+        const QString joined = block.join(QLatin1Char('\n')).trimmed();
+        block.clear();
+        if (joined.isEmpty() || joined.startsWith(QLatin1String("$CATEGORY:"))) {
+            return;
+        }
+        reading.items.push_back(giftItem(++number, GiftText::unescaped(joined)));
+    };
+    QString normalized = *text;
+    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (QStringView line : QStringView(normalized).split(u'\n')) {
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.isEmpty()) {
+            takeBlock();
+        } else {
+            block << (trimmed.startsWith(u"//") ? QStringLiteral(" ") : trimmed.toString());
+        }
+    }
+    takeBlock();
+    return reading;
+}
+
+QString percentText(double fraction, double grade) {
+    const double percent = fraction * 100;
+    for (int decimals = 0; decimals < 16; ++decimals) {
+        QString text = QString::number(percent, 'f', decimals);
+        const double back = text.toDouble() / 100 * grade;
+        if (std::fabs(back - fraction * grade) <= 1e-6) {
+            return text;
+        }
+    }
+    return QString::number(percent, 'g', 17);
+}
+
+namespace {
+
+QString escaped(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        if (c == u'\n') {
+            out += QLatin1String("\\n");
+            continue;
+        }
+        if (QStringView(u"\\~=#{}:").contains(c)) {
+            out += QLatin1Char('\\');
+        }
+        out += c;
+    }
+    return out;
+}
+
+// An option's mark: "=" for the top grade, "~" for none, "~%n%" between.
+// A text that could read as a weight or a format gets both written out.
+QString optionLine(const ItemOption& option, double grade) {
+    QString mark;
+    if (option.value == 1) {
+        mark = QStringLiteral("=");
+    } else if (option.value == 0 && !option.text.startsWith(u'%')) {
+        mark = QStringLiteral("~");
+    } else {
+        mark = QStringLiteral("~%") + percentText(option.value, grade) + QStringLiteral("%");
+    }
+    if (option.text.startsWith(u'[')) {
+        mark += QLatin1String("[plain]");
+    }
+    return mark + escaped(option.text);
+}
+
+}  // namespace
+
+QByteArray writeGift(const std::vector<Item>& items) {
+    QString out;
+    for (const Item& item : items) {
+        const QString name = QStringLiteral("Q%1").arg(item.number);
+        const double grade = item.defaultGrade > 0 ? item.defaultGrade : 1;
+        out += QStringLiteral("// ") + name + QLatin1Char('\n');
+        out += QStringLiteral("::") + name + QStringLiteral("::[plain]") + escaped(item.text) +
+               QStringLiteral("{\n");
+        for (const ItemOption& option : item.options) {
+            out += QLatin1Char('\t') + optionLine(option, grade) + QLatin1Char('\n');
+        }
+        out += QStringLiteral("}\n\n");
+    }
+    return out.toUtf8();
+}
+
+}  // namespace formats

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "item.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+// GIFT, the text format of questions that Moodle reads and writes, in UTF-8.
+namespace formats {
+
+// The questions of a GIFT file, in its order. A question that is no choice
+// question keeps its place with its refusal. Time and memory are linear in
+// the size of the file.
+Reading readGift(const QByteArray& bytes);
+
+// A GIFT file of the items, whose option values are fractions of the top
+// grade. Every character GIFT gives a meaning is escaped, and every question
+// gets the name ::Qn:: and the [plain] format, so that no text can be taken
+// for a name, a format or a comment.
+QByteArray writeGift(const std::vector<Item>& items);
+
+// The fraction as GIFT and Moodle XML write percentages, with as many
+// decimals as it takes for every value times grade to come back whole.
+QString percentText(double fraction, double grade);
+
+}  // namespace formats

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "item.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+// Moodle XML, the question bank format of Moodle.
+namespace formats {
+
+// The questions of a Moodle XML file; categories are no questions. A
+// document type declaration (and with it every entity of one) is refused, so
+// nothing outside the file is ever read and no entity can grow the document.
+Reading readMoodleXml(const QByteArray& bytes);
+
+// The items as Moodle XML: multichoice questions whose option values are
+// fractions and whose defaultGrade is the top score. A question with a
+// picture gets its text as HTML with the picture embedded.
+QByteArray writeMoodleXml(const std::vector<Item>& items);
+
+}  // namespace formats

@@ -1,0 +1,468 @@
+#include "qti.h"
+
+#include "text.h"
+#include "zippackage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <map>
+
+namespace formats {
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("convert", text); }
+
+const QString qtiNamespace = QStringLiteral("http://www.imsglobal.org/xsd/imsqti_v2p1");
+const QString cpNamespace = QStringLiteral("http://www.imsglobal.org/xsd/imscp_v1p1");
+const QString xsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+const QString itemType = QStringLiteral("imsqti_item_xmlv2p1");
+
+// The path of href, relative to the file at base, inside the package; empty
+// when it leaves the package or is no relative path.
+QString packagePath(const QString& base, const QString& href) {
+    if (href.isEmpty() || href.contains(u':') || href.startsWith(u'/')) {
+        return QString();
+    }
+    const qsizetype slash = base.lastIndexOf(u'/');
+    const QString joined = QDir::cleanPath((slash < 0 ? QString() : base.left(slash + 1)) + href);
+    return joined.startsWith(QLatin1String("..")) ? QString() : joined;
+}
+
+// Reads the next start element, refusing a DTD.
+bool nextStart(QXmlStreamReader& xml) {
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::DTD) {
+            xml.raiseError(tr("a document type declaration is not accepted"));
+            return false;
+        }
+        if (token == QXmlStreamReader::StartElement) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The resources of the manifest that are QTI 2.1 items, in order.
+std::vector<QString> manifestItems(const QByteArray& manifest, QString* error) {
+    std::vector<QString> hrefs;
+    QXmlStreamReader xml(manifest);
+    while (nextStart(xml)) {
+        if (xml.name() == u"resource" &&
+            xml.attributes().value(QLatin1String("type")) == itemType) {
+            hrefs.push_back(xml.attributes().value(QLatin1String("href")).toString());
+        }
+    }
+    if (xml.hasError()) {
+        *error = tr("imsmanifest.xml, line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
+    }
+    return hrefs;
+}
+
+// Text as written by this program is taken exactly; text laid out over
+// several lines by another tool is read as a browser shows it.
+QString flowText(const QString& text) {
+    if (text.contains(u'\n') || text.contains(u'\t') || text.contains(u'\r')) {
+        return text.simplified();
+    }
+    return text;
+}
+
+struct Declaration {
+    QString correct;
+    std::map<QString, double> mapped;
+    double defaultValue = 0;
+};
+
+// Reads one assessmentItem.
+class ItemReader {
+public:
+    ItemReader(const QByteArray& bytes, QString path, const ZipContents& package)
+        : xml_(bytes), path_(std::move(path)), package_(package) {}
+
+    Item read(int number) {
+        item_.number = number;
+        if (!nextStart(xml_) || xml_.name() != u"assessmentItem") {
+            fail(tr("%1 is no assessmentItem").arg(path_));
+        } else {
+            item_.name = xml_.attributes().value(QLatin1String("title")).toString();
+            item_.points = true;
+            while (!xml_.hasError() && xml_.readNextStartElement()) {
+                topLevel();
+            }
+        }
+        if (xml_.hasError() && item_.refusal.isEmpty()) {
+            item_.refusal =
+                tr("%1, line %2: %3").arg(path_).arg(xml_.lineNumber()).arg(xml_.errorString());
+        }
+        if (item_.refusal.isEmpty()) {
+            score();
+        }
+        return item_;
+    }
+
+private:
+    void fail(const QString& why) {
+        if (item_.refusal.isEmpty()) {
+            item_.refusal = why;
+        }
+    }
+
+    void topLevel() {
+        const QStringView name = xml_.name();
+        if (name == u"responseDeclaration") {
+            declaration();
+        } else if (name == u"itemBody") {
+            body();
+        } else if (name == u"responseProcessing") {
+            template_ = xml_.attributes().value(QLatin1String("template")).toString();
+            xml_.skipCurrentElement();
+        } else {
+            xml_.skipCurrentElement();
+        }
+    }
+
+    void declaration() {
+        const QString id = xml_.attributes().value(QLatin1String("identifier")).toString();
+        if (xml_.attributes().value(QLatin1String("cardinality")) != u"single") {
+            fail(tr("its response is not a single choice"));
+        }
+        Declaration& d = declarations_[id];
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() == u"correctResponse") {
+                while (xml_.readNextStartElement()) {
+                    d.correct = xml_.readElementText().trimmed();
+                }
+            } else if (xml_.name() == u"mapping") {
+                d.defaultValue = xml_.attributes().value(QLatin1String("defaultValue")).toDouble();
+                while (xml_.readNextStartElement()) {
+                    if (xml_.name() == u"mapEntry") {
+                        d.mapped[xml_.attributes().value(QLatin1String("mapKey")).toString()] =
+                            xml_.attributes().value(QLatin1String("mappedValue")).toDouble();
+                    }
+                    xml_.skipCurrentElement();
+                }
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+    }
+
+    // The text of an element and everything in it; <br/> is a line break.
+    QString elementText() {
+        QString text;
+        while (!xml_.atEnd()) {
+            const auto token = xml_.readNext();
+            if (token == QXmlStreamReader::Characters) {
+                text += xml_.text();
+            } else if (token == QXmlStreamReader::StartElement) {
+                if (xml_.name() == u"br") {
+                    text += QLatin1Char('\n');
+                    xml_.skipCurrentElement();
+                } else if (xml_.name() == u"img") {
+                    picture();
+                    xml_.skipCurrentElement();
+                } else {
+                    text += elementText();
+                }
+            } else if (token == QXmlStreamReader::EndElement) {
+                break;
+            }
+        }
+        return text;
+    }
+
+    void picture() {
+        const QString path =
+            packagePath(path_, xml_.attributes().value(QLatin1String("src")).toString());
+        const auto found = package_.files.find(path);
+        if (found == package_.files.end()) {
+            fail(tr("its picture %1 is not in the package")
+                     .arg(xml_.attributes().value(QLatin1String("src"))));
+            return;
+        }
+        item_.pictures.push_back({path.section(u'/', -1), found->second});
+    }
+
+    void body() {
+        while (xml_.readNextStartElement()) {
+            const QStringView name = xml_.name();
+            if (name == u"choiceInteraction") {
+                choices();
+            } else if (name.endsWith(u"Interaction")) {
+                fail(tr("a QTI %1, not a choice").arg(name));
+                xml_.skipCurrentElement();
+            } else if (name == u"img") {
+                picture();
+                xml_.skipCurrentElement();
+            } else {
+                // A paragraph that holds only a picture is no paragraph of the text.
+                const size_t pictures = item_.pictures.size();
+                const QString text = flowText(elementText());
+                if (!text.isEmpty() || item_.pictures.size() == pictures) {
+                    paragraphs_ << text;
+                }
+            }
+        }
+    }
+
+    void choices() {
+        if (++interactions_ > 1) {
+            fail(tr("it has more than one interaction"));
+        }
+        const QStringView max = xml_.attributes().value(QLatin1String("maxChoices"));
+        if (!max.isEmpty() && max != u"1") {
+            fail(tr("it lets more than one option be chosen (maxChoices %1)").arg(max));
+        }
+        response_ = xml_.attributes().value(QLatin1String("responseIdentifier")).toString();
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() == u"simpleChoice") {
+                const QString id = xml_.attributes().value(QLatin1String("identifier")).toString();
+                choiceIds_.push_back(id);
+                item_.options.push_back({flowText(elementText()), 0});
+            } else if (xml_.name() == u"prompt") {
+                paragraphs_ << flowText(elementText());
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+    }
+
+    void score() {
+        if (interactions_ == 0) {
+            fail(tr("it has no choiceInteraction"));
+            return;
+        }
+        item_.text = paragraphs_.join(QLatin1Char('\n'));
+        const auto found = declarations_.find(response_);
+        if (found == declarations_.end()) {
+            fail(tr("its response is not declared"));
+            return;
+        }
+        const Declaration& d = found->second;
+        const bool mapped = template_.endsWith(QLatin1String("map_response"));
+        if (!mapped && !template_.endsWith(QLatin1String("match_correct"))) {
+            fail(tr("it is scored neither by map_response nor by match_correct"));
+            return;
+        }
+        for (size_t k = 0; k < item_.options.size(); ++k) {
+            const QString& id = choiceIds_[k];
+            if (mapped) {
+                const auto value = d.mapped.find(id);
+                item_.options[k].value = value == d.mapped.end() ? d.defaultValue : value->second;
+            } else {
+                item_.options[k].value = id == d.correct ? 1 : 0;
+            }
+        }
+    }
+
+    QXmlStreamReader xml_;
+    QString path_;
+    const ZipContents& package_;
+    Item item_;
+    QStringList paragraphs_;
+    std::map<QString, Declaration> declarations_;
+    std::vector<QString> choiceIds_;
+    QString response_;
+    QString template_;
+    int interactions_ = 0;
+};
+
+// Writes the common start of a document: declaration, root, namespaces.
+void startDocument(QXmlStreamWriter& xml, const QString& ns, const QString& root,
+                   const QString& schemaLocation) {
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeDefaultNamespace(ns);
+    xml.writeNamespace(xsiNamespace, QStringLiteral("xsi"));
+    xml.writeStartElement(ns, root);
+    xml.writeAttribute(xsiNamespace, QStringLiteral("schemaLocation"), schemaLocation);
+}
+
+QString choiceId(size_t k) { return QString(QChar(u'A' + static_cast<char16_t>(k))); }
+
+QString scoreText(double value) { return QString::number(static_cast<qint64>(value)); }
+
+QByteArray itemDocument(const Item& item, const QString& id, const QString& picturePath) {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    startDocument(
+        xml, qtiNamespace, QStringLiteral("assessmentItem"),
+        qtiNamespace + QStringLiteral(" http://www.imsglobal.org/xsd/qti/qtiv2p1/imsqti_v2p1.xsd"));
+    xml.writeAttribute(QStringLiteral("identifier"), id);
+    xml.writeAttribute(QStringLiteral("title"), QStringLiteral("Question %1").arg(item.number));
+    xml.writeAttribute(QStringLiteral("adaptive"), QStringLiteral("false"));
+    xml.writeAttribute(QStringLiteral("timeDependent"), QStringLiteral("false"));
+
+    size_t top = 0;
+    for (size_t k = 1; k < item.options.size(); ++k) {
+        if (item.options[k].value > item.options[top].value) {
+            top = k;
+        }
+    }
+    xml.writeStartElement(QStringLiteral("responseDeclaration"));
+    xml.writeAttribute(QStringLiteral("identifier"), QStringLiteral("RESPONSE"));
+    xml.writeAttribute(QStringLiteral("cardinality"), QStringLiteral("single"));
+    xml.writeAttribute(QStringLiteral("baseType"), QStringLiteral("identifier"));
+    xml.writeStartElement(QStringLiteral("correctResponse"));
+    xml.writeTextElement(QStringLiteral("value"), choiceId(top));
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("mapping"));
+    xml.writeAttribute(QStringLiteral("defaultValue"), QStringLiteral("0"));
+    for (size_t k = 0; k < item.options.size(); ++k) {
+        xml.writeEmptyElement(QStringLiteral("mapEntry"));
+        xml.writeAttribute(QStringLiteral("mapKey"), choiceId(k));
+        xml.writeAttribute(QStringLiteral("mappedValue"), scoreText(item.options[k].value));
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+
+    xml.writeStartElement(QStringLiteral("outcomeDeclaration"));
+    xml.writeAttribute(QStringLiteral("identifier"), QStringLiteral("SCORE"));
+    xml.writeAttribute(QStringLiteral("cardinality"), QStringLiteral("single"));
+    xml.writeAttribute(QStringLiteral("baseType"), QStringLiteral("float"));
+    xml.writeStartElement(QStringLiteral("defaultValue"));
+    xml.writeTextElement(QStringLiteral("value"), QStringLiteral("0"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+
+    xml.writeStartElement(QStringLiteral("itemBody"));
+    if (!item.text.isEmpty()) {
+        for (const QString& paragraph : item.text.split(QLatin1Char('\n'))) {
+            xml.writeTextElement(QStringLiteral("p"), paragraph);
+        }
+    }
+    if (!picturePath.isEmpty()) {
+        xml.writeStartElement(QStringLiteral("p"));
+        xml.writeEmptyElement(QStringLiteral("img"));
+        xml.writeAttribute(QStringLiteral("src"), picturePath);
+        xml.writeAttribute(QStringLiteral("alt"), item.pictures.front().name);
+        xml.writeEndElement();
+    }
+    xml.writeStartElement(QStringLiteral("choiceInteraction"));
+    xml.writeAttribute(QStringLiteral("responseIdentifier"), QStringLiteral("RESPONSE"));
+    xml.writeAttribute(QStringLiteral("shuffle"), QStringLiteral("false"));
+    xml.writeAttribute(QStringLiteral("maxChoices"), QStringLiteral("1"));
+    for (size_t k = 0; k < item.options.size(); ++k) {
+        xml.writeStartElement(QStringLiteral("simpleChoice"));
+        xml.writeAttribute(QStringLiteral("identifier"), choiceId(k));
+        xml.writeCharacters(item.options[k].text);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+
+    xml.writeEmptyElement(QStringLiteral("responseProcessing"));
+    xml.writeAttribute(
+        QStringLiteral("template"),
+        QStringLiteral("http://www.imsglobal.org/question/qti_v2p1/rptemplates/map_response"));
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+struct Resource {
+    QString id;
+    QString href;
+    QString picture;  // empty for none
+};
+
+QByteArray manifestDocument(const std::vector<Resource>& resources) {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    startDocument(
+        xml, cpNamespace, QStringLiteral("manifest"),
+        cpNamespace +
+            QStringLiteral(" http://www.imsglobal.org/xsd/qti/qtiv2p1/qtiv2p1_imscpv1p2_v1p0.xsd"));
+    xml.writeAttribute(QStringLiteral("identifier"), QStringLiteral("MANIFEST"));
+    xml.writeStartElement(QStringLiteral("metadata"));
+    xml.writeTextElement(QStringLiteral("schema"), QStringLiteral("QTIv2.1 Package"));
+    xml.writeTextElement(QStringLiteral("schemaversion"), QStringLiteral("1.0.0"));
+    xml.writeEndElement();
+    xml.writeEmptyElement(QStringLiteral("organizations"));
+    xml.writeStartElement(QStringLiteral("resources"));
+    for (const Resource& r : resources) {
+        xml.writeStartElement(QStringLiteral("resource"));
+        xml.writeAttribute(QStringLiteral("identifier"), QStringLiteral("RES-") + r.id);
+        xml.writeAttribute(QStringLiteral("type"), itemType);
+        xml.writeAttribute(QStringLiteral("href"), r.href);
+        xml.writeEmptyElement(QStringLiteral("file"));
+        xml.writeAttribute(QStringLiteral("href"), r.href);
+        if (!r.picture.isEmpty()) {
+            xml.writeEmptyElement(QStringLiteral("file"));
+            xml.writeAttribute(QStringLiteral("href"), r.picture);
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+}  // namespace
+
+Reading readQti(const QByteArray& package) {
+    Reading reading;
+    const ZipContents contents = readZip(package);
+    if (!contents.error.isEmpty()) {
+        reading.error = contents.error;
+        return reading;
+    }
+    const auto manifest = contents.files.find(QStringLiteral("imsmanifest.xml"));
+    if (manifest == contents.files.end()) {
+        reading.error = tr("the package has no imsmanifest.xml");
+        return reading;
+    }
+    const std::vector<QString> hrefs = manifestItems(manifest->second, &reading.error);
+    if (!reading.error.isEmpty()) {
+        return reading;
+    }
+    for (const QString& href : hrefs) {
+        const int number = static_cast<int>(reading.items.size()) + 1;
+        const QString path = packagePath(QStringLiteral("imsmanifest.xml"), href);
+        const auto file = contents.files.find(path);
+        if (file == contents.files.end()) {
+            Item missing;
+            missing.number = number;
+            missing.refusal = tr("the item %1 is not in the package").arg(href);
+            reading.items.push_back(missing);
+            continue;
+        }
+        reading.items.push_back(ItemReader(file->second, path, contents).read(number));
+    }
+    return reading;
+}
+
+std::optional<QByteArray> writeQti(const std::vector<Item>& items, QString* error) {
+    std::vector<std::pair<QString, QByteArray>> files;
+    std::vector<Resource> resources;
+    for (const Item& item : items) {
+        Resource r;
+        r.id = QStringLiteral("Q%1").arg(item.number);
+        r.href = r.id + QStringLiteral(".xml");
+        if (!item.pictures.empty()) {
+            // A name of the package's own, safe in a URI; the picture's own
+            // name is its alternative text.
+            const QString suffix = item.pictures.front().name.section(u'.', -1).toLower();
+            r.picture = QStringLiteral("pictures/") + r.id +
+                        (suffix.contains(QRegularExpression(QStringLiteral("^[a-z0-9]{1,5}$")))
+                             ? QLatin1Char('.') + suffix
+                             : QString());
+        }
+        files.emplace_back(r.href, itemDocument(item, r.id, r.picture));
+        if (!r.picture.isEmpty()) {
+            files.emplace_back(r.picture, item.pictures.front().bytes);
+        }
+        resources.push_back(r);
+    }
+    files.insert(files.begin(), {QStringLiteral("imsmanifest.xml"), manifestDocument(resources)});
+    return writeZip(files, error);
+}
+
+}  // namespace formats

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Small pieces of text handling that several formats share.
+namespace formats {
+
+// The text of UTF-8 bytes, a byte-order mark dropped; nothing when the bytes
+// are no UTF-8.
+std::optional<QString> utf8Text(const QByteArray& bytes);
+
+// Plain text of a piece of HTML as a browser shows it: paragraphs and line
+// breaks become "\n", tags and pictures go, entities are decoded. Nothing is
+// loaded from anywhere.
+QString htmlToPlain(const QString& html);
+
+// The first words of a text, for a report line.
+QString firstWords(const QString& text);
+
+// The integer nearest x when x is whole within what a stored fraction of the
+// grade can be off by, else nothing. grade is what the fraction was
+// multiplied by.
+std::optional<qint64> wholeNumber(double x, double grade);
+
+}  // namespace formats
+
+namespace formats {
+
+// The largest document a reader takes: far beyond any real question bank,
+// small enough that a hostile file cannot exhaust the memory.
+constexpr qint64 maxDocumentBytes = 256 * 1024 * 1024;
+
+}  // namespace formats

@@ -1,0 +1,177 @@
+#include "zippackage.h"
+
+#include "text.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <zip.h>
+
+#include <memory>
+
+namespace formats {
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("convert", text); }
+
+constexpr qint64 maxTotalBytes = 2 * maxDocumentBytes;
+constexpr qint64 maxEntries = 2'000'000;
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct FileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+// A path that stays inside the package: relative, no "..", no drive, no
+// backslash that another system would take for a folder.
+bool isSafePath(const QString& path) {
+    if (path.isEmpty() || path.startsWith(u'/') || path.contains(u'\\') ||
+        path.contains(QChar(0)) || (path.size() > 1 && path.at(1) == u':')) {
+        return false;
+    }
+    for (QStringView part : QStringView(path).split(u'/')) {
+        if (part == u"..") {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString zipError(zip_error_t* error) { return QString::fromLocal8Bit(zip_error_strerror(error)); }
+
+}  // namespace
+
+ZipContents readZip(const QByteArray& package) {
+    ZipContents contents;
+    auto fail = [&](const QString& why) {
+        contents.files.clear();
+        contents.error = why;
+        return contents;
+    };
+    if (package.size() > maxTotalBytes) {
+        return fail(tr("the package is larger than %1 MiB").arg(maxTotalBytes >> 20));
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(
+        package.constData(), static_cast<zip_uint64_t>(package.size()), 0, &error);
+    if (!source) {
+        return fail(zipError(&error));
+    }
+    std::unique_ptr<zip_t, ArchiveCloser> archive(
+        zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!archive) {
+        zip_source_free(source);
+        const QString why = tr("not a zip package: %1").arg(zipError(&error));
+        zip_error_fini(&error);
+        return fail(why);
+    }
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count < 0 || count > maxEntries) {
+        return fail(tr("the package holds too many files"));
+    }
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_NAME) || !(stat.valid & ZIP_STAT_SIZE)) {
+            return fail(tr("file %1 of the package cannot be read").arg(i + 1));
+        }
+        const QString name = QString::fromUtf8(stat.name);
+        if (!isSafePath(name)) {
+            return fail(tr("the package names a path outside itself: %1").arg(name));
+        }
+        if (name.endsWith(u'/')) {
+            continue;  // a folder
+        }
+        if (stat.size > static_cast<zip_uint64_t>(maxDocumentBytes) ||
+            (total += static_cast<qint64>(stat.size)) > maxTotalBytes) {
+            return fail(
+                tr("the files of the package are larger than %1 MiB").arg(maxTotalBytes >> 20));
+        }
+        if (contents.files.count(name) != 0) {
+            return fail(tr("the package holds %1 twice").arg(name));
+        }
+        std::unique_ptr<zip_file_t, FileCloser> file(
+            zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0));
+        if (!file) {
+            return fail(tr("%1 in the package cannot be read: %2")
+                            .arg(name, QString::fromLocal8Bit(zip_strerror(archive.get()))));
+        }
+        QByteArray bytes(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
+        const zip_int64_t read = zip_fread(file.get(), bytes.data(), stat.size);
+        char beyond = 0;
+        // The data must be exactly as long as the directory says; reading to
+        // the end also checks the CRC.
+        if (read != static_cast<zip_int64_t>(stat.size) || zip_fread(file.get(), &beyond, 1) != 0) {
+            return fail(tr("the size of %1 in the package does not match its data").arg(name));
+        }
+        contents.files.emplace(name, std::move(bytes));
+    }
+    return contents;
+}
+
+std::optional<QByteArray> writeZip(const std::vector<std::pair<QString, QByteArray>>& files,
+                                   QString* error) {
+    zip_error_t zerror;
+    zip_error_init(&zerror);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &zerror);
+    if (!buffer) {
+        *error = zipError(&zerror);
+        return std::nullopt;
+    }
+    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &zerror);
+    if (!archive) {
+        *error = zipError(&zerror);
+        zip_source_free(buffer);
+        return std::nullopt;
+    }
+    zip_source_keep(buffer);  // its bytes are the package once the archive is closed
+    // 1 January 2000: zip time stamps begin in 1980, and a fixed one keeps
+    // the bytes the same.
+    constexpr time_t stamp = 946684800;
+    for (const auto& [name, bytes] : files) {
+        zip_source_t* data = zip_source_buffer(archive, bytes.constData(),
+                                               static_cast<zip_uint64_t>(bytes.size()), 0);
+        const zip_int64_t index =
+            data ? zip_file_add(archive, name.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (data) {
+                zip_source_free(data);
+            }
+            *error = QString::fromLocal8Bit(zip_strerror(archive));
+            zip_discard(archive);
+            zip_source_free(buffer);
+            return std::nullopt;
+        }
+        zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), stamp, 0);
+    }
+    if (zip_close(archive) != 0) {
+        *error = QString::fromLocal8Bit(zip_strerror(archive));
+        zip_discard(archive);
+        zip_source_free(buffer);
+        return std::nullopt;
+    }
+    QByteArray package;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(buffer, &stat) == 0 && zip_source_open(buffer) == 0) {
+        package.resize(static_cast<qsizetype>(stat.size));
+        const zip_int64_t read = zip_source_read(buffer, package.data(), stat.size);
+        zip_source_close(buffer);
+        if (read != static_cast<zip_int64_t>(stat.size)) {
+            package.clear();
+        }
+    }
+    zip_source_free(buffer);
+    if (package.isEmpty()) {
+        *error = tr("the package could not be made");
+        return std::nullopt;
+    }
+    return package;
+}
+
+}  // namespace formats

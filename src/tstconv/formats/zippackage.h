@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// A zip package read whole into memory, or made from files in memory, with
+// libzip. Reading refuses what a hostile package could do: a path that leaves
+// the package, a name given twice, sizes beyond the limits or that the data
+// does not bear out.
+namespace formats {
+
+struct ZipContents {
+    std::map<QString, QByteArray> files;  // by their path inside the package
+    QString error;                        // empty when read
+};
+
+ZipContents readZip(const QByteArray& package);
+
+// A package of the files in their order, with a fixed time stamp so that the
+// same files always give the same bytes; nothing and an error on failure.
+std::optional<QByteArray> writeZip(const std::vector<std::pair<QString, QByteArray>>& files,
+                                   QString* error);
+
+}  // namespace formats
