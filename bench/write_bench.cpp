@@ -7,7 +7,7 @@
 #include "flush_switch.h"
 #include "heap_count.h"
 
-#include "platform/codepage.h"
+#include "questionfile/codepage.h"
 #include "questionfile/recordlines.h"
 #include "questionfile/writer.h"
 

@@ -1,6 +1,6 @@
 #include "refusalnote.h"
 
-#include "platform/codepage.h"
+#include "questionfile/codepage.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "tedit.h"
 
 #include "platform/beep.h"
-#include "platform/codepage.h"
+#include "questionfile/codepage.h"
 #include "platform/refusalnote.h"
 
 #include <QKeyEvent>

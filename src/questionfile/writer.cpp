@@ -1,7 +1,7 @@
 #include "writer.h"
 
 #include "outputbuffer.h"
-#include "platform/codepage.h"
+#include "questionfile/codepage.h"
 
 #include <QFile>
 #include <QFileInfo>

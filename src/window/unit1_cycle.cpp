@@ -2,7 +2,7 @@
 // start, from the choice of the question file to the written file.
 #include "window/unit1.h"
 
-#include "platform/codepage.h"
+#include "questionfile/codepage.h"
 #include "platform/messagedlg.h"
 #include "platform/tbuttons.h"
 #include "platform/tcontrol.h"

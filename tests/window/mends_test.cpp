@@ -2,7 +2,7 @@
 // picture of one question, and text the file cannot hold.
 #include "window_fixture.h"
 
-#include "platform/codepage.h"
+#include "questionfile/codepage.h"
 #include "platform/texception.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Whole authoring runs, from the start page to the file on disk.
 #include "window_fixture.h"
 
-#include "platform/codepage.h"
+#include "questionfile/codepage.h"
 
 #include <QLocale>
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+// `tstconv convert IN OUT`: questions from GIFT, Aiken, Moodle XML or a QTI
+// 2.1 package into a question file, and from a question file into any of them.
+namespace tstconv {
+
+// The formats a conversion reads and writes.
+enum class Format { Tst, Gift, Aiken, MoodleXml, Qti21 };
+
+// How a conversion goes, as its options give it.
+struct ConvertOptions {
+    QString input;
+    QString output;
+    Format from = Format::Tst;
+    Format to = Format::Tst;
+    bool skip = false;     // write what can be written when a question is not taken
+    qint64 scale = 1;      // what a fraction of 100 % is worth in a question file
+    bool nearest = false;  // move fractions Moodle does not accept to the nearest it does
+    QString pictures;      // where pictures named by paths of another machine are looked up
+};
+
+// What a conversion did: a report line for every question that was changed
+// or dropped, and whether anything was written.
+struct ConvertOutcome {
+    QStringList report;
+    QString error;  // why nothing could be read or written; empty otherwise
+    int dropped = 0;
+    bool written = false;
+};
+
+ConvertOutcome convert(const ConvertOptions& options);
+
+// The command: parses args (the arguments after "convert"), converts,
+// prints the report to out and errors to err. Exits 0 when written, 1 when
+// a question was not taken (nothing is written then unless --skip) or the
+// conversion failed, 2 for a usage error.
+int runConvert(const QStringList& args, QTextStream& out, QTextStream& err);
+
+}  // namespace tstconv
