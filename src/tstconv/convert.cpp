@@ -247,6 +247,10 @@ private:
     }
 
     void write() {
+        if (taken_.empty()) {
+            outcome_.error = tr("no question could be taken");
+            return;
+        }
         QStringList lines;
         QStringList pictures;
         for (const auto& [number, taken] : taken_) {
@@ -575,6 +579,10 @@ private:
     }
 
     void write(const std::vector<Item>& items) {
+        if (items.empty()) {
+            outcome_.error = tr("no question could be written");
+            return;
+        }
         QByteArray bytes;
         switch (options_.to) {
             case Format::Gift:
