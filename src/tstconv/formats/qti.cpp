@@ -100,6 +100,7 @@ public:
             item_.refusal =
                 tr("%1, line %2: %3").arg(path_).arg(xml_.lineNumber()).arg(xml_.errorString());
         }
+        item_.text = paragraphs_.join(QLatin1Char('\n'));
         if (item_.refusal.isEmpty()) {
             score();
         }
@@ -238,7 +239,6 @@ private:
             fail(tr("it has no choiceInteraction"));
             return;
         }
-        item_.text = paragraphs_.join(QLatin1Char('\n'));
         const auto found = declarations_.find(response_);
         if (found == declarations_.end()) {
             fail(tr("its response is not declared"));
