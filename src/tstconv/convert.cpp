@@ -8,8 +8,8 @@
 #include "questionfile/codepage.h"
 #include "questionfile/reader.h"
 #include "questionfile/writer.h"
-#include "questionlayout/questionlayout.h"
 #include "tstconv/commandline.h"
+#include "tstconv/fieldlines.h"
 #include "tstconv/inputfile.h"
 #include "tstconv/tstconv.h"
 
@@ -39,6 +39,12 @@ using formats::ItemOption;
 using formats::Picture;
 
 QString tr(const char* text) { return QCoreApplication::translate("convert", text); }
+
+// The question field's lines, shared by every conversion of the run.
+const FieldLines& fieldLines() {
+    static const FieldLines lines;
+    return lines;
+}
 
 constexpr qint64 maxPictureBytes = 64 * 1024 * 1024;
 constexpr qint64 largestScale = 10000;
@@ -219,7 +225,7 @@ private:
             return;
         }
         Taken taken;
-        taken.question.lines = questionlayout::lines(item.text);
+        taken.question.lines = fieldLines().lines(item.text);
         for (size_t k = 0; k < item.options.size(); ++k) {
             taken.question.options.push_back({item.options[k].text, (*scores)[k]});
         }
@@ -293,33 +299,6 @@ private:
 };
 
 // ---------------------------------------------------------------- out of .tst
-
-// The question's text in paragraphs: two displayed lines are one paragraph
-// where the field's own layout of the joined text breaks it at that place.
-QString paragraphText(const QStringList& lines) {
-    QStringList paragraphs;
-    QStringList shown;  // the displayed lines of the paragraph so far
-    for (const QString& line : lines) {
-        if (!shown.isEmpty()) {
-            const QString joined = paragraphs.last() + line;
-            QStringList expected = shown;
-            expected << line;
-            if (questionlayout::lines(joined) == expected) {
-                paragraphs.last() = joined;
-                shown = expected;
-                continue;
-            }
-        }
-        paragraphs << line;
-        shown = QStringList{line};
-    }
-    QString text = paragraphs.join(QLatin1Char('\n'));
-    // A last empty line stands for a line break after the text.
-    if (questionlayout::lines(text) != lines) {
-        text += QLatin1Char('\n');
-    }
-    return text;
-}
 
 // Moodle's grades: p/q for q up to 6, tenths, 1/q for q up to 10, 1/20, and
 // their negatives, within -100 % to 100 %.
@@ -444,7 +423,7 @@ private:
     std::optional<Item> make(const questionfile::Question& question, int number) {
         Item item;
         item.number = number;
-        item.text = paragraphText(question.lines);
+        item.text = fieldLines().text(question.lines);
         Notes notes;
         if (options_.to == Format::Qti21) {
             item.points = true;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// The question field's lines for many texts, as questionlayout gives them,
+// without laying out what cannot wrap: text layout shapes every character and
+// takes most of a conversion's time, while most paragraphs are far shorter
+// than the field. A paragraph is taken as one line only where the sum of its
+// characters' widths leaves a clear margin; everything else is laid out.
+namespace tstconv {
+
+class FieldLines {
+public:
+    FieldLines();
+
+    // The displayed lines of a question text ("\n" between paragraphs).
+    QStringList lines(const QString& text) const;
+
+    // The question text whose displayed lines these are: two lines are one
+    // paragraph where the field breaks the joined text at that same place.
+    QString text(const QStringList& lines) const;
+
+private:
+    // Whether the text surely fits on one line of the field; false where it
+    // may not, or where a character has no width of the table.
+    bool surelyFits(QStringView text) const;
+
+    std::array<float, 256> advance_{};  // by Latin-1 or Windows-1251 character, 0: unknown
+    QString upper_;                     // the characters of bytes 0x80-0xFF
+    qreal width_ = 0;
+};
+
+}  // namespace tstconv

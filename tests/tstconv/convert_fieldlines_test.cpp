@@ -1,0 +1,53 @@
+// The conversions' shortcut to the question field's lines gives exactly the
+// lines of the field's own layout, around the width where lines wrap.
+#include "questionlayout/questionlayout.h"
+#include "tstconv/fieldlines.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+TEST(FieldLines, AgreesWithTheFieldsLayout) {
+    const tstconv::FieldLines field;
+    const QString letters = QStringLiteral(
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+        "абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
+        "0123456789 .,;:!?-+=()\"'№%—«»WWWШЩЮ   ");
+    std::mt19937 rng(20241224);
+    int wrapped = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // Lengths around a line's worth of characters, and now and then paragraphs.
+        const int length = std::uniform_int_distribution<int>(0, 140)(rng);
+        QString text;
+        for (int k = 0; k < length; ++k) {
+            text += letters.at(std::uniform_int_distribution<int>(0, letters.size() - 1)(rng));
+            if (std::uniform_int_distribution<int>(0, 60)(rng) == 0) {
+                text += u'\n';
+            }
+        }
+        const QStringList expected = questionlayout::lines(text);
+        ASSERT_EQ(field.lines(text), expected) << text.toStdString();
+        ASSERT_EQ(questionlayout::lines(field.text(expected)), expected) << text.toStdString();
+        wrapped += expected.size() > text.count(u'\n') + 1 ? 1 : 0;
+    }
+    EXPECT_GT(wrapped, 300) << "enough texts wrap to test the wrapping";
+}
+
+TEST(FieldLines, AWrappedParagraphComesBackWholeAndAnEndedLineStaysEnded) {
+    const tstconv::FieldLines field;
+    const QString paragraph = QStringLiteral(
+        "Прочитайте внимательно условие задачи и выберите из приведённых ниже вариантов тот, "
+        "который кажется вам единственно верным");
+    const QStringList wrapped = questionlayout::lines(paragraph);
+    ASSERT_GT(wrapped.size(), 1);
+    EXPECT_EQ(field.text(wrapped), paragraph);
+    EXPECT_EQ(field.text({QStringLiteral("Короткая"), QStringLiteral("строка")}),
+              QStringLiteral("Короткая\nстрока"));
+    EXPECT_EQ(field.text({QString()}), QStringLiteral("\n"));
+    EXPECT_EQ(field.text({QStringLiteral("a"), QString()}), QStringLiteral("a\n\n"));
+    EXPECT_EQ(field.text({}), QString());
+}
+
+}  // namespace
