@@ -38,8 +38,6 @@ using formats::Item;
 using formats::ItemOption;
 using formats::Picture;
 
-QString tr(const char* text) { return QCoreApplication::translate("convert", text); }
-
 // The question field's lines, shared by every conversion of the run.
 const FieldLines& fieldLines() {
     static const FieldLines lines;
@@ -70,7 +68,9 @@ std::optional<Format> formatOfPath(const QString& path) {
 // "Question 3 "Capitals" (What is the capital of…): why".
 QString reportLine(int number, const QString& name, const QString& text, const QString& what) {
     const QString named = name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name);
-    return tr("Question %1%2 (%3): %4").arg(number).arg(named, formats::firstWords(text), what);
+    return QCoreApplication::translate("convert", "Question %1%2 (%3): %4")
+        .arg(number)
+        .arg(named, formats::firstWords(text), what);
 }
 
 // The characters of text that no field of the window takes, named.
@@ -164,12 +164,17 @@ public:
         if (!unscaled.empty()) {
             const std::optional<qint64> least = leastScale(unscaled);
             const QString hint =
-                least ? tr("--scale %1 makes every score of the input whole").arg(*least)
-                      : tr("no scale up to %1 makes every score of the input whole")
+                least ? QCoreApplication::translate(
+                            "convert", "--scale %1 makes every score of the input whole")
+                            .arg(*least)
+                      : QCoreApplication::translate(
+                            "convert", "no scale up to %1 makes every score of the input whole")
                             .arg(largestScale);
             for (const Item* item : unscaled) {
-                drop(*item,
-                     tr("a score is not whole at --scale %1; %2").arg(options_.scale).arg(hint));
+                drop(*item, QCoreApplication::translate("convert",
+                                                        "a score is not whole at --scale %1; %2")
+                                .arg(options_.scale)
+                                .arg(hint));
             }
         }
         for (const auto& [number, notes] : notes_) {
@@ -186,7 +191,7 @@ public:
 private:
     void drop(const Item& item, const QString& why) {
         ++outcome_.dropped;
-        notes_[item.number] << tr("not taken: %1").arg(why);
+        notes_[item.number] << QCoreApplication::translate("convert", "not taken: %1").arg(why);
     }
     void change(const Item& item, const QString& what) { notes_[item.number] << what; }
 
@@ -196,23 +201,30 @@ private:
         }
         const auto count = static_cast<int>(item.options.size());
         if (count < 2 || count > 6) {
-            return drop(item, tr("it has %1 options; a question file holds 2 to 6").arg(count));
+            return drop(item, QCoreApplication::translate(
+                                  "convert", "it has %1 options; a question file holds 2 to 6")
+                                  .arg(count));
         }
         const QString badText = refusedCharacters(item.text, true);
         if (!badText.isEmpty()) {
-            return drop(item, tr("Windows-1251 cannot hold %1").arg(badText));
+            return drop(
+                item,
+                QCoreApplication::translate("convert", "Windows-1251 cannot hold %1").arg(badText));
         }
         for (const ItemOption& option : item.options) {
             const QString bad = refusedCharacters(option.text, false);
             if (!bad.isEmpty()) {
-                return drop(item, tr("Windows-1251 cannot hold %1 in an option").arg(bad));
+                return drop(item, QCoreApplication::translate(
+                                      "convert", "Windows-1251 cannot hold %1 in an option")
+                                      .arg(bad));
             }
         }
         std::optional<std::vector<qint32>> scores;
         if (item.points) {
             scores = scoresAt(item, 1);
             if (!scores) {
-                return drop(item, tr("a score is not a whole 32-bit number"));
+                return drop(item, QCoreApplication::translate(
+                                      "convert", "a score is not a whole 32-bit number"));
             }
         } else if (item.defaultGrade > 0) {
             scores = scoresAt(item, item.defaultGrade);
@@ -238,14 +250,17 @@ private:
             return;
         }
         if (item.pictures.size() > 1) {
-            change(item, tr("only its first picture is kept, %1 more left out")
+            change(item, QCoreApplication::translate(
+                             "convert", "only its first picture is kept, %1 more left out")
                              .arg(item.pictures.size() - 1));
         }
         const QString name = pictureFileName(item.pictures.front(), item.number, usedNames_);
         const QString path = QDir::toNativeSeparators(QDir(pictureFolder_).filePath(name));
         if (!codepage::canHold(path)) {
             change(item,
-                   tr("its picture is left out: Windows-1251 cannot hold the path %1").arg(path));
+                   QCoreApplication::translate(
+                       "convert", "its picture is left out: Windows-1251 cannot hold the path %1")
+                       .arg(path));
             return;
         }
         taken.question.picture = path;
@@ -254,7 +269,7 @@ private:
 
     void write() {
         if (taken_.empty()) {
-            outcome_.error = tr("no question could be taken");
+            outcome_.error = QCoreApplication::translate("convert", "no question could be taken");
             return;
         }
         QStringList lines;
@@ -266,7 +281,8 @@ private:
             }
         }
         if (!pictures.isEmpty() && !QDir().mkpath(pictureFolder_)) {
-            outcome_.error = tr("the folder %1 cannot be made").arg(pictureFolder_);
+            outcome_.error = QCoreApplication::translate("convert", "the folder %1 cannot be made")
+                                 .arg(pictureFolder_);
             return;
         }
         for (const auto& [number, taken] : taken_) {
@@ -364,16 +380,21 @@ LoadedPicture loadPicture(const QString& recorded, const QString& lookupFolder) 
     }
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"wmf" || suffix == u"emf") {
-        return {std::nullopt,
-                tr("its picture %1 is a metafile, which cannot be read").arg(recorded)};
+        return {std::nullopt, QCoreApplication::translate(
+                                  "convert", "its picture %1 is a metafile, which cannot be read")
+                                  .arg(recorded)};
     }
     const QFileInfo info(path);
     if (!info.isFile()) {
-        return {std::nullopt, tr("its picture %1 cannot be found").arg(recorded)};
+        return {
+            std::nullopt,
+            QCoreApplication::translate("convert", "its picture %1 cannot be found").arg(recorded)};
     }
     QFile file(path);
     if (info.size() > maxPictureBytes || !file.open(QIODevice::ReadOnly)) {
-        return {std::nullopt, tr("its picture %1 cannot be read").arg(recorded)};
+        return {
+            std::nullopt,
+            QCoreApplication::translate("convert", "its picture %1 cannot be read").arg(recorded)};
     }
     const QByteArray bytes = file.readAll();
     QBuffer buffer;
@@ -392,7 +413,8 @@ LoadedPicture loadPicture(const QString& recorded, const QString& lookupFolder) 
             return {Picture{info.completeBaseName() + QStringLiteral(".png"), png}, QString()};
         }
     }
-    return {std::nullopt, tr("its picture %1 cannot be read").arg(recorded)};
+    return {std::nullopt,
+            QCoreApplication::translate("convert", "its picture %1 cannot be read").arg(recorded)};
 }
 
 class Exporter {
@@ -441,7 +463,8 @@ private:
         }
         if (!notes.refusal.isEmpty()) {
             ++outcome_.dropped;
-            notes.changes << tr("not taken: %1").arg(notes.refusal);
+            notes.changes
+                << QCoreApplication::translate("convert", "not taken: %1").arg(notes.refusal);
         }
         if (!notes.changes.isEmpty()) {
             outcome_.report << reportLine(number, QString(), item.text,
@@ -461,11 +484,17 @@ private:
                         [&](const questionfile::Option& o) { return o.score == top; });
         item.defaultGrade = top > 0 ? static_cast<double>(top) : 1;
         if (top <= 0 || allTop) {
-            const QString why = top <= 0 ? tr("its highest score is %1, not above 0").arg(top)
-                                         : tr("every option has its highest score");
+            const QString why =
+                top <= 0
+                    ? QCoreApplication::translate("convert", "its highest score is %1, not above 0")
+                          .arg(top)
+                    : QCoreApplication::translate("convert", "every option has its highest score");
             if (!options_.nearest) {
                 notes.refusal =
-                    why + tr(" (--grades nearest writes it with only its first best option right)");
+                    why +
+                    QCoreApplication::translate(
+                        "convert",
+                        " (--grades nearest writes it with only its first best option right)");
                 return;
             }
             // The first best option is the right one, all others are wrong.
@@ -475,22 +504,27 @@ private:
                 first = first && option.score != top;
                 item.options.push_back({option.text, value});
             }
-            notes.changes << why + tr("; written with only its first best option right");
+            notes.changes << why +
+                                 QCoreApplication::translate(
+                                     "convert", "; written with only its first best option right");
             return;
         }
         for (const questionfile::Option& option : question.options) {
             double value = static_cast<double>(option.score) / static_cast<double>(top);
             if (!isMoodleFraction(option.score, top)) {
                 if (!options_.nearest) {
-                    notes.refusal = tr("score %1 of %2 is %3, a fraction Moodle does not accept "
-                                       "(--grades nearest takes the nearest)")
+                    notes.refusal = QCoreApplication::translate(
+                                        "convert",
+                                        "score %1 of %2 is %3, a fraction Moodle does not accept "
+                                        "(--grades nearest takes the nearest)")
                                         .arg(option.score)
                                         .arg(top)
                                         .arg(shownPercent(value));
                     return;
                 }
                 const double nearest = nearestMoodleFraction(value);
-                notes.changes << tr("score %1 of %2 written as %3 instead of %4")
+                notes.changes << QCoreApplication::translate(
+                                     "convert", "score %1 of %2 written as %3 instead of %4")
                                      .arg(option.score)
                                      .arg(top)
                                      .arg(shownPercent(nearest), shownPercent(value));
@@ -506,7 +540,8 @@ private:
         }
         for (const ItemOption& option : item.options) {
             if (option.text.trimmed().isEmpty()) {
-                notes.refusal = tr("an option has no text, and Moodle drops such options");
+                notes.refusal = QCoreApplication::translate(
+                    "convert", "an option has no text, and Moodle drops such options");
                 return;
             }
         }
@@ -518,7 +553,8 @@ private:
             for (ItemOption& option : item.options) {
                 if (option.value != 1 && option.value != 0) {
                     option.value = 0;
-                    notes.changes << tr("the scores of its wrong options are lost");
+                    notes.changes << QCoreApplication::translate(
+                        "convert", "the scores of its wrong options are lost");
                 }
             }
             notes.changes.removeDuplicates();
@@ -533,18 +569,21 @@ private:
             }
         }
         if (blanks) {
-            notes.changes << tr("blanks at the start or end of a text are lost");
+            notes.changes << QCoreApplication::translate(
+                "convert", "blanks at the start or end of a text are lost");
         }
     }
 
     void picture(const QString& recorded, Item& item, Notes& notes) {
         if (options_.to == Format::Gift || options_.to == Format::Aiken) {
-            notes.changes << tr("its picture is left out: the format holds no pictures");
+            notes.changes << QCoreApplication::translate(
+                "convert", "its picture is left out: the format holds no pictures");
             return;
         }
         LoadedPicture loaded = loadPicture(recorded, options_.pictures);
         if (!loaded.picture) {
-            notes.changes << loaded.problem + tr("; it goes without");
+            notes.changes << loaded.problem +
+                                 QCoreApplication::translate("convert", "; it goes without");
             return;
         }
         // Every picture of the output under a name of its own.
@@ -559,7 +598,7 @@ private:
 
     void write(const std::vector<Item>& items) {
         if (items.empty()) {
-            outcome_.error = tr("no question could be written");
+            outcome_.error = QCoreApplication::translate("convert", "no question could be written");
             return;
         }
         QByteArray bytes;
@@ -626,7 +665,9 @@ ConvertOutcome convert(const ConvertOptions& options) {
         const questionfile::ReadResult read = questionfile::readQuestionFile(*bytes);
         if (read.hasErrors()) {
             outcome.error =
-                tr("%1 is not a sound question file; tstconv check %1 says why").arg(options.input);
+                QCoreApplication::translate(
+                    "convert", "%1 is not a sound question file; tstconv check %1 says why")
+                    .arg(options.input);
             return outcome;
         }
         Exporter(options, outcome).run(read.questions);
@@ -634,7 +675,8 @@ ConvertOutcome convert(const ConvertOptions& options) {
     }
     const formats::Reading reading = readItems(options.from, *bytes);
     if (!reading.error.isEmpty()) {
-        outcome.error = tr("%1 cannot be read: %2").arg(options.input, reading.error);
+        outcome.error = QCoreApplication::translate("convert", "%1 cannot be read: %2")
+                            .arg(options.input, reading.error);
         return outcome;
     }
     Importer(options, outcome).run(reading.items);
@@ -642,39 +684,53 @@ ConvertOutcome convert(const ConvertOptions& options) {
 }
 
 int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
-    const QString tryHelp = tr("Try \"tstconv convert --help\".");
+    const QString tryHelp =
+        QCoreApplication::translate("convert", "Try \"tstconv convert --help\".");
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        tr("Converts questions between a question file (.tst) and GIFT, Aiken, Moodle XML or a "
-           "QTI 2.1 package (.zip). The formats come from the extensions (.tst, .gift, .xml, .zip) "
-           "or from --from and --to. A question that cannot be converted is named in the report, "
-           "and then nothing is written unless --skip is given."));
-    parser.addPositionalArgument(QStringLiteral("IN"), tr("the file to read"));
-    parser.addPositionalArgument(QStringLiteral("OUT"), tr("the file to write"));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "convert",
+        "Converts questions between a question file (.tst) and GIFT, Aiken, Moodle XML or a "
+        "QTI 2.1 package (.zip). The formats come from the extensions (.tst, .gift, .xml, .zip) "
+        "or from --from and --to. A question that cannot be converted is named in the report, "
+        "and then nothing is written unless --skip is given."));
+    parser.addPositionalArgument(QStringLiteral("IN"),
+                                 QCoreApplication::translate("convert", "the file to read"));
+    parser.addPositionalArgument(QStringLiteral("OUT"),
+                                 QCoreApplication::translate("convert", "the file to write"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  tr("Print this help."));
-    const QCommandLineOption from(QStringLiteral("from"),
-                                  tr("The format of IN: tst, gift, aiken, moodlexml or qti21."),
-                                  QStringLiteral("format"));
-    const QCommandLineOption to(QStringLiteral("to"),
-                                tr("The format of OUT: tst, gift, aiken, moodlexml or qti21."),
-                                QStringLiteral("format"));
-    const QCommandLineOption skip(QStringLiteral("skip"),
-                                  tr("Write the other questions when one cannot be converted."));
+                                  QCoreApplication::translate("convert", "Print this help."));
+    const QCommandLineOption from(
+        QStringLiteral("from"),
+        QCoreApplication::translate("convert",
+                                    "The format of IN: tst, gift, aiken, moodlexml or qti21."),
+        QStringLiteral("format"));
+    const QCommandLineOption to(
+        QStringLiteral("to"),
+        QCoreApplication::translate("convert",
+                                    "The format of OUT: tst, gift, aiken, moodlexml or qti21."),
+        QStringLiteral("format"));
+    const QCommandLineOption skip(
+        QStringLiteral("skip"),
+        QCoreApplication::translate("convert",
+                                    "Write the other questions when one cannot be converted."));
     const QCommandLineOption scale(
         QStringLiteral("scale"),
-        tr("The score of a 100 % answer coming from GIFT, Aiken or Moodle "
-           "XML without a whole default grade (default 1)."),
+        QCoreApplication::translate("convert",
+                                    "The score of a 100 % answer coming from GIFT, Aiken or Moodle "
+                                    "XML without a whole default grade (default 1)."),
         QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption grades(
         QStringLiteral("grades"),
-        tr("exact (the default): refuse a score that Moodle has no "
-           "fraction for; nearest: take the nearest one and report it."),
+        QCoreApplication::translate("convert",
+                                    "exact (the default): refuse a score that Moodle has no "
+                                    "fraction for; nearest: take the nearest one and report it."),
         QStringLiteral("mode"), QStringLiteral("exact"));
-    const QCommandLineOption pictures(QStringLiteral("pictures"),
-                                      tr("Look up a picture that is not at its path by its file "
-                                         "name in this folder."),
-                                      QStringLiteral("folder"));
+    const QCommandLineOption pictures(
+        QStringLiteral("pictures"),
+        QCoreApplication::translate("convert",
+                                    "Look up a picture that is not at its path by its file "
+                                    "name in this folder."),
+        QStringLiteral("folder"));
     parser.addOptions({help, from, to, skip, scale, grades, pictures});
     if (!parser.parse(QStringList{QStringLiteral("convert")} + args)) {
         err << parser.errorText() << u'\n' << tryHelp << u'\n';
@@ -682,20 +738,27 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     if (parser.isSet(help)) {
         out << helpText(
-            parser, tr("tstconv convert [options] IN OUT"),
+            parser, QCoreApplication::translate("convert", "tstconv convert [options] IN OUT"),
             {{QStringLiteral("tstconv convert course.gift quiz.tst"),
-              tr("takes the questions of a GIFT file into quiz.tst")},
+              QCoreApplication::translate("convert",
+                                          "takes the questions of a GIFT file into quiz.tst")},
              {QStringLiteral("tstconv convert --scale 2 --skip bank.xml quiz.tst"),
-              tr("takes what it can of a Moodle XML file, a right answer worth 2")},
+              QCoreApplication::translate(
+                  "convert", "takes what it can of a Moodle XML file, a right answer worth 2")},
              {QStringLiteral("tstconv convert quiz.tst quiz.zip"),
-              tr("writes quiz.tst as a QTI 2.1 package, losing nothing")},
+              QCoreApplication::translate("convert",
+                                          "writes quiz.tst as a QTI 2.1 package, losing nothing")},
              {QStringLiteral("tstconv convert --grades nearest quiz.tst quiz.xml"),
-              tr("writes Moodle XML, moving scores to the nearest fraction Moodle has")}});
+              QCoreApplication::translate(
+                  "convert",
+                  "writes Moodle XML, moving scores to the nearest fraction Moodle has")}});
         return clean;
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() != 2) {
-        err << tr("tstconv convert takes two files, IN and OUT.") << u'\n' << tryHelp << u'\n';
+        err << QCoreApplication::translate("convert",
+                                           "tstconv convert takes two files, IN and OUT.")
+            << u'\n' << tryHelp << u'\n';
         return usage;
     }
     ConvertOptions options;
@@ -706,8 +769,10 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (parser.isSet(option)) {
             const std::optional<Format> named = formatNamed(parser.value(option));
             if (!named) {
-                err << tr("unknown format %1; the formats are tst, gift, aiken, moodlexml and "
-                          "qti21")
+                err << QCoreApplication::translate(
+                           "convert",
+                           "unknown format %1; the formats are tst, gift, aiken, moodlexml and "
+                           "qti21")
                            .arg(parser.value(option))
                     << Qt::endl;
             }
@@ -715,7 +780,9 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
         const std::optional<Format> guessed = formatOfPath(path);
         if (!guessed) {
-            err << tr("the format of %1 cannot be told from its name; give it with --from or --to")
+            err << QCoreApplication::translate(
+                       "convert",
+                       "the format of %1 cannot be told from its name; give it with --from or --to")
                        .arg(path)
                 << Qt::endl;
         }
@@ -729,19 +796,23 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
     options.from = *inFormat;
     options.to = *outFormat;
     if ((options.from == Format::Tst) == (options.to == Format::Tst)) {
-        err << tr("one side of a conversion must be a question file (.tst), and only one")
+        err << QCoreApplication::translate(
+                   "convert",
+                   "one side of a conversion must be a question file (.tst), and only one")
             << Qt::endl;
         return 2;
     }
     bool scaleOk = false;
     options.scale = parser.value(scale).toLongLong(&scaleOk);
     if (!scaleOk || options.scale < 1 || options.scale > std::numeric_limits<qint32>::max()) {
-        err << tr("--scale takes a whole number from 1 up.") << u'\n';
+        err << QCoreApplication::translate("convert", "--scale takes a whole number from 1 up.")
+            << u'\n';
         return usage;
     }
     if (parser.isSet(grades) && parser.value(grades) != u"nearest" &&
         parser.value(grades) != u"exact") {
-        err << tr("--grades takes exact or nearest") << Qt::endl;
+        err << QCoreApplication::translate("convert", "--grades takes exact or nearest")
+            << Qt::endl;
         return 2;
     }
     options.nearest = parser.value(grades) == u"nearest";
@@ -753,7 +824,8 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
         out << line << Qt::endl;
     }
     if (!outcome.error.isEmpty()) {
-        err << tr("Nothing written: %1").arg(outcome.error) << Qt::endl;
+        err << QCoreApplication::translate("convert", "Nothing written: %1").arg(outcome.error)
+            << Qt::endl;
         return 1;
     }
     if (!outcome.written) {

@@ -11,8 +11,6 @@
 namespace formats {
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("convert", text); }
-
 const QRegularExpression& optionPattern() {
     static const QRegularExpression pattern(QStringLiteral("^[A-Z][).][ \\t]"));
     return pattern;
@@ -26,7 +24,7 @@ Reading readAiken(const QByteArray& bytes) {
     Reading reading;
     const std::optional<QString> text = utf8Text(bytes);
     if (!text) {
-        reading.error = tr("the file is not in UTF-8");
+        reading.error = QCoreApplication::translate("convert", "the file is not in UTF-8");
         return reading;
     }
     Item current;
@@ -57,20 +55,23 @@ Reading readAiken(const QByteArray& bytes) {
             const QString letter = line.mid(7).trimmed().left(1);
             const qsizetype right = letter.isEmpty() ? -1 : letter.at(0).unicode() - u'A';
             if (!open || right < 0 || right >= static_cast<qsizetype>(current.options.size())) {
-                finish(tr("its ANSWER line names no option of the question"));
+                finish(QCoreApplication::translate(
+                    "convert", "its ANSWER line names no option of the question"));
                 continue;
             }
             current.options[static_cast<size_t>(right)].value = 1;
             finish(QString());
         } else {
             if (open) {
-                finish(tr("its options are not followed by an ANSWER line"));
+                finish(QCoreApplication::translate(
+                    "convert", "its options are not followed by an ANSWER line"));
             }
             paragraphs << line;
         }
     }
     if (open || !paragraphs.isEmpty()) {
-        finish(tr("its options are not followed by an ANSWER line"));
+        finish(QCoreApplication::translate("convert",
+                                           "its options are not followed by an ANSWER line"));
     }
     return reading;
 }
@@ -79,21 +80,25 @@ QString aikenRefusal(const Item& item) {
     const auto tops = std::count_if(item.options.begin(), item.options.end(),
                                     [](const ItemOption& o) { return o.value == 1; });
     if (tops != 1) {
-        return tr("Aiken holds only questions with exactly one right option");
+        return QCoreApplication::translate(
+            "convert", "Aiken holds only questions with exactly one right option");
     }
     if (item.text.trimmed().isEmpty()) {
-        return tr("Aiken holds no question without text");
+        return QCoreApplication::translate("convert", "Aiken holds no question without text");
     }
     for (const QString& line : item.text.split(QLatin1Char('\n'))) {
         const QString trimmed = line.trimmed();
         if (trimmed.size() < 2 || optionPattern().match(trimmed).hasMatch() ||
             isAnswerLine(trimmed)) {
-            return tr("a line of its text would not read back in Aiken: %1").arg(line);
+            return QCoreApplication::translate(
+                       "convert", "a line of its text would not read back in Aiken: %1")
+                .arg(line);
         }
     }
     for (const ItemOption& option : item.options) {
         if (option.text.trimmed().isEmpty()) {
-            return tr("an option has no text, which Aiken cannot hold");
+            return QCoreApplication::translate("convert",
+                                               "an option has no text, which Aiken cannot hold");
         }
     }
     return QString();

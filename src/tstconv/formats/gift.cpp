@@ -11,8 +11,6 @@
 namespace formats {
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("convert", text); }
-
 // A piece of a GIFT question with its escapes resolved: each character
 // remembers whether a backslash made it literal, so that the markup is found
 // among the others only. Every operation is linear in the piece's length.
@@ -193,15 +191,15 @@ std::vector<ItemOption> choiceOptions(const GiftText& answers) {
 
 QString kindRefusal(const GiftText& answers) {
     if (answers.isEmpty()) {
-        return tr("an essay question");
+        return QCoreApplication::translate("convert", "an essay question");
     }
     if (answers.startsWith(u"#")) {
-        return tr("a numerical question");
+        return QCoreApplication::translate("convert", "a numerical question");
     }
     if (answers.find(u'=') >= 0 && answers.find(u"->", 0) >= 0) {
-        return tr("a matching question");
+        return QCoreApplication::translate("convert", "a matching question");
     }
-    return tr("a short-answer question");
+    return QCoreApplication::translate("convert", "a short-answer question");
 }
 
 Item giftItem(int number, GiftText text) {
@@ -220,12 +218,12 @@ Item giftItem(int number, GiftText text) {
     const qsizetype close = text.find(u'}');
     if (open < 0 && close < 0) {
         item.text = formattedText(text);
-        item.refusal = tr("a description, with no answers");
+        item.refusal = QCoreApplication::translate("convert", "a description, with no answers");
         return item;
     }
     if (open < 0 || close < open) {
         item.text = formattedText(text);
-        item.refusal = tr("its braces { } do not match");
+        item.refusal = QCoreApplication::translate("convert", "its braces { } do not match");
         return item;
     }
     GiftText answers = text.mid(open + 1, close - open - 1).trimmed();
@@ -247,7 +245,8 @@ Item giftItem(int number, GiftText text) {
     const QString truth = (feedback > 0 ? answers.mid(0, feedback).trimmed() : answers).plain();
     if (truth == u"T" || truth == u"TRUE" || truth == u"F" || truth == u"FALSE") {
         const bool right = truth.startsWith(u'T');
-        item.options = {{tr("True"), right ? 1.0 : 0.0}, {tr("False"), right ? 0.0 : 1.0}};
+        item.options = {{QCoreApplication::translate("convert", "True"), right ? 1.0 : 0.0},
+                        {QCoreApplication::translate("convert", "False"), right ? 0.0 : 1.0}};
         return item;
     }
     item.refusal = kindRefusal(answers);
@@ -260,7 +259,7 @@ Reading readGift(const QByteArray& bytes) {
     Reading reading;
     const std::optional<QString> text = utf8Text(bytes);
     if (!text) {
-        reading.error = tr("the file is not in UTF-8");
+        reading.error = QCoreApplication::translate("convert", "the file is not in UTF-8");
         return reading;
     }
     // Questions are separated by blank lines; a comment line counts as a

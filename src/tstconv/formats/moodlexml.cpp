@@ -10,8 +10,6 @@
 namespace formats {
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("convert", text); }
-
 // Reads the elements of one document, refusing what could reach outside it.
 class MoodleReader {
 public:
@@ -33,11 +31,14 @@ public:
                 reading.items.push_back(question(type, static_cast<int>(reading.items.size()) + 1));
             }
         } else if (!xml_.hasError()) {
-            xml_.raiseError(tr("the document is no Moodle XML quiz"));
+            xml_.raiseError(
+                QCoreApplication::translate("convert", "the document is no Moodle XML quiz"));
         }
         if (xml_.hasError()) {
             reading.items.clear();
-            reading.error = tr("line %1: %2").arg(xml_.lineNumber()).arg(xml_.errorString());
+            reading.error = QCoreApplication::translate("convert", "line %1: %2")
+                                .arg(xml_.lineNumber())
+                                .arg(xml_.errorString());
         }
         return reading;
     }
@@ -48,7 +49,8 @@ private:
         while (!xml_.atEnd()) {
             const QXmlStreamReader::TokenType token = xml_.readNext();
             if (token == QXmlStreamReader::DTD) {
-                xml_.raiseError(tr("a document type declaration is not accepted"));
+                xml_.raiseError(QCoreApplication::translate(
+                    "convert", "a document type declaration is not accepted"));
                 return false;
             }
             if (token == QXmlStreamReader::StartElement) {
@@ -112,10 +114,13 @@ private:
         }
         if (type == u"truefalse") {
             for (ItemOption& option : item.options) {
-                option.text = option.text == u"true" ? tr("True") : tr("False");
+                option.text = option.text == u"true"
+                                  ? QCoreApplication::translate("convert", "True")
+                                  : QCoreApplication::translate("convert", "False");
             }
         } else if (type != u"multichoice") {
-            item.refusal = tr("a question of the type %1").arg(type);
+            item.refusal =
+                QCoreApplication::translate("convert", "a question of the type %1").arg(type);
         }
         return item;
     }
@@ -185,7 +190,9 @@ void writeQuestion(QXmlStreamWriter& xml, const Item& item) {
 
 Reading readMoodleXml(const QByteArray& bytes) {
     if (bytes.size() > maxDocumentBytes) {
-        return {{}, tr("the document is larger than %1 MiB").arg(maxDocumentBytes >> 20)};
+        return {{},
+                QCoreApplication::translate("convert", "the document is larger than %1 MiB")
+                    .arg(maxDocumentBytes >> 20)};
     }
     return MoodleReader(bytes).read();
 }

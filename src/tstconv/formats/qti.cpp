@@ -15,8 +15,6 @@
 namespace formats {
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("convert", text); }
-
 const QString qtiNamespace = QStringLiteral("http://www.imsglobal.org/xsd/imsqti_v2p1");
 const QString cpNamespace = QStringLiteral("http://www.imsglobal.org/xsd/imscp_v1p1");
 const QString xsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
@@ -38,7 +36,8 @@ bool nextStart(QXmlStreamReader& xml) {
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::DTD) {
-            xml.raiseError(tr("a document type declaration is not accepted"));
+            xml.raiseError(QCoreApplication::translate(
+                "convert", "a document type declaration is not accepted"));
             return false;
         }
         if (token == QXmlStreamReader::StartElement) {
@@ -59,7 +58,9 @@ std::vector<QString> manifestItems(const QByteArray& manifest, QString* error) {
         }
     }
     if (xml.hasError()) {
-        *error = tr("imsmanifest.xml, line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
+        *error = QCoreApplication::translate("convert", "imsmanifest.xml, line %1: %2")
+                     .arg(xml.lineNumber())
+                     .arg(xml.errorString());
     }
     return hrefs;
 }
@@ -88,7 +89,7 @@ public:
     Item read(int number) {
         item_.number = number;
         if (!nextStart(xml_) || xml_.name() != u"assessmentItem") {
-            fail(tr("%1 is no assessmentItem").arg(path_));
+            fail(QCoreApplication::translate("convert", "%1 is no assessmentItem").arg(path_));
         } else {
             item_.name = xml_.attributes().value(QLatin1String("title")).toString();
             item_.points = true;
@@ -97,8 +98,10 @@ public:
             }
         }
         if (xml_.hasError() && item_.refusal.isEmpty()) {
-            item_.refusal =
-                tr("%1, line %2: %3").arg(path_).arg(xml_.lineNumber()).arg(xml_.errorString());
+            item_.refusal = QCoreApplication::translate("convert", "%1, line %2: %3")
+                                .arg(path_)
+                                .arg(xml_.lineNumber())
+                                .arg(xml_.errorString());
         }
         item_.text = paragraphs_.join(QLatin1Char('\n'));
         if (item_.refusal.isEmpty()) {
@@ -131,7 +134,7 @@ private:
     void declaration() {
         const QString id = xml_.attributes().value(QLatin1String("identifier")).toString();
         if (xml_.attributes().value(QLatin1String("cardinality")) != u"single") {
-            fail(tr("its response is not a single choice"));
+            fail(QCoreApplication::translate("convert", "its response is not a single choice"));
         }
         Declaration& d = declarations_[id];
         while (xml_.readNextStartElement()) {
@@ -183,7 +186,7 @@ private:
             packagePath(path_, xml_.attributes().value(QLatin1String("src")).toString());
         const auto found = package_.files.find(path);
         if (found == package_.files.end()) {
-            fail(tr("its picture %1 is not in the package")
+            fail(QCoreApplication::translate("convert", "its picture %1 is not in the package")
                      .arg(xml_.attributes().value(QLatin1String("src"))));
             return;
         }
@@ -196,7 +199,7 @@ private:
             if (name == u"choiceInteraction") {
                 choices();
             } else if (name.endsWith(u"Interaction")) {
-                fail(tr("a QTI %1, not a choice").arg(name));
+                fail(QCoreApplication::translate("convert", "a QTI %1, not a choice").arg(name));
                 xml_.skipCurrentElement();
             } else if (name == u"img") {
                 picture();
@@ -214,11 +217,13 @@ private:
 
     void choices() {
         if (++interactions_ > 1) {
-            fail(tr("it has more than one interaction"));
+            fail(QCoreApplication::translate("convert", "it has more than one interaction"));
         }
         const QStringView max = xml_.attributes().value(QLatin1String("maxChoices"));
         if (!max.isEmpty() && max != u"1") {
-            fail(tr("it lets more than one option be chosen (maxChoices %1)").arg(max));
+            fail(QCoreApplication::translate(
+                     "convert", "it lets more than one option be chosen (maxChoices %1)")
+                     .arg(max));
         }
         response_ = xml_.attributes().value(QLatin1String("responseIdentifier")).toString();
         while (xml_.readNextStartElement()) {
@@ -236,18 +241,19 @@ private:
 
     void score() {
         if (interactions_ == 0) {
-            fail(tr("it has no choiceInteraction"));
+            fail(QCoreApplication::translate("convert", "it has no choiceInteraction"));
             return;
         }
         const auto found = declarations_.find(response_);
         if (found == declarations_.end()) {
-            fail(tr("its response is not declared"));
+            fail(QCoreApplication::translate("convert", "its response is not declared"));
             return;
         }
         const Declaration& d = found->second;
         const bool mapped = template_.endsWith(QLatin1String("map_response"));
         if (!mapped && !template_.endsWith(QLatin1String("match_correct"))) {
-            fail(tr("it is scored neither by map_response nor by match_correct"));
+            fail(QCoreApplication::translate(
+                "convert", "it is scored neither by map_response nor by match_correct"));
             return;
         }
         for (size_t k = 0; k < item_.options.size(); ++k) {
@@ -416,7 +422,8 @@ Reading readQti(const QByteArray& package) {
     }
     const auto manifest = contents.files.find(QStringLiteral("imsmanifest.xml"));
     if (manifest == contents.files.end()) {
-        reading.error = tr("the package has no imsmanifest.xml");
+        reading.error =
+            QCoreApplication::translate("convert", "the package has no imsmanifest.xml");
         return reading;
     }
     const std::vector<QString> hrefs = manifestItems(manifest->second, &reading.error);
@@ -430,7 +437,9 @@ Reading readQti(const QByteArray& package) {
         if (file == contents.files.end()) {
             Item missing;
             missing.number = number;
-            missing.refusal = tr("the item %1 is not in the package").arg(href);
+            missing.refusal =
+                QCoreApplication::translate("convert", "the item %1 is not in the package")
+                    .arg(href);
             reading.items.push_back(missing);
             continue;
         }

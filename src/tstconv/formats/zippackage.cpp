@@ -12,8 +12,6 @@
 namespace formats {
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("convert", text); }
-
 constexpr qint64 maxTotalBytes = 2 * maxDocumentBytes;
 constexpr qint64 maxEntries = 2'000'000;
 
@@ -51,7 +49,8 @@ ZipContents readZip(const QByteArray& package) {
         return contents;
     };
     if (package.size() > maxTotalBytes) {
-        return fail(tr("the package is larger than %1 MiB").arg(maxTotalBytes >> 20));
+        return fail(QCoreApplication::translate("convert", "the package is larger than %1 MiB")
+                        .arg(maxTotalBytes >> 20));
     }
     zip_error_t error;
     zip_error_init(&error);
@@ -64,13 +63,14 @@ ZipContents readZip(const QByteArray& package) {
         zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!archive) {
         zip_source_free(source);
-        const QString why = tr("not a zip package: %1").arg(zipError(&error));
+        const QString why =
+            QCoreApplication::translate("convert", "not a zip package: %1").arg(zipError(&error));
         zip_error_fini(&error);
         return fail(why);
     }
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count < 0 || count > maxEntries) {
-        return fail(tr("the package holds too many files"));
+        return fail(QCoreApplication::translate("convert", "the package holds too many files"));
     }
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -78,28 +78,35 @@ ZipContents readZip(const QByteArray& package) {
         zip_stat_init(&stat);
         if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
             !(stat.valid & ZIP_STAT_NAME) || !(stat.valid & ZIP_STAT_SIZE)) {
-            return fail(tr("file %1 of the package cannot be read").arg(i + 1));
+            return fail(
+                QCoreApplication::translate("convert", "file %1 of the package cannot be read")
+                    .arg(i + 1));
         }
         const QString name = QString::fromUtf8(stat.name);
         if (!isSafePath(name)) {
-            return fail(tr("the package names a path outside itself: %1").arg(name));
+            return fail(QCoreApplication::translate("convert",
+                                                    "the package names a path outside itself: %1")
+                            .arg(name));
         }
         if (name.endsWith(u'/')) {
             continue;  // a folder
         }
         if (stat.size > static_cast<zip_uint64_t>(maxDocumentBytes) ||
             (total += static_cast<qint64>(stat.size)) > maxTotalBytes) {
-            return fail(
-                tr("the files of the package are larger than %1 MiB").arg(maxTotalBytes >> 20));
+            return fail(QCoreApplication::translate(
+                            "convert", "the files of the package are larger than %1 MiB")
+                            .arg(maxTotalBytes >> 20));
         }
         if (contents.files.count(name) != 0) {
-            return fail(tr("the package holds %1 twice").arg(name));
+            return fail(
+                QCoreApplication::translate("convert", "the package holds %1 twice").arg(name));
         }
         std::unique_ptr<zip_file_t, FileCloser> file(
             zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0));
         if (!file) {
-            return fail(tr("%1 in the package cannot be read: %2")
-                            .arg(name, QString::fromLocal8Bit(zip_strerror(archive.get()))));
+            return fail(
+                QCoreApplication::translate("convert", "%1 in the package cannot be read: %2")
+                    .arg(name, QString::fromLocal8Bit(zip_strerror(archive.get()))));
         }
         QByteArray bytes(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
         const zip_int64_t read = zip_fread(file.get(), bytes.data(), stat.size);
@@ -107,7 +114,9 @@ ZipContents readZip(const QByteArray& package) {
         // The data must be exactly as long as the directory says; reading to
         // the end also checks the CRC.
         if (read != static_cast<zip_int64_t>(stat.size) || zip_fread(file.get(), &beyond, 1) != 0) {
-            return fail(tr("the size of %1 in the package does not match its data").arg(name));
+            return fail(QCoreApplication::translate(
+                            "convert", "the size of %1 in the package does not match its data")
+                            .arg(name));
         }
         contents.files.emplace(name, std::move(bytes));
     }
@@ -168,7 +177,7 @@ std::optional<QByteArray> writeZip(const std::vector<std::pair<QString, QByteArr
     }
     zip_source_free(buffer);
     if (package.isEmpty()) {
-        *error = tr("the package could not be made");
+        *error = QCoreApplication::translate("convert", "the package could not be made");
         return std::nullopt;
     }
     return package;
