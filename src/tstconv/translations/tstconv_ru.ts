@@ -163,6 +163,10 @@
             <source>the picture "%1" does not exist on this machine</source>
             <translation>рисунка «%1» на этой машине нет</translation>
         </message>
+        <message>
+            <source>the file has more than %1 lines: it is no question file</source>
+            <translation>в файле больше %1 строк: это не файл вопросов</translation>
+        </message>
     </context>
     <context>
         <name>tstconv</name>
