@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 source scripts/setup.sh
 
 cmake --preset bench
-cmake --build build/bench --target bench_start bench_press bench_lines bench_paste bench_write bench_preview bench_convert
+cmake --build build/bench --target bench_start bench_press bench_lines bench_paste bench_write bench_preview bench_reader bench_convert
 
 bin=build/bench/bench
 output="$(mktemp)"
@@ -36,6 +36,7 @@ measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_lines
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_paste
 measure "$bin"/bench_write
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_preview
+measure "$bin"/bench_reader
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_convert
 
 echo

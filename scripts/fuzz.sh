@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 source scripts/setup.sh
 
 seconds="${FUZZ_SECONDS:-20}"
-targets=(codepage memo_lines gift)
+targets=(codepage memo_lines reader gift)
 
 cmake --preset fuzz
 cmake --build build/fuzz --target "${targets[@]/#/fuzz_}"

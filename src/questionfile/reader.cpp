@@ -33,7 +33,13 @@ struct LineEndFaults {
     int crAlone = 0;
     int firstCrAlone = 0;
     bool lastUnended = false;
+    bool tooMany = false;  // more lines than any question file holds: not split further
 };
+
+// More lines than a question file of a million questions holds. The reader
+// keeps some 40 bytes a line; a file of line ends alone would otherwise take
+// twenty times its size.
+constexpr qsizetype mostLines = 20 * 1000 * 1000;
 
 // Splits at CR LF, and also at a lone LF or a lone CR, which are faults.
 std::vector<Line> splitLines(QByteArrayView bytes, LineEndFaults* faults) {
@@ -42,6 +48,10 @@ std::vector<Line> splitLines(QByteArrayView bytes, LineEndFaults* faults) {
     const qsizetype size = bytes.size();
     qsizetype start = 0;
     while (start < size) {
+        if (static_cast<qsizetype>(lines.size()) == mostLines) {
+            faults->tooMany = true;
+            break;
+        }
         const void* lf = std::memchr(data + start, '\n', static_cast<size_t>(size - start));
         const qsizetype lineFeed = lf ? static_cast<const char*>(lf) - data : size;
         // A CR right before the LF belongs to the line end; any other one ends a line itself.
@@ -421,6 +431,22 @@ public:
             return std::move(result_);
         }
         checkEncoding();
+        if (lineEnds_.tooMany) {
+            problem(
+                0, true,
+                QCoreApplication::translate("questionfile",
+                                            "the file has more than %1 lines: it is no question "
+                                            "file")
+                    .arg(mostLines));
+            return std::move(result_);
+        }
+        if (lines_.empty()) {
+            problem(0, true,
+                    QCoreApplication::translate(
+                        "questionfile",
+                        "the file is empty; a question file holds at least one question"));
+            return std::move(result_);
+        }
         checkLineEnds();
         kinds_.reserve(lines_.size());
         for (const Line& line : lines_) {
@@ -547,17 +573,16 @@ private:
         Question question;
         const int number = static_cast<int>(result_.questions.size()) + 1;
         for (qsizetype i = shape.first; i < shape.marker; ++i) {
-            warnOfLookAlike(i,
-                            QCoreApplication::translate("questionfile", "a line of the question"));
+            warnOfLookAlike(i, Role::question);
             question.lines += text(i);
         }
         qsizetype at = shape.marker + 1;
         if (shape.picture) {
-            warnOfLookAlike(at, QCoreApplication::translate("questionfile", "the picture's path"));
+            warnOfLookAlike(at, Role::path);
             question.picture = text(at++);
         }
         for (int k = 1; k <= shape.options; ++k, at += 2) {
-            warnOfLookAlike(at, QCoreApplication::translate("questionfile", "an option's text"));
+            warnOfLookAlike(at, Role::option);
             Option option{text(at), *score(view(at + 1).sliced(1))};
             if (option.text.isEmpty()) {
                 problem(lineNumber(at), false,
@@ -575,7 +600,21 @@ private:
 
     // A line read as text though it looks like a marker or a score line: the
     // reading may not be the one meant, where a marker or a score is missing.
-    void warnOfLookAlike(qsizetype i, const QString& role) {
+    enum class Role { question, path, option };
+
+    static QString roleName(Role role) {
+        switch (role) {
+            case Role::question:
+                return QCoreApplication::translate("questionfile", "a line of the question");
+            case Role::path:
+                return QCoreApplication::translate("questionfile", "the picture's path");
+            case Role::option:
+                break;
+        }
+        return QCoreApplication::translate("questionfile", "an option's text");
+    }
+
+    void warnOfLookAlike(qsizetype i, Role role) {
         QString like;
         switch (kind(i)) {
             case Kind::Text:
@@ -598,7 +637,7 @@ private:
         }
         problem(lineNumber(i), false,
                 QCoreApplication::translate("questionfile", "read as %1, though it looks like %2")
-                    .arg(role, like));
+                    .arg(roleName(role), like));
     }
 
     void warnOfScores(const Question& question, int number, int line) {
@@ -653,6 +692,9 @@ private:
         while (a < one.size() && b < other.size() && one[a] == other[b]) {
             ++a;
             ++b;
+        }
+        if (a == one.size() || b == other.size()) {
+            return;  // not two readings: cannot happen, the walks part at a choice
         }
         // Both go on alike from the first line where both start a record.
         std::size_t aEnd = a;

@@ -74,10 +74,11 @@ int checkFile(const QString& path, bool listing, QTextStream& out) {
         (problem.error ? errors : warnings) += 1;
         otherErrors = otherErrors || (problem.error && !problem.ambiguity);
     }
+    const auto questions = static_cast<int>(result.questions.size());
     out << QCoreApplication::translate("tstconv::check", "%1: %2, %3, %4")
                .arg(path,
                     QCoreApplication::translate("tstconv::check", "%n question(s)", nullptr,
-                                                static_cast<int>(result.questions.size())),
+                                                questions),
                     QCoreApplication::translate("tstconv::check", "%n error(s)", nullptr, errors),
                     QCoreApplication::translate("tstconv::check", "%n warning(s)", nullptr,
                                                 warnings))

@@ -66,20 +66,29 @@ QString help(const QCommandLineParser& parser) {
 
 // The translations for the system's locale, as Linux tools load them: the
 // program's own from share/tstconv/translations beside its bin/, Qt's from
-// Qt's folder. A locale without them keeps the English texts.
+// Qt's folder. English is loaded first, whatever the locale, for its plural
+// forms ("1 question", "2 questions"); a locale without a translation keeps
+// it.
 void installTranslations(QCoreApplication* app) {
     const QLocale locale = QLocale::system();
     const QString own = QDir(QCoreApplication::applicationDirPath())
                             .absoluteFilePath(QStringLiteral("../share/tstconv/translations"));
-    auto* program = new QTranslator(app);
-    if (program->load(locale, QStringLiteral("tstconv"), QStringLiteral("_"), own)) {
-        QCoreApplication::installTranslator(program);
-    }
-    auto* qt = new QTranslator(app);
-    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(qt);
-    }
+    auto install = [app](auto&& load) {
+        auto* translator = new QTranslator(app);
+        if (load(translator)) {
+            QCoreApplication::installTranslator(translator);
+        } else {
+            delete translator;
+        }
+    };
+    install([&](QTranslator* t) { return t->load(QStringLiteral("tstconv_en"), own); });
+    install([&](QTranslator* t) {
+        return t->load(locale, QStringLiteral("tstconv"), QStringLiteral("_"), own);
+    });
+    install([&](QTranslator* t) {
+        return t->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,154 @@ TEST(Pictures, AreWarnedOfWhenNotOnThisMachine) {
     EXPECT_TRUE(problems[0].message.contains(QLatin1String("Windows path")));
     EXPECT_EQ(problems[1].line, 15);
     EXPECT_FALSE(problems[1].error);
+}
+
+}  // namespace
+
+namespace {
+
+// Every reading of a file, tried one by one: the grammar's records, each
+// question text, picture marker (a path is no "." or "./") and 2 to 6
+// options. Exponential, for small files only.
+class EveryReading {
+public:
+    explicit EveryReading(const std::vector<std::string>& lines) : lines_(lines) { from(0, 0); }
+
+    int least = -1;  // the fewest look-alikes of any reading; -1: no reading
+    std::vector<std::vector<Question>> cheapest;
+
+private:
+    static bool isScore(const std::string& line, char prefix) {
+        if (line.size() < 2 || line[0] != prefix) {
+            return false;
+        }
+        const std::string digits = line.substr(1);
+        const QByteArray number = QByteArray::fromStdString(digits);
+        bool ok = false;
+        const qint32 value = number.toInt(&ok);
+        return ok && QByteArray::number(value) == number;
+    }
+    bool looksLike(std::size_t i) const {
+        const std::string& l = lines_[i];
+        return l == "." || l == "./" || isScore(l, ',') || isScore(l, '.');
+    }
+
+    void from(std::size_t start, int cost) {
+        if (start == lines_.size()) {
+            if (!reading_.empty() && (least < 0 || cost < least)) {
+                least = cost;
+                cheapest.clear();
+            }
+            if (!reading_.empty() && cost == least) {
+                cheapest.push_back(reading_);
+            }
+            return;
+        }
+        int textCost = 0;
+        for (std::size_t m = start; m < lines_.size(); textCost += looksLike(m) ? 1 : 0, ++m) {
+            const bool plain = lines_[m] == ".";
+            const bool picture = lines_[m] == "./" && m + 1 < lines_.size() &&
+                                 lines_[m + 1] != "." && lines_[m + 1] != "./";
+            if (!plain && !picture) {
+                continue;
+            }
+            const std::size_t first = m + (picture ? 2 : 1);
+            const int markerCost = textCost + (picture && looksLike(m + 1) ? 1 : 0);
+            int optionCost = 0;
+            for (int k = 1; k <= 6; ++k) {
+                const std::size_t text = first + 2 * static_cast<std::size_t>(k - 1);
+                if (text + 1 >= lines_.size()) {
+                    break;
+                }
+                optionCost += looksLike(text) ? 1 : 0;
+                if (k >= 2 && isScore(lines_[text + 1], '.')) {
+                    Question q;
+                    for (std::size_t i = start; i < m; ++i) {
+                        q.lines += QString::fromStdString(lines_[i]);
+                    }
+                    if (picture) {
+                        q.picture = QString::fromStdString(lines_[m + 1]);
+                    }
+                    for (int j = 0; j < k; ++j) {
+                        const std::size_t t = first + 2 * static_cast<std::size_t>(j);
+                        q.options.push_back(
+                            {QString::fromStdString(lines_[t]),
+                             QByteArray::fromStdString(lines_[t + 1].substr(1)).toInt()});
+                    }
+                    reading_.push_back(q);
+                    from(text + 2, cost + markerCost + optionCost);
+                    reading_.pop_back();
+                }
+                if (!isScore(lines_[text + 1], ',')) {
+                    break;
+                }
+            }
+        }
+    }
+
+    const std::vector<std::string>& lines_;
+    std::vector<Question> reading_;
+};
+
+// Random small files of the lines that make readings hard, read by the
+// reader and by trying every reading: the same files read, the same are
+// ambiguous, and the reading taken is one of the cheapest.
+TEST(ReaderAgainstEveryReading, AgreesOnRandomSmallFiles) {
+    const std::vector<std::string> alphabet{".", "./", ",1", ",-2", ".1", ".0", "o", "", ",+1"};
+    std::mt19937 rng(15);
+    int readable = 0;
+    int ambiguousFiles = 0;
+    for (int run = 0; run < 30000; ++run) {
+        auto any = [&](const std::vector<std::string>& from) {
+            return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+        };
+        std::vector<std::string> lines;
+        if (run % 2 == 0) {
+            // Any lines at all.
+            lines.resize(std::uniform_int_distribution<std::size_t>(1, 13)(rng));
+            for (std::string& line : lines) {
+                line = any(alphabet);
+            }
+        } else {
+            // Records as the window writes them, of texts that look like markers.
+            while (lines.size() < 8) {
+                for (int q = std::uniform_int_distribution<int>(0, 2)(rng); q > 0; --q) {
+                    lines.push_back(any(alphabet));
+                }
+                lines.push_back(run % 3 == 0 ? "./" : ".");
+                if (lines.back() == "./") {
+                    lines.push_back(any({"/p.bmp", ",1", ".0", "o"}));
+                }
+                const int options = std::uniform_int_distribution<int>(2, 3)(rng);
+                for (int k = 1; k <= options; ++k) {
+                    lines.push_back(any(alphabet));
+                    lines.push_back((k == options ? "." : ",") + any({"0", "1", "-1"}));
+                }
+            }
+        }
+        QByteArray bytes;
+        for (const std::string& line : lines) {
+            bytes += QByteArray::fromStdString(line) + "\r\n";
+        }
+        const EveryReading every(lines);
+        const ReadResult result = readQuestionFile(bytes);
+        SCOPED_TRACE(bytes.toStdString());
+        if (every.least < 0) {
+            ASSERT_TRUE(result.questions.empty());
+            ASSERT_TRUE(result.hasErrors());
+            continue;
+        }
+        ++readable;
+        const bool twoWays = every.cheapest.size() > 1;
+        ambiguousFiles += twoWays ? 1 : 0;
+        ASSERT_EQ(result.ambiguous, twoWays) << describe(result);
+        ASSERT_EQ(result.hasErrors(), twoWays) << describe(result);
+        ASSERT_NE(std::find(every.cheapest.begin(), every.cheapest.end(), result.questions),
+                  every.cheapest.end());
+    }
+    // The table reaches both kinds of file.
+    EXPECT_GT(readable, 500);
+    EXPECT_GT(ambiguousFiles, 20);
 }
 
 }  // namespace

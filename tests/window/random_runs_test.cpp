@@ -4,7 +4,11 @@
 #include "file_model.h"
 #include "fresh_window.h"
 
+#include "questionfile/reader.h"
+#include "tstconv/check.h"
+
 #include <QLocale>
+#include <QTextStream>
 
 #include <iconv.h>
 #include <algorithm>
@@ -28,6 +32,29 @@ AuthoredQuestion authored(const PlannedQuestion& planned) {
     q.tickPicture = planned.tickPicture;
     q.picture = planned.picture;
     return q;
+}
+
+// The question as the reader gives it back.
+questionfile::Question asRead(const filemodel::Question& q) {
+    questionfile::Question read{q.lines, q.picture, {}};
+    for (qsizetype k = 0; k < q.options.size(); ++k) {
+        read.options.push_back({q.options[k], q.scores[k]});
+    }
+    return read;
+}
+
+// Whether tstconv check passes the file, with what it said otherwise.
+::testing::AssertionResult checkPasses(const QString& file) {
+    QString said;
+    QTextStream out(&said);
+    QTextStream err(&said);
+    const int code = tstconv::runCheck({file}, out, err);
+    out.flush();
+    err.flush();
+    if (code == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "check exits " << code << ":\n" << said.toStdString();
 }
 
 struct SeedRange {
@@ -76,6 +103,13 @@ TEST_P(RandomRunTest, EveryFileHoldsExactlyTheQuestionsMade) {
         std::transform(plan.questions.begin(), plan.questions.end(), std::back_inserter(expected),
                        expectedQuestion);
         EXPECT_TRUE(filemodel::sameBytes(fileBytes(file), filemodel::fileBytes(expected)));
+        // The file reads back to exactly the questions made.
+        std::vector<questionfile::Question> made;
+        std::transform(expected.begin(), expected.end(), std::back_inserter(made), asRead);
+        const questionfile::ReadResult back = questionfile::readQuestionFile(fileBytes(file));
+        EXPECT_TRUE(back.questions == made) << "the file reads back to other questions";
+        EXPECT_FALSE(back.hasErrors());
+        EXPECT_TRUE(checkPasses(file));
         EXPECT_FALSE(form->isVisible()) << "the window closes once the file is written";
         EXPECT_TRUE(host.scriptUsedUp()) << "every dialog planned was asked for";
         questions += static_cast<int>(plan.questions.size());
