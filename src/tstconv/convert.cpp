@@ -774,7 +774,7 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
                            "unknown format %1; the formats are tst, gift, aiken, moodlexml and "
                            "qti21")
                            .arg(parser.value(option))
-                    << Qt::endl;
+                    << u'\n';
             }
             return named;
         }
@@ -784,7 +784,7 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
                        "convert",
                        "the format of %1 cannot be told from its name; give it with --from or --to")
                        .arg(path)
-                << Qt::endl;
+                << u'\n';
         }
         return guessed;
     };
@@ -799,7 +799,7 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << QCoreApplication::translate(
                    "convert",
                    "one side of a conversion must be a question file (.tst), and only one")
-            << Qt::endl;
+            << u'\n';
         return 2;
     }
     bool scaleOk = false;
@@ -811,8 +811,7 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     if (parser.isSet(grades) && parser.value(grades) != u"nearest" &&
         parser.value(grades) != u"exact") {
-        err << QCoreApplication::translate("convert", "--grades takes exact or nearest")
-            << Qt::endl;
+        err << QCoreApplication::translate("convert", "--grades takes exact or nearest") << u'\n';
         return 2;
     }
     options.nearest = parser.value(grades) == u"nearest";
@@ -821,18 +820,18 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
 
     const ConvertOutcome outcome = convert(options);
     for (const QString& line : outcome.report) {
-        out << line << Qt::endl;
+        out << line << u'\n';
     }
     if (!outcome.error.isEmpty()) {
         err << QCoreApplication::translate("convert", "Nothing written: %1").arg(outcome.error)
-            << Qt::endl;
+            << u'\n';
         return 1;
     }
     if (!outcome.written) {
         err << QCoreApplication::translate(
                    "convert", "Nothing written: %n question(s) not taken; --skip writes the others",
                    nullptr, outcome.dropped)
-            << Qt::endl;
+            << u'\n';
         return 1;
     }
     return 0;
