@@ -4,274 +4,218 @@
 <context>
     <name>convert</name>
     <message>
-        <location filename="../convert.cpp" line="71"/>
         <source>Question %1%2 (%3): %4</source>
         <translation>Вопрос %1%2 (%3): %4</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="167"/>
         <source>--scale %1 makes every score of the input whole</source>
         <translation>при --scale %1 все баллы входного файла целые</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="170"/>
         <source>no scale up to %1 makes every score of the input whole</source>
         <translation>ни один множитель до %1 не делает все баллы входного файла целыми</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="174"/>
         <source>a score is not whole at --scale %1; %2</source>
         <translation>балл не целый при --scale %1; %2</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="194"/>
-        <location filename="../convert.cpp" line="467"/>
         <source>not taken: %1</source>
         <translation>не взят: %1</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="204"/>
         <source>it has %1 options; a question file holds 2 to 6</source>
         <translation>в нём %1 вариантов; в файле вопросов их от 2 до 6</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="212"/>
         <source>Windows-1251 cannot hold %1</source>
         <translation>в Windows-1251 нет символов %1</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="217"/>
         <source>Windows-1251 cannot hold %1 in an option</source>
         <translation>в Windows-1251 нет символов %1 варианта ответа</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="226"/>
         <source>a score is not a whole 32-bit number</source>
         <translation>балл — не целое 32-битное число</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="253"/>
         <source>only its first picture is kept, %1 more left out</source>
         <translation>сохранён только первый рисунок, ещё %1 опущено</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="261"/>
         <source>its picture is left out: Windows-1251 cannot hold the path %1</source>
         <translation>рисунок опущен: в Windows-1251 нельзя записать путь %1</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="272"/>
         <source>no question could be taken</source>
         <translation>ни один вопрос нельзя взять</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="284"/>
         <source>the folder %1 cannot be made</source>
         <translation>папку %1 нельзя создать</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="383"/>
         <source>its picture %1 is a metafile, which cannot be read</source>
         <translation>его рисунок %1 — метафайл, его нельзя прочитать</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="391"/>
         <source>its picture %1 cannot be found</source>
         <translation>его рисунок %1 не найден</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="397"/>
-        <location filename="../convert.cpp" line="417"/>
         <source>its picture %1 cannot be read</source>
         <translation>его рисунок %1 нельзя прочитать</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="489"/>
         <source>its highest score is %1, not above 0</source>
         <translation>его высший балл %1, не больше 0</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="491"/>
         <source>every option has its highest score</source>
         <translation>у всех вариантов его высший балл</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="495"/>
         <source> (--grades nearest writes it with only its first best option right)</source>
         <translation> (--grades nearest запишет его, где верен только первый лучший вариант)</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="508"/>
         <source>; written with only its first best option right</source>
         <translation>; записан так, что верен только первый лучший вариант</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="516"/>
         <source>score %1 of %2 is %3, a fraction Moodle does not accept (--grades nearest takes the nearest)</source>
         <translation>балл %1 из %2 — это %3, такой доли Moodle не принимает (--grades nearest возьмёт ближайшую)</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="526"/>
         <source>score %1 of %2 written as %3 instead of %4</source>
         <translation>балл %1 из %2 записан как %3 вместо %4</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="543"/>
         <source>an option has no text, and Moodle drops such options</source>
         <translation>у варианта нет текста, а такие варианты Moodle отбрасывает</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="556"/>
         <source>the scores of its wrong options are lost</source>
         <translation>баллы неверных вариантов теряются</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="572"/>
         <source>blanks at the start or end of a text are lost</source>
         <translation>пробелы в начале и в конце текста теряются</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="579"/>
         <source>its picture is left out: the format holds no pictures</source>
         <translation>рисунок опущен: в этом формате нет рисунков</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="586"/>
         <source>; it goes without</source>
         <translation>; вопрос записан без него</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="601"/>
         <source>no question could be written</source>
         <translation>ни один вопрос нельзя записать</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="668"/>
         <source>%1 is not a sound question file; tstconv check %1 says why</source>
         <translation>%1 — неисправный файл вопросов; tstconv check %1 скажет почему</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="678"/>
         <source>%1 cannot be read: %2</source>
         <translation>%1 нельзя прочитать: %2</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="688"/>
         <source>Try &quot;tstconv convert --help&quot;.</source>
         <translation>Попробуйте «tstconv convert --help».</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="690"/>
         <source>Converts questions between a question file (.tst) and GIFT, Aiken, Moodle XML or a QTI 2.1 package (.zip). The formats come from the extensions (.tst, .gift, .xml, .zip) or from --from and --to. A question that cannot be converted is named in the report, and then nothing is written unless --skip is given.</source>
         <translation>Переводит вопросы из файла вопросов (.tst) в GIFT, Aiken, Moodle XML или пакет QTI 2.1 (.zip) и обратно. Форматы определяются по расширениям (.tst, .gift, .xml, .zip) или задаются --from и --to. Вопрос, который нельзя перевести, называется в отчёте, и тогда ничего не записывается, если не задан --skip.</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="697"/>
         <source>the file to read</source>
         <translation>файл, который читать</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="699"/>
         <source>the file to write</source>
         <translation>файл, который записать</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="701"/>
         <source>Print this help.</source>
         <translation>Вывести эту справку.</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="704"/>
         <source>The format of IN: tst, gift, aiken, moodlexml or qti21.</source>
         <translation>Формат IN: tst, gift, aiken, moodlexml или qti21.</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="709"/>
         <source>The format of OUT: tst, gift, aiken, moodlexml or qti21.</source>
         <translation>Формат OUT: tst, gift, aiken, moodlexml или qti21.</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="714"/>
         <source>Write the other questions when one cannot be converted.</source>
         <translation>Записать остальные вопросы, если какой-то нельзя перевести.</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="718"/>
         <source>The score of a 100 % answer coming from GIFT, Aiken or Moodle XML without a whole default grade (default 1).</source>
         <translation>Балл ответа на 100 % из GIFT, Aiken или Moodle XML без целой оценки по умолчанию (по умолчанию 1).</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="724"/>
         <source>exact (the default): refuse a score that Moodle has no fraction for; nearest: take the nearest one and report it.</source>
         <translation>exact (по умолчанию): отказать, если для балла в Moodle нет доли; nearest: взять ближайшую и сообщить об этом.</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="730"/>
         <source>Look up a picture that is not at its path by its file name in this folder.</source>
         <translation>Искать рисунок, которого нет по его пути, по имени файла в этой папке.</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="741"/>
         <source>tstconv convert [options] IN OUT</source>
         <translation>tstconv convert [параметры] IN OUT</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="743"/>
         <source>takes the questions of a GIFT file into quiz.tst</source>
         <translation>переносит вопросы файла GIFT в quiz.tst</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="746"/>
         <source>takes what it can of a Moodle XML file, a right answer worth 2</source>
         <translation>переносит что можно из файла Moodle XML, верный ответ стоит 2</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="749"/>
         <source>writes quiz.tst as a QTI 2.1 package, losing nothing</source>
         <translation>записывает quiz.tst пакетом QTI 2.1 без потерь</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="752"/>
         <source>writes Moodle XML, moving scores to the nearest fraction Moodle has</source>
         <translation>записывает Moodle XML, сдвигая баллы к ближайшей доле Moodle</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="759"/>
         <source>tstconv convert takes two files, IN and OUT.</source>
         <translation>tstconv convert принимает два файла, IN и OUT.</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="772"/>
         <source>unknown format %1; the formats are tst, gift, aiken, moodlexml and qti21</source>
         <translation>неизвестный формат %1; форматы: tst, gift, aiken, moodlexml и qti21</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="783"/>
         <source>the format of %1 cannot be told from its name; give it with --from or --to</source>
         <translation>формат %1 не ясен из имени; задайте его через --from или --to</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="799"/>
         <source>one side of a conversion must be a question file (.tst), and only one</source>
         <translation>одна сторона перевода должна быть файлом вопросов (.tst), и только одна</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="808"/>
         <source>--scale takes a whole number from 1 up.</source>
         <translation>--scale принимает целое число от 1.</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="814"/>
         <source>--grades takes exact or nearest</source>
         <translation>--grades принимает exact или nearest</translation>
     </message>
     <message>
-        <location filename="../convert.cpp" line="827"/>
         <source>Nothing written: %1</source>
         <translation>Ничего не записано: %1</translation>
     </message>
     <message numerus="yes">
-        <location filename="../convert.cpp" line="832"/>
         <source>Nothing written: %n question(s) not taken; --skip writes the others</source>
         <translation>
             <numerusform>Ничего не записано: %n вопрос не взят; --skip запишет остальные</numerusform>
@@ -280,222 +224,174 @@
         </translation>
     </message>
     <message>
-        <location filename="../formats/aiken.cpp" line="27"/>
-        <location filename="../formats/gift.cpp" line="262"/>
         <source>the file is not in UTF-8</source>
         <translation>файл не в кодировке UTF-8</translation>
     </message>
     <message>
-        <location filename="../formats/aiken.cpp" line="58"/>
         <source>its ANSWER line names no option of the question</source>
         <translation>его строка ANSWER не называет ни одного варианта вопроса</translation>
     </message>
     <message>
-        <location filename="../formats/aiken.cpp" line="66"/>
-        <location filename="../formats/aiken.cpp" line="73"/>
         <source>its options are not followed by an ANSWER line</source>
         <translation>за его вариантами нет строки ANSWER</translation>
     </message>
     <message>
-        <location filename="../formats/aiken.cpp" line="83"/>
         <source>Aiken holds only questions with exactly one right option</source>
         <translation>в Aiken бывают только вопросы ровно с одним верным вариантом</translation>
     </message>
     <message>
-        <location filename="../formats/aiken.cpp" line="87"/>
         <source>Aiken holds no question without text</source>
         <translation>в Aiken не бывает вопросов без текста</translation>
     </message>
     <message>
-        <location filename="../formats/aiken.cpp" line="93"/>
         <source>a line of its text would not read back in Aiken: %1</source>
         <translation>строка его текста не прочиталась бы из Aiken: %1</translation>
     </message>
     <message>
-        <location filename="../formats/aiken.cpp" line="100"/>
         <source>an option has no text, which Aiken cannot hold</source>
         <translation>у варианта нет текста, а в Aiken так нельзя</translation>
     </message>
     <message>
-        <location filename="../formats/gift.cpp" line="194"/>
         <source>an essay question</source>
         <translation>вопрос-эссе</translation>
     </message>
     <message>
-        <location filename="../formats/gift.cpp" line="197"/>
         <source>a numerical question</source>
         <translation>числовой вопрос</translation>
     </message>
     <message>
-        <location filename="../formats/gift.cpp" line="200"/>
         <source>a matching question</source>
         <translation>вопрос на соответствие</translation>
     </message>
     <message>
-        <location filename="../formats/gift.cpp" line="202"/>
         <source>a short-answer question</source>
         <translation>вопрос с кратким ответом</translation>
     </message>
     <message>
-        <location filename="../formats/gift.cpp" line="221"/>
         <source>a description, with no answers</source>
         <translation>описание, без ответов</translation>
     </message>
     <message>
-        <location filename="../formats/gift.cpp" line="226"/>
         <source>its braces { } do not match</source>
         <translation>его скобки { } не парные</translation>
     </message>
     <message>
-        <location filename="../formats/gift.cpp" line="248"/>
-        <location filename="../formats/moodlexml.cpp" line="118"/>
         <source>True</source>
         <translation>Верно</translation>
     </message>
     <message>
-        <location filename="../formats/gift.cpp" line="249"/>
-        <location filename="../formats/moodlexml.cpp" line="119"/>
         <source>False</source>
         <translation>Неверно</translation>
     </message>
     <message>
-        <location filename="../formats/moodlexml.cpp" line="35"/>
         <source>the document is no Moodle XML quiz</source>
         <translation>документ — не тест Moodle XML</translation>
     </message>
     <message>
-        <location filename="../formats/moodlexml.cpp" line="39"/>
         <source>line %1: %2</source>
         <translation>строка %1: %2</translation>
     </message>
     <message>
-        <location filename="../formats/moodlexml.cpp" line="52"/>
-        <location filename="../formats/qti.cpp" line="39"/>
         <source>a document type declaration is not accepted</source>
         <translation>объявление типа документа не допускается</translation>
     </message>
     <message>
-        <location filename="../formats/moodlexml.cpp" line="123"/>
         <source>a question of the type %1</source>
         <translation>вопрос типа %1</translation>
     </message>
     <message>
-        <location filename="../formats/moodlexml.cpp" line="194"/>
         <source>the document is larger than %1 MiB</source>
         <translation>документ больше %1 МиБ</translation>
     </message>
     <message>
-        <location filename="../formats/qti.cpp" line="61"/>
         <source>imsmanifest.xml, line %1: %2</source>
         <translation>imsmanifest.xml, строка %1: %2</translation>
     </message>
     <message>
-        <location filename="../formats/qti.cpp" line="92"/>
         <source>%1 is no assessmentItem</source>
         <translation>%1 — не assessmentItem</translation>
     </message>
     <message>
-        <location filename="../formats/qti.cpp" line="101"/>
         <source>%1, line %2: %3</source>
         <translation>%1, строка %2: %3</translation>
     </message>
     <message>
-        <location filename="../formats/qti.cpp" line="137"/>
         <source>its response is not a single choice</source>
         <translation>его ответ — не выбор одного варианта</translation>
     </message>
     <message>
-        <location filename="../formats/qti.cpp" line="189"/>
         <source>its picture %1 is not in the package</source>
         <translation>его рисунка %1 нет в пакете</translation>
     </message>
     <message>
-        <location filename="../formats/qti.cpp" line="202"/>
         <source>a QTI %1, not a choice</source>
         <translation>QTI %1, а не выбор</translation>
     </message>
     <message>
-        <location filename="../formats/qti.cpp" line="220"/>
         <source>it has more than one interaction</source>
         <translation>в нём больше одного взаимодействия</translation>
     </message>
     <message>
-        <location filename="../formats/qti.cpp" line="224"/>
         <source>it lets more than one option be chosen (maxChoices %1)</source>
         <translation>в нём можно выбрать больше одного варианта (maxChoices %1)</translation>
     </message>
     <message>
-        <location filename="../formats/qti.cpp" line="244"/>
         <source>it has no choiceInteraction</source>
         <translation>в нём нет choiceInteraction</translation>
     </message>
     <message>
-        <location filename="../formats/qti.cpp" line="249"/>
         <source>its response is not declared</source>
         <translation>его ответ не объявлен</translation>
     </message>
     <message>
-        <location filename="../formats/qti.cpp" line="255"/>
         <source>it is scored neither by map_response nor by match_correct</source>
         <translation>он оценивается не по map_response и не по match_correct</translation>
     </message>
     <message>
-        <location filename="../formats/qti.cpp" line="426"/>
         <source>the package has no imsmanifest.xml</source>
         <translation>в пакете нет imsmanifest.xml</translation>
     </message>
     <message>
-        <location filename="../formats/qti.cpp" line="441"/>
         <source>the item %1 is not in the package</source>
         <translation>задания %1 нет в пакете</translation>
     </message>
     <message>
-        <location filename="../formats/zippackage.cpp" line="52"/>
         <source>the package is larger than %1 MiB</source>
         <translation>пакет больше %1 МиБ</translation>
     </message>
     <message>
-        <location filename="../formats/zippackage.cpp" line="67"/>
         <source>not a zip package: %1</source>
         <translation>не пакет zip: %1</translation>
     </message>
     <message>
-        <location filename="../formats/zippackage.cpp" line="73"/>
         <source>the package holds too many files</source>
         <translation>в пакете слишком много файлов</translation>
     </message>
     <message>
-        <location filename="../formats/zippackage.cpp" line="82"/>
         <source>file %1 of the package cannot be read</source>
         <translation>файл %1 пакета нельзя прочитать</translation>
     </message>
     <message>
-        <location filename="../formats/zippackage.cpp" line="87"/>
         <source>the package names a path outside itself: %1</source>
         <translation>пакет называет путь вне себя: %1</translation>
     </message>
     <message>
-        <location filename="../formats/zippackage.cpp" line="96"/>
         <source>the files of the package are larger than %1 MiB</source>
         <translation>файлы пакета больше %1 МиБ</translation>
     </message>
     <message>
-        <location filename="../formats/zippackage.cpp" line="102"/>
         <source>the package holds %1 twice</source>
         <translation>в пакете дважды есть %1</translation>
     </message>
     <message>
-        <location filename="../formats/zippackage.cpp" line="108"/>
         <source>%1 in the package cannot be read: %2</source>
         <translation>%1 в пакете нельзя прочитать: %2</translation>
     </message>
     <message>
-        <location filename="../formats/zippackage.cpp" line="117"/>
         <source>the size of %1 in the package does not match its data</source>
         <translation>размер %1 в пакете не совпадает с его данными</translation>
     </message>
     <message>
-        <location filename="../formats/zippackage.cpp" line="180"/>
         <source>the package could not be made</source>
         <translation>пакет не удалось создать</translation>
     </message>
@@ -503,32 +399,26 @@
 <context>
     <name>questionfile</name>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="145"/>
         <source>a score line has no blanks</source>
         <translation>в строке балла не бывает пробелов</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="148"/>
         <source>a score has no &quot;+&quot;</source>
         <translation>у балла не бывает знака «+»</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="151"/>
         <source>&quot;-0&quot; is no score; write 0</source>
         <translation>«-0» — не балл; пишите 0</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="155"/>
         <source>a score has no leading zeros</source>
         <translation>у балла не бывает нулей в начале</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="157"/>
         <source>the score is outside the 32-bit range, -2147483648 to 2147483647</source>
         <translation>балл вне 32-битного диапазона, от -2147483648 до 2147483647</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../questionfile/reader.cpp" line="416"/>
         <source>%1 (and on %n more line(s))</source>
         <translation>
             <numerusform>%1 (и ещё в %n строке)</numerusform>
@@ -537,103 +427,82 @@
         </translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="428"/>
-        <location filename="../../questionfile/reader.cpp" line="445"/>
         <source>the file is empty; a question file holds at least one question</source>
         <translation>файл пуст; в файле вопросов есть хотя бы один вопрос</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="488"/>
         <source>the file begins with a byte-order mark: it was saved as UTF-8 text, not in Windows-1251</source>
         <translation>файл начинается с метки порядка байтов: он сохранён как текст UTF-8, а не в Windows-1251</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="495"/>
         <source>the file begins with a byte-order mark: it was saved as UTF-16 text, not in Windows-1251</source>
         <translation>файл начинается с метки порядка байтов: он сохранён как текст UTF-16, а не в Windows-1251</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="510"/>
         <source>the file is UTF-8 text, not Windows-1251 (was it saved from a text editor?): the testing program would show its letters garbled</source>
         <translation>файл в кодировке UTF-8, а не Windows-1251 (не сохранён ли он из текстового редактора?): программа тестирования покажет его буквы искажёнными</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="526"/>
         <source>byte 0x98, which has no character in Windows-1251</source>
         <translation>байт 0x98, которому в Windows-1251 не соответствует ни один символ</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="541"/>
         <source>the line ends with LF alone, not CR LF</source>
         <translation>строка заканчивается одним LF, а не CR LF</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="547"/>
         <source>the line ends with CR alone, not CR LF</source>
         <translation>строка заканчивается одним CR, а не CR LF</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="554"/>
         <source>the last line is not ended by CR LF</source>
         <translation>последняя строка не завершена CR LF</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="608"/>
         <source>a line of the question</source>
         <translation>строка вопроса</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="610"/>
         <source>the picture&apos;s path</source>
         <translation>путь к рисунку</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="614"/>
         <source>an option&apos;s text</source>
         <translation>текст варианта</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="589"/>
         <source>option %1 of question %2 has no text</source>
         <translation>у варианта %1 вопроса %2 нет текста</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="623"/>
         <source>the picture marker &quot;.&quot;</source>
         <translation>метку рисунка «.»</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="626"/>
         <source>the picture marker &quot;./&quot;</source>
         <translation>метку рисунка «./»</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="630"/>
         <source>the score line of an option</source>
         <translation>строку балла варианта</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="634"/>
         <source>the score line of a question&apos;s last option</source>
         <translation>строку балла последнего варианта вопроса</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="639"/>
         <source>read as %1, though it looks like %2</source>
         <translation>прочитано как %1, хотя похоже на %2</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="650"/>
         <source>question %1 has no option with a positive score</source>
         <translation>у вопроса %1 нет варианта с положительным баллом</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="663"/>
         <source>options %1 of question %2 share the top score %3</source>
         <translation>варианты %1 вопроса %2 делят высший балл %3</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../questionfile/reader.cpp" line="679"/>
         <source>(marker at line %1, %n option(s))</source>
         <translation>
             <numerusform>(метка в строке %1, %n вариант)</numerusform>
@@ -642,67 +511,54 @@
         </translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="723"/>
         <source>lines %1 to %2 read in two ways equally well: as the questions at lines %3, or as those at lines %4</source>
         <translation>строки с %1 по %2 читаются двумя способами одинаково хорошо: как вопросы в строках %3 или как вопросы в строках %4</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="754"/>
         <source>the question has only one option; a question has 2 to 6</source>
         <translation>у вопроса только один вариант; у вопроса их от 2 до 6</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="756"/>
         <source>the question has %1 options; a question has 2 to 6</source>
         <translation>у вопроса %1 вариантов; у вопроса их от 2 до 6</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="764"/>
         <source>&quot;%1&quot; is no score line: %2</source>
         <translation>«%1» — не строка балла: %2</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="820"/>
         <source>the file ends after an option&apos;s text, where its score line was expected</source>
         <translation>файл кончается после текста варианта, где ожидалась строка его балла</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="824"/>
         <source>the file ends after a score line, where another option&apos;s text was expected</source>
         <translation>файл кончается после строки балла, где ожидался текст следующего варианта</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="828"/>
         <source>the file ends after the picture marker &quot;./&quot;, where the picture&apos;s path was expected</source>
         <translation>файл кончается после метки рисунка «./», где ожидался путь к рисунку</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="834"/>
         <source>a score line (&quot;,&quot; or &quot;.&quot; and a whole number) was expected after the option&apos;s text on line %1, not &quot;%2&quot;</source>
         <translation>после текста варианта в строке %1 ожидалась строка балла («,» или «.» и целое число), а не «%2»</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="842"/>
         <source>the question that begins here has no picture marker (&quot;.&quot; or &quot;./&quot;) followed by its options and their score lines</source>
         <translation>у вопроса, который начинается здесь, нет метки рисунка («.» или «./»), за которой следуют его варианты и строки их баллов</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="849"/>
         <source>(the questions before line %1 read whole)</source>
         <translation>(вопросы до строки %1 прочитаны целиком)</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="881"/>
         <source>the picture &quot;%1&quot; is named by a Windows path, which does not exist on this machine</source>
         <translation>рисунок «%1» назван путём Windows, которого на этой машине нет</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="889"/>
         <source>the picture &quot;%1&quot; does not exist on this machine</source>
         <translation>рисунка «%1» на этой машине нет</translation>
     </message>
     <message>
-        <location filename="../../questionfile/reader.cpp" line="437"/>
         <source>the file has more than %1 lines: it is no question file</source>
         <translation>в файле больше %1 строк: это не файл вопросов</translation>
     </message>
@@ -710,7 +566,6 @@
 <context>
     <name>tstconv</name>
     <message>
-        <location filename="../commandline.cpp" line="9"/>
         <source>Exit codes:
   0  every file is as it should be (warnings allowed)
   1  a file has an error, or cannot be read or written
@@ -725,105 +580,82 @@
 </translation>
     </message>
     <message>
-        <location filename="../commandline.cpp" line="23"/>
         <source>Usage: %1</source>
         <translation>Использование: %1</translation>
     </message>
     <message>
-        <location filename="../commandline.cpp" line="24"/>
-        <location filename="../tstconv.cpp" line="63"/>
         <source>Examples:</source>
         <translation>Примеры:</translation>
     </message>
     <message>
-        <location filename="../inputfile.cpp" line="12"/>
         <source>no such file</source>
         <translation>нет такого файла</translation>
     </message>
     <message>
-        <location filename="../inputfile.cpp" line="16"/>
         <source>a folder, not a file</source>
         <translation>это папка, а не файл</translation>
     </message>
     <message>
-        <location filename="../inputfile.cpp" line="20"/>
         <source>not a regular file (a pipe or a device)</source>
         <translation>это не обычный файл (канал или устройство)</translation>
     </message>
     <message>
-        <location filename="../inputfile.cpp" line="24"/>
         <source>larger than 1 GiB: no question file is</source>
         <translation>больше 1 ГиБ: таких файлов вопросов не бывает</translation>
     </message>
     <message>
-        <location filename="../tstconv.cpp" line="31"/>
         <source>read question files back and say what is wrong with them</source>
         <translation>прочитать файлы вопросов и сказать, что с ними не так</translation>
     </message>
     <message>
-        <location filename="../tstconv.cpp" line="34"/>
         <source>convert questions to and from GIFT, Aiken, Moodle XML and QTI 2.1</source>
         <translation>переводить вопросы в GIFT, Aiken, Moodle XML и QTI 2.1 и обратно</translation>
     </message>
     <message>
-        <location filename="../tstconv.cpp" line="40"/>
         <source>Commands:</source>
         <translation>Команды:</translation>
     </message>
     <message>
-        <location filename="../tstconv.cpp" line="51"/>
         <source>tstconv COMMAND [options] FILE...</source>
         <translation>tstconv КОМАНДА [параметры] ФАЙЛ...</translation>
     </message>
     <message>
-        <location filename="../tstconv.cpp" line="53"/>
         <source>checks quiz.tst</source>
         <translation>проверяет quiz.tst</translation>
     </message>
     <message>
-        <location filename="../tstconv.cpp" line="55"/>
         <source>takes the questions of a GIFT file into quiz.tst</source>
         <translation>переносит вопросы файла GIFT в quiz.tst</translation>
     </message>
     <message>
-        <location filename="../tstconv.cpp" line="58"/>
         <source>tells what check does</source>
         <translation>рассказывает, что делает check</translation>
     </message>
     <message>
-        <location filename="../tstconv.cpp" line="60"/>
         <source>prints the version</source>
         <translation>выводит версию</translation>
     </message>
     <message>
-        <location filename="../tstconv.cpp" line="98"/>
         <source>Reads, checks and converts question files (.tst) of the tstwriter program.</source>
         <translation>Читает, проверяет и переводит файлы вопросов (.tst) программы tstwriter.</translation>
     </message>
     <message>
-        <location filename="../tstconv.cpp" line="106"/>
         <source>the command to run (see Commands below)</source>
         <translation>выполняемая команда (см. «Команды» ниже)</translation>
     </message>
     <message>
-        <location filename="../tstconv.cpp" line="111"/>
-        <location filename="../tstconv.cpp" line="125"/>
-        <location filename="../tstconv.cpp" line="134"/>
         <source>Try &quot;tstconv --help&quot;.</source>
         <translation>Попробуйте «tstconv --help».</translation>
     </message>
     <message>
-        <location filename="../tstconv.cpp" line="124"/>
         <source>No command given.</source>
         <translation>Команда не указана.</translation>
     </message>
     <message>
-        <location filename="../tstconv.cpp" line="133"/>
         <source>Unknown command: %1</source>
         <translation>Неизвестная команда: %1</translation>
     </message>
     <message>
-        <location filename="../tstconv.cpp" line="101"/>
         <source>Print this help.</source>
         <translation>Вывести эту справку.</translation>
     </message>
@@ -831,37 +663,30 @@
 <context>
     <name>tstconv::check</name>
     <message>
-        <location filename="../check.cpp" line="22"/>
         <source>Question %1 (line %2)</source>
         <translation>Вопрос %1 (строка %2)</translation>
     </message>
     <message>
-        <location filename="../check.cpp" line="31"/>
         <source>Picture: %1</source>
         <translation>Рисунок: %1</translation>
     </message>
     <message>
-        <location filename="../check.cpp" line="49"/>
         <source>%1: error: cannot read the file: %2</source>
         <translation>%1: ошибка: файл нельзя прочитать: %2</translation>
     </message>
     <message>
-        <location filename="../check.cpp" line="71"/>
         <source>error</source>
         <translation>ошибка</translation>
     </message>
     <message>
-        <location filename="../check.cpp" line="72"/>
         <source>warning</source>
         <translation>предупреждение</translation>
     </message>
     <message>
-        <location filename="../check.cpp" line="78"/>
         <source>%1: %2, %3, %4</source>
         <translation>%1: %2, %3, %4</translation>
     </message>
     <message numerus="yes">
-        <location filename="../check.cpp" line="82"/>
         <source>%n error(s)</source>
         <translation>
             <numerusform>%n ошибка</numerusform>
@@ -870,7 +695,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../check.cpp" line="83"/>
         <source>%n warning(s)</source>
         <translation>
             <numerusform>%n предупреждение</numerusform>
@@ -879,58 +703,46 @@
         </translation>
     </message>
     <message>
-        <location filename="../check.cpp" line="96"/>
         <source>Reads question files back and prints, for each, what is wrong with it, with line numbers: errors (line ends other than CR LF, text that is not Windows-1251, score lines in a wrong form, option counts outside 2 to 6, lines that make no question, a file that reads in two ways) and warnings (no positive score, a shared top score, an empty option, a picture that is not on this machine, a line read as text though it looks like a marker).</source>
         <translation>Читает файлы вопросов и выводит для каждого, что с ним не так, с номерами строк: ошибки (концы строк не CR LF, текст не в Windows-1251, строки баллов в неверной форме, число вариантов вне 2–6, строки, из которых не складывается вопрос, файл, который читается двумя способами) и предупреждения (нет положительного балла, высший балл у нескольких вариантов, пустой вариант, рисунка нет на этой машине, строка прочитана как текст, хотя похожа на метку).</translation>
     </message>
     <message>
-        <location filename="../check.cpp" line="110"/>
         <source>Also print the questions of each file readably, in UTF-8.</source>
         <translation>Также вывести вопросы каждого файла в читаемом виде, в UTF-8.</translation>
     </message>
     <message>
-        <location filename="../check.cpp" line="115"/>
         <source>The question files to check.</source>
         <translation>Проверяемые файлы вопросов.</translation>
     </message>
     <message>
-        <location filename="../check.cpp" line="119"/>
-        <location filename="../check.cpp" line="140"/>
         <source>Try &quot;tstconv check --help&quot;.</source>
         <translation>Попробуйте «tstconv check --help».</translation>
     </message>
     <message>
-        <location filename="../check.cpp" line="126"/>
         <source>tstconv check [options] FILE...</source>
         <translation>tstconv check [параметры] ФАЙЛ...</translation>
     </message>
     <message>
-        <location filename="../check.cpp" line="128"/>
         <source>checks quiz.tst and says what is wrong with it</source>
         <translation>проверяет quiz.tst и говорит, что с ним не так</translation>
     </message>
     <message>
-        <location filename="../check.cpp" line="131"/>
         <source>also prints the questions of both files</source>
         <translation>также выводит вопросы обоих файлов</translation>
     </message>
     <message>
-        <location filename="../check.cpp" line="134"/>
         <source>prints this help</source>
         <translation>выводит эту справку</translation>
     </message>
     <message>
-        <location filename="../check.cpp" line="139"/>
         <source>No file given.</source>
         <translation>Файл не указан.</translation>
     </message>
     <message>
-        <location filename="../check.cpp" line="106"/>
         <source>Print this help.</source>
         <translation>Вывести эту справку.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../check.cpp" line="80"/>
         <source>%n question(s)</source>
         <translation>
             <numerusform>%n вопрос</numerusform>
