@@ -68,29 +68,7 @@ bool apply(const QByteArray& kind, const QByteArray& payload, JournalContents& c
     return true;
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
-
-void syncFolder(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
+using disk::syncFolder;
 
 // Makes folder and the folders above it that are missing, each only for its owner, and
 // syncs the folder that holds each new one.
@@ -178,26 +156,8 @@ ReadJournal readJournal(const QByteArray& bytes) {
     return read;
 }
 
-RecoveryJournal::RecoveryJournal(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
-
-RecoveryJournal::~RecoveryJournal() { close(); }
-
-RecoveryJournal::RecoveryJournal(RecoveryJournal&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      path_(std::exchange(other.path_, QString())),
-      questionFile_(std::exchange(other.questionFile_, QString())),
-      failed_(std::exchange(other.failed_, false)) {}
-
-RecoveryJournal& RecoveryJournal::operator=(RecoveryJournal&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd_ = std::exchange(other.fd_, -1);
-        path_ = std::exchange(other.path_, QString());
-        questionFile_ = std::exchange(other.questionFile_, QString());
-        failed_ = std::exchange(other.failed_, false);
-    }
-    return *this;
-}
+RecoveryJournal::RecoveryJournal(disk::Descriptor fd, QString path)
+    : fd_(std::move(fd)), path_(std::move(path)) {}
 
 QString RecoveryJournal::folder() {
     // A relative path is no valid state folder: it would depend on where the program starts.
@@ -206,13 +166,6 @@ QString RecoveryJournal::folder() {
         state = QDir::homePath() + QStringLiteral("/.local/state");
     }
     return QDir::cleanPath(state + QStringLiteral("/tstwriter"));
-}
-
-void RecoveryJournal::close() {
-    if (fd_ >= 0) {
-        ::close(fd_);  // releases the lock; the file stays for the next start
-        fd_ = -1;
-    }
 }
 
 bool RecoveryJournal::addQuestion(const QString& questionFile, const QStringList& lines,
@@ -225,7 +178,7 @@ bool RecoveryJournal::addQuestion(const QString& questionFile, const QStringList
         bytes += fileEntry(questionFile);
     }
     bytes += questionEntry(lines, picture);
-    const bool kept = fd_ < 0 ? create(formatLine + bytes) : append(bytes);
+    const bool kept = fd_.valid() ? append(bytes) : create(formatLine + bytes);
     if (kept) {
         questionFile_ = questionFile;
     }
@@ -234,16 +187,16 @@ bool RecoveryJournal::addQuestion(const QString& questionFile, const QStringList
 }
 
 void RecoveryJournal::setQuestionFile(const QString& questionFile) {
-    if (fd_ >= 0 && !failed_ && questionFile != questionFile_) {
+    if (fd_.valid() && !failed_ && questionFile != questionFile_) {
         failed_ = !append(fileEntry(questionFile));
         questionFile_ = questionFile;
     }
 }
 
 void RecoveryJournal::remove() {
-    if (fd_ >= 0) {
+    if (fd_.valid()) {
         ::unlink(QFile::encodeName(path_).constData());
-        close();
+        fd_.reset();  // releases the lock
     }
     path_.clear();
     questionFile_.clear();
@@ -251,7 +204,7 @@ void RecoveryJournal::remove() {
 }
 
 bool RecoveryJournal::append(const QByteArray& bytes) {
-    return writeAll(fd_, bytes) && ::fdatasync(fd_) == 0;
+    return disk::writeAll(fd_.get(), bytes) && disk::syncData(fd_.get());
 }
 
 // The file is made and filled under a name that no start looks at, and takes its own name
@@ -267,29 +220,28 @@ bool RecoveryJournal::create(const QByteArray& firstBytes) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = stem + QLatin1Char('-') + QString::number(attempt) + suffix;
         const QString making = name + QStringLiteral(".new");
-        const int fd = ::open(QFile::encodeName(making).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST) {
+        disk::Descriptor fd(::open(QFile::encodeName(making).constData(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
+        if (!fd.valid() && errno == EEXIST) {
             continue;
         }
-        if (fd < 0) {
+        if (!fd.valid()) {
             return false;
         }
-        const bool filled =
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && writeAll(fd, firstBytes) && ::fdatasync(fd) == 0;
+        const bool filled = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
+                            disk::writeAll(fd.get(), firstBytes) && disk::syncData(fd.get());
         const bool named = filled && ::link(QFile::encodeName(making).constData(),
                                             QFile::encodeName(name).constData()) == 0;
         const bool nameTaken = filled && !named && errno == EEXIST;
         ::unlink(QFile::encodeName(making).constData());
         if (!named) {
-            ::close(fd);
             if (nameTaken) {
                 continue;  // a run of this process made in the same millisecond
             }
             return false;
         }
         syncFolder(where);
-        fd_ = fd;
+        fd_ = std::move(fd);
         path_ = name;
         return true;
     }
@@ -303,18 +255,18 @@ std::optional<RecoveryJournal::Found> RecoveryJournal::takeOverOldest() {
         QDir(where).entryList({QStringLiteral("*") + suffix}, QDir::Files, QDir::Name);
     for (const QString& name : names) {
         const QString path = QDir(where).filePath(name);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CLOEXEC);
-        if (fd < 0) {
+        disk::Descriptor fd(
+            ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CLOEXEC));
+        if (!fd.valid()) {
             continue;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, path)) {
-            ::close(fd);  // a live run of another instance, or gone meanwhile
-            continue;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd.get(), path)) {
+            continue;  // a live run of another instance, or gone meanwhile
         }
-        RecoveryJournal journal(fd, path);
-        const ReadJournal read = readJournal(readAll(fd));
+        const ReadJournal read = readJournal(readAll(fd.get()));
+        RecoveryJournal journal(std::move(fd), path);
         if (read.damaged) {
-            journal.close();
+            journal.fd_.reset();
             moveAside(where, name);
             continue;
         }
@@ -322,7 +274,7 @@ std::optional<RecoveryJournal::Found> RecoveryJournal::takeOverOldest() {
             journal.remove();
             continue;
         }
-        if (::ftruncate(fd, read.validLength) != 0) {
+        if (::ftruncate(journal.fd_.get(), read.validLength) != 0) {
             continue;  // cannot drop its torn end: it stays for a start that can
         }
         journal.questionFile_ = read.contents.questionFile;

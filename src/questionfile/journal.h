@@ -1,5 +1,7 @@
 #pragma once
 
+#include "questionfile/disk.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -41,11 +43,8 @@ ReadJournal readJournal(const QByteArray& bytes);
 class RecoveryJournal {
 public:
     RecoveryJournal() = default;
-    ~RecoveryJournal();
-    RecoveryJournal(RecoveryJournal&& other) noexcept;
-    RecoveryJournal& operator=(RecoveryJournal&& other) noexcept;
-    RecoveryJournal(const RecoveryJournal&) = delete;
-    RecoveryJournal& operator=(const RecoveryJournal&) = delete;
+    RecoveryJournal(RecoveryJournal&&) noexcept = default;
+    RecoveryJournal& operator=(RecoveryJournal&&) noexcept = default;
 
     // $XDG_STATE_HOME/tstwriter, or ~/.local/state/tstwriter.
     static QString folder();
@@ -69,12 +68,11 @@ public:
     static std::optional<Found> takeOverOldest();
 
 private:
-    RecoveryJournal(int fd, QString path);
+    RecoveryJournal(disk::Descriptor fd, QString path);
     bool append(const QByteArray& bytes);
     bool create(const QByteArray& firstBytes);
-    void close();
 
-    int fd_ = -1;
+    disk::Descriptor fd_;  // locked while the run is open
     QString path_;
     QString questionFile_;
     bool failed_ = false;

@@ -1,5 +1,6 @@
 #include "writer.h"
 
+#include "disk.h"
 #include "outputbuffer.h"
 #include "platform/codepage.h"
 
@@ -108,22 +109,9 @@ std::optional<QString> refusedTarget(const QString& path, const QStringList& unt
     return std::nullopt;  // a regular file, or a new one: a missing folder shows when it is made
 }
 
-// The bytes have left the program's buffers and reached the disk: a full disk may only show in
-// fsync.
-bool flushedToDisk(QFileDevice& file) { return file.flush() && ::fsync(file.handle()) == 0; }
-
+// The bytes have reached the disk: a full disk may only show in the sync.
 bool writeAll(QFileDevice& file, const QByteArray& bytes) {
-    return file.write(bytes) == bytes.size() && flushedToDisk(file);
-}
-
-// Makes the folder's entries durable, so that a power cut after a rename finds the new name.
-void syncFolderOf(const QString& path) {
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    return disk::writeAll(file.handle(), bytes) && ::fsync(file.handle()) == 0;
 }
 
 // Puts a copy of the file at path under backup, whole or not at all: a temporary file beside
@@ -157,28 +145,14 @@ std::optional<QString> copyWhole(const QString& path, const QString& backup) {
 // old bytes are copied. The reason of a failure, nothing when the backup is there.
 std::optional<QString> keepBackup(const QString& path) {
     const QString backup = path + QLatin1Char('~');
-    const QByteArray from = QFile::encodeName(path);
-    const QByteArray to = QFile::encodeName(backup);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray link =
-            to + '.' + QByteArray::number(::getpid()) + '.' + QByteArray::number(attempt);
-        if (::link(from.constData(), link.constData()) == 0) {
-            if (::rename(link.constData(), to.constData()) == 0) {
-                return std::nullopt;
-            }
-            const int error = errno;
-            ::unlink(link.constData());
-            return systemReason(error);
-        }
-        if (errno == EEXIST) {
-            continue;  // a leftover of an earlier run: try the next name
-        }
-        if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == EXDEV) {
-            break;  // no hard link here
-        }
-        return systemReason(errno);
+    const int error = disk::linkThenRename(QFile::encodeName(path), backup);
+    if (error == 0) {
+        return std::nullopt;
     }
-    return copyWhole(path, backup);
+    if (error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == EXDEV) {
+        return copyWhole(path, backup);  // no hard link here
+    }
+    return systemReason(error);
 }
 
 bool holdsBytes(const QString& path) {
@@ -210,7 +184,7 @@ WriteResult writeThroughSaveFile(const QString& path, const QByteArray& bytes) {
     if (!file.commit()) {
         return failure(cannotCreate(path, file.errorString()));
     }
-    syncFolderOf(replaced);
+    disk::syncFolderOf(replaced);
     return {true, {}};
 }
 
