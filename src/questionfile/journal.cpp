@@ -304,6 +304,7 @@ bool RecoveryJournal::addQuestion(const QString& questionFile, const QStringList
     const bool kept = fd_.valid() ? append(bytes) : create(formatLine + bytes);
     if (kept) {
         questionFile_ = questionFile;
+        ++questions_;
     }
     failed_ = !kept;
     return kept;
@@ -324,6 +325,7 @@ void RecoveryJournal::remove() {
     path_.clear();
     questionFile_.clear();
     failed_ = false;
+    questions_ = 0;
 }
 
 bool RecoveryJournal::append(const QByteArray& bytes) {
@@ -481,6 +483,7 @@ std::optional<RecoveryJournal::Found> RecoveryJournal::takeOverOldest(
             continue;  // cannot drop its torn end: it stays for a start that can
         }
         journal.questionFile_ = contents.questionFile;
+        journal.questions_ = contents.questions;
         return Found{std::move(journal), read.contents, damagedCopy};
     }
     return std::nullopt;

@@ -70,6 +70,8 @@ public:
     void remove();
 
     QString path() const { return path_; }
+    // The questions on disk in this journal.
+    int questionsKept() const { return questions_; }
 
     // A file of the journal folder that could not be read as a journal, and where it was put.
     struct SetAside {
@@ -97,6 +99,7 @@ private:
     QString path_;
     QString questionFile_;
     bool failed_ = false;
+    int questions_ = 0;
 };
 
 struct RecoveryJournal::Found {

@@ -1,6 +1,7 @@
 #include "writer.h"
 
 #include "disk.h"
+#include "journal.h"
 #include "outputbuffer.h"
 #include "platform/codepage.h"
 
@@ -83,6 +84,19 @@ QString replacedFile(const QString& path) {
     return resolved.isEmpty() ? path : resolved;
 }
 
+// Whether path lies in the folder of the recovery journals (or a folder inside it), however
+// it is spelt: the journal of the very run being written must never become its question file.
+bool inStateFolder(const QString& path) {
+    const QString state = QFileInfo(RecoveryJournal::folder()).canonicalFilePath();
+    if (state.isEmpty()) {
+        return false;  // no journal folder yet
+    }
+    QString folder = QFileInfo(replacedFile(path)).absolutePath();
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    folder = real.isEmpty() ? folder : real;
+    return folder == state || folder.startsWith(state + QLatin1Char('/'));
+}
+
 // Why nothing may be written at path, or nothing when it may. Only the kind of the target is
 // looked at, without opening it: opening a pipe that nobody reads would hold the window, and a
 // pipe, a device, a socket or a folder is never the author's question file.
@@ -104,6 +118,9 @@ std::optional<QString> refusedTarget(const QString& path, const QStringList& unt
         if (sameFile || QFileInfo(kept).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) {
             return QStringLiteral("The file is the picture of a question");
         }
+    }
+    if (inStateFolder(path)) {
+        return QStringLiteral("The file is in the folder of the recovery journals");
     }
     return std::nullopt;  // a regular file, or a new one: a missing folder shows when it is made
 }
@@ -209,6 +226,8 @@ WriteResult writeQuestionFile(const QString& path, const QStringList& lines,
     }
     return replaceWhole(path, *bytes);
 }
+
+std::optional<QByteArray> questionFileBytes(const QStringList& lines) { return fileBytes(lines); }
 
 WriteResult writeFileBytes(const QString& path, const QByteArray& bytes,
                            const QStringList& untouchable) {
