@@ -74,6 +74,8 @@ int linkThenRename(const QByteArray& from, const QString& to) {
         }
         reached("linked");
         if (::rename(link.constData(), QFile::encodeName(to).constData()) == 0) {
+            // Where to was already a name of the same file, the rename leaves both names.
+            ::unlink(link.constData());
             return 0;
         }
         const int error = errno;
@@ -135,7 +137,11 @@ NewFile::~NewFile() {
 }
 
 bool NewFile::fill(QByteArrayView bytes) {
-    return writeAll(fd_.get(), bytes) && syncData(fd_.get());
+    if (!writeAll(fd_.get(), bytes)) {
+        return false;
+    }
+    reached("new file written");
+    return syncData(fd_.get());
 }
 
 int NewFile::name(const QString& to, bool replace) {
