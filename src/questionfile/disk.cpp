@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -70,7 +72,10 @@ int linkThenRename(const QByteArray& from, const QString& to) {
             }
             return errno;
         }
+        reached("linked");
         if (::rename(link.constData(), QFile::encodeName(to).constData()) == 0) {
+            // Where to was already a name of the same file, the rename leaves both names.
+            ::unlink(link.constData());
             return 0;
         }
         const int error = errno;
@@ -81,5 +86,139 @@ int linkThenRename(const QByteArray& from, const QString& to) {
 }
 
 QByteArray openFilePath(int fd) { return "/proc/self/fd/" + QByteArray::number(fd); }
+
+namespace {
+
+bool namelessAllowed = true;
+void (*momentHook)(const char*) = nullptr;
+
+}  // namespace
+
+void setNamelessFiles(bool allowed) { namelessAllowed = allowed; }
+
+void reached(const char* moment) {
+    if (momentHook) {
+        momentHook(moment);
+    }
+}
+
+void setMomentHook(void (*hook)(const char*)) { momentHook = hook; }
+
+NewFile::NewFile(const QString& folder, unsigned mode) {
+    const QByteArray where = QFile::encodeName(folder);
+    if (namelessAllowed) {
+        fd_.reset(::open(where.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        // Without support the kernel or the file system says so in one of these ways.
+        if (!fd_.valid() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return;
+        }
+    }
+    for (int attempt = 0; !fd_.valid() && attempt < 100; ++attempt) {
+        const QString name = freshName(folder, attempt);
+        fd_.reset(::open(QFile::encodeName(name).constData(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd_.valid()) {
+            freshName_ = name;
+        } else if (errno != EEXIST) {
+            return;
+        }
+    }
+    if (fd_.valid() && ::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        fd_.reset();
+        errno = error;
+    }
+}
+
+NewFile::~NewFile() {
+    if (!freshName_.isEmpty()) {
+        ::unlink(QFile::encodeName(freshName_).constData());
+    }
+}
+
+bool NewFile::fill(QByteArrayView bytes) {
+    if (!writeAll(fd_.get(), bytes)) {
+        return false;
+    }
+    reached("new file written");
+    return syncData(fd_.get());
+}
+
+int NewFile::name(const QString& to, bool replace) {
+    const QByteArray target = QFile::encodeName(to);
+    int error = 0;
+    if (freshName_.isEmpty()) {
+        if (replace) {
+            error = linkThenRename(openFilePath(fd_.get()), to);
+        } else if (::linkat(AT_FDCWD, openFilePath(fd_.get()).constData(), AT_FDCWD,
+                            target.constData(), AT_SYMLINK_FOLLOW) != 0) {
+            error = errno;
+        }
+    } else {
+        const QByteArray from = QFile::encodeName(freshName_);
+        if (replace) {
+            error = ::rename(from.constData(), target.constData()) == 0 ? 0 : errno;
+        } else {
+            error = ::link(from.constData(), target.constData()) == 0 ? 0 : errno;
+        }
+        if (error == 0) {
+            if (!replace) {
+                ::unlink(from.constData());
+            }
+            freshName_.clear();
+        }
+    }
+    return error;
+}
+
+namespace {
+
+bool sameFile(const struct stat& a, const QString& path) {
+    struct stat b {};
+    return ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// A file under a fresh name, made by this user, that no running program holds locked.
+bool isDeadNewFile(const QString& path) {
+    const Descriptor fd(::open(QFile::encodeName(path).constData(),
+                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    return fd.valid() && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+           info.st_uid == ::geteuid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
+// A second name of name or name~, under the backup link names of an older version.
+bool isOldBackupLink(const QDir& folder, const QString& entry) {
+    static const QRegularExpression link(QStringLiteral("^(.+)~\\.\\d+\\.\\d+$"));
+    const QRegularExpressionMatch match = link.match(entry);
+    struct stat info {};
+    if (!match.hasMatch() ||
+        ::lstat(QFile::encodeName(folder.filePath(entry)).constData(), &info) != 0 ||
+        !S_ISREG(info.st_mode) || info.st_nlink < 2) {
+        return false;
+    }
+    const QString base = folder.filePath(match.captured(1));
+    return sameFile(info, base) || sameFile(info, base + QLatin1Char('~'));
+}
+
+}  // namespace
+
+void removeLeftovers(const QString& folder) {
+    const QDir dir(folder);
+    const QStringList entries =
+        dir.entryList({QStringLiteral(".tstwriter-*.tmp"), QStringLiteral("*~.*.*")},
+                      QDir::Files | QDir::Hidden | QDir::System);
+    bool removed = false;
+    for (const QString& entry : entries) {
+        const QString path = dir.filePath(entry);
+        if ((isFreshName(entry) && isDeadNewFile(path)) || isOldBackupLink(dir, entry)) {
+            removed = ::unlink(QFile::encodeName(path).constData()) == 0 || removed;
+        }
+    }
+    if (removed) {
+        syncFolder(folder);
+    }
+}
 
 }  // namespace questionfile::disk

@@ -64,4 +64,48 @@ int linkThenRename(const QByteArray& from, const QString& to);
 // The path by which a link can give a name to the file open at fd.
 QByteArray openFilePath(int fd);
 
+// A new file in a folder, on its way to its real name: made without a name where the file
+// system can (a kill then leaves nothing behind), else under a fresh name. It is locked while
+// it is open, so that a leftover of a killed run (unlocked, under a fresh name) is told from a
+// file that another run is still writing. Removed unless it was given its name.
+class NewFile {
+public:
+    // Mode as for open(2); errno tells why the file is not valid.
+    NewFile(const QString& folder, unsigned mode);
+    ~NewFile();
+    NewFile(NewFile&&) noexcept = default;
+    NewFile& operator=(NewFile&&) noexcept = default;
+
+    bool valid() const { return fd_.valid(); }
+    int fd() const { return fd_.get(); }
+
+    // Writes all of bytes and syncs them: false when they are not all on disk.
+    bool fill(QByteArrayView bytes);
+
+    // Gives the file the name to, replacing what has it (replace) or only where nothing has
+    // (a journal's name). 0 when done, else the errno. The descriptor stays open and locked.
+    int name(const QString& to, bool replace);
+
+    // Hands the descriptor over, for a file that stays open under its name.
+    Descriptor release() { return std::move(fd_); }
+
+private:
+    Descriptor fd_;
+    QString freshName_;  // empty for a file without a name, and once named
+};
+
+// Where new files get no name until they are whole; a test turns it off to see what a file
+// system without it (FAT, exFAT) leaves.
+void setNamelessFiles(bool allowed);
+
+// Removes what a killed run of the program left in folder: files under a fresh name that no
+// running program holds, and backup links of an older version (name~.pid.n) that are a second
+// name of name or name~.
+void removeLeftovers(const QString& folder);
+
+// A moment at which a test may stop the program, to see what a kill there leaves. The hook
+// is empty in the program.
+void reached(const char* moment);
+void setMomentHook(void (*hook)(const char* moment));
+
 }  // namespace questionfile::disk
