@@ -242,7 +242,7 @@ TEST_P(BadTextTest, WhatAFieldShowsIsWhatTheFileGets) {
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[1].options.size(), 6);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(filemodel::sameBytes(fileBytes(file), filemodel::fileBytes(questions)));
+    EXPECT_TRUE(filemodel::sameBytes(filebytes::readBytes(file), filemodel::fileBytes(questions)));
 }
 
 void PrintTo(const BadText& text, std::ostream* os) { *os << text.name; }

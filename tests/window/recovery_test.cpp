@@ -54,9 +54,8 @@ questionfile::ReadJournal theJournal() {
         ADD_FAILURE() << "journals: " << names.join(QLatin1Char(' ')).toStdString();
         return {};
     }
-    QFile file(QDir(RecoveryJournal::folder()).filePath(names.front()));
-    return questionfile::readJournal(file.open(QIODevice::ReadOnly) ? file.readAll()
-                                                                    : QByteArray());
+    return questionfile::readJournal(
+        filebytes::readBytes(QDir(RecoveryJournal::folder()).filePath(names.front())));
 }
 
 class RecoveryTest : public WindowTest {
@@ -188,12 +187,12 @@ TEST_P(RecoveredRunTest, GoesOnWhereItStoppedAndEndsInTheRightFile) {
     switch (GetParam().ending) {
         case Ending::AnotherQuestionThenNo:
             makeQuestion(third, false);
-            EXPECT_EQ(fileBytes(file), firstBytes + secondBytes() + thirdBytes);
+            EXPECT_EQ(filebytes::readBytes(file), firstBytes + secondBytes() + thirdBytes);
             break;
         case Ending::CloseWithYes:
             host.answerMessage(TModalResult::mrYes);
             form->close();
-            EXPECT_EQ(fileBytes(file), firstBytes + secondBytes());
+            EXPECT_EQ(filebytes::readBytes(file), firstBytes + secondBytes());
             break;
         case Ending::CloseWithNo:
             host.answerMessage(TModalResult::mrNo);
@@ -226,7 +225,7 @@ TEST_F(RecoveryTest, TheRecoveredRunKeepsEveryNewQuestionInTheJournal) {
     EXPECT_EQ(host.messages().front().text, recoveryText(3, file));
     host.answerMessage(TModalResult::mrYes);
     form->close();
-    EXPECT_EQ(fileBytes(file), firstBytes + secondBytes() + thirdBytes);
+    EXPECT_EQ(filebytes::readBytes(file), firstBytes + secondBytes() + thirdBytes);
 }
 
 TEST_F(RecoveryTest, NoRemovesTheJournalAndTheStartPageIsShownAsAlways) {
@@ -282,9 +281,7 @@ TEST_F(RecoveryTest, OneRunIsOfferedAtEachStartTheOldestFirst) {
 // A home where the state folder cannot be made (here a file stands in its
 // way, which stops root too): the run goes on, and the author is told once.
 TEST_F(RecoveryTest, AJournalThatCannotBeKeptIsSaidOnceAndTheRunGoesOn) {
-    QFile blocker(path(QStringLiteral("state")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    filebytes::writeBytes(path(QStringLiteral("state")), QByteArray());
     qputenv("XDG_STATE_HOME", QFile::encodeName(path(QStringLiteral("state/inside"))));
     const QString file = path(QStringLiteral("q.tst"));
     chooseFile(file);
@@ -306,7 +303,7 @@ TEST_F(RecoveryTest, AJournalThatCannotBeKeptIsSaidOnceAndTheRunGoesOn) {
                              "Если программа завершится до записи файла вопросов, вопросы этого "
                              "запуска будут потеряны.")
                   .arg(RecoveryJournal::folder()));
-    EXPECT_EQ(fileBytes(file), firstBytes + thirdBytes);
+    EXPECT_EQ(filebytes::readBytes(file), firstBytes + thirdBytes);
     EXPECT_TRUE(host.scriptUsedUp());
 }
 
