@@ -52,6 +52,12 @@ questionfile::ReadJournal theJournal() {
                                                                     : QByteArray());
 }
 
+// The journal of a run that is over goes once the window has closed and the
+// handler that closed it has returned.
+bool journalsGoneOnceClosed() {
+    return QTest::qWaitFor([] { return journals().isEmpty(); });
+}
+
 class RecoveryTest : public WindowTest {
 protected:
     QByteArray secondBytes() const {
@@ -113,7 +119,7 @@ TEST_F(RecoveryTest, TheJournalHoldsTheBufferOnceEachQuestionIsComplete) {
     host.messageFallback = nullptr;
     host.answerMessage(TModalResult::mrNo);  // not to be saved
     form->close();
-    EXPECT_TRUE(journals().isEmpty()) << "the author declined them";
+    EXPECT_TRUE(journalsGoneOnceClosed()) << "the author declined them";
     EXPECT_FALSE(QFile::exists(file));
 }
 
@@ -167,7 +173,7 @@ TEST_P(RecoveredRunTest, GoesOnWhereItStoppedAndEndsInTheRightFile) {
             break;
     }
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(journals().isEmpty()) << "written or declined: nothing left to offer";
+    EXPECT_TRUE(journalsGoneOnceClosed()) << "written or declined: nothing left to offer";
     EXPECT_TRUE(host.scriptUsedUp());
 }
 
@@ -273,6 +279,73 @@ TEST_F(RecoveryTest, AJournalThatCannotBeKeptIsSaidOnceAndTheRunGoesOn) {
                   .arg(RecoveryJournal::folder()));
     EXPECT_EQ(fileBytes(file), firstBytes + thirdBytes);
     EXPECT_TRUE(host.scriptUsedUp());
+}
+
+// The last press writes the file and closes the window; the journal is still
+// there when it returns, and goes afterwards: at the next turn of the event
+// loop, or as the window goes should the loop have ended first.
+class JournalAfterCloseTest : public RecoveryTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JournalAfterCloseTest, GoesOnlyOnceTheFileIsInPlaceAndTheWindowHasClosed) {
+    const bool loopEndsFirst = GetParam();
+    const QString file = path(QStringLiteral("q.tst"));
+    chooseFile(file);
+    makeQuestion(first, true);
+    makeQuestion(third, false);
+
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(fileBytes(file), firstBytes + thirdBytes);
+    EXPECT_EQ(theJournal().contents.questions, 2) << "not removed during the last press";
+    if (loopEndsFirst) {
+        form.reset();
+        EXPECT_TRUE(journals().isEmpty());
+    } else {
+        EXPECT_TRUE(journalsGoneOnceClosed());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, JournalAfterCloseTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "LoopEndsFirst" : "LoopGoesOn");
+});
+
+// A journal changed by hand may hold a character the question file cannot
+// hold: the run is not taken, and it stays on disk as it was.
+TEST_F(RecoveryTest, ARecoveredLineTheFileCannotHoldLeavesTheRunOnDisk) {
+    const QString file = path(QStringLiteral("q.tst"));
+    {
+        RecoveryJournal edited;
+        ASSERT_TRUE(
+            edited.addQuestion(file,
+                               {QStringLiteral("日本"), QStringLiteral("."), QStringLiteral("a"),
+                                QStringLiteral(",0"), QStringLiteral("b"), QStringLiteral(".1")},
+                               QString()));
+    }
+    const QByteArray before = [] {
+        QFile journal(QDir(RecoveryJournal::folder()).filePath(journals().value(0)));
+        return journal.open(QIODevice::ReadOnly) ? journal.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+    form.reset();
+    host = ScriptedDialogHost();
+    host.answerMessage(TModalResult::mrYes);  // to bring the run back
+    host.answerMessage(TModalResult::mrOk);   // the error
+    form = CreateForm<TForm1>(host);
+    ASSERT_TRUE(showAndActivate(form.get()));
+
+    ASSERT_EQ(host.messages().size(), 2u);
+    const MessageRequest& error = host.messages().back();
+    EXPECT_EQ(error.kind, TMsgDlgType::mtError);
+    EXPECT_TRUE(error.text.startsWith(
+        QStringLiteral("Вопросы прошлого запуска содержат символы, которые нельзя записать в "
+                       "файл вопросов. Они остаются в файле \"")))
+        << error.text.toStdString();
+    EXPECT_TRUE(form->Button1->isVisible()) << "the start page, as always";
+    EXPECT_EQ(form->BitBtn1->Tag(), unit1::stepNone);
+    EXPECT_EQ(form->Memo2.lineCount(), 0);
+    form.reset();
+    QFile journal(QDir(RecoveryJournal::folder()).filePath(journals().value(0)));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    EXPECT_EQ(journal.readAll(), before);
 }
 
 }  // namespace
