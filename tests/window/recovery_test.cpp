@@ -58,6 +58,12 @@ questionfile::ReadJournal theJournal() {
         filebytes::readBytes(QDir(RecoveryJournal::folder()).filePath(names.front())));
 }
 
+// The journal of a run that is over goes once the window has closed and the
+// handler that closed it has returned.
+bool journalsGoneOnceClosed() {
+    return QTest::qWaitFor([] { return journals().isEmpty(); });
+}
+
 class RecoveryTest : public WindowTest {
 protected:
     QByteArray secondBytes() const {
@@ -147,7 +153,7 @@ TEST_F(RecoveryTest, TheJournalHoldsTheBufferOnceEachQuestionIsComplete) {
     host.messageFallback = nullptr;
     host.answerMessage(TModalResult::mrNo);  // not to be saved
     form->close();
-    EXPECT_TRUE(journals().isEmpty()) << "the author declined them";
+    EXPECT_TRUE(journalsGoneOnceClosed()) << "the author declined them";
     EXPECT_FALSE(QFile::exists(file));
 }
 
@@ -201,7 +207,7 @@ TEST_P(RecoveredRunTest, GoesOnWhereItStoppedAndEndsInTheRightFile) {
             break;
     }
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(journals().isEmpty()) << "written or declined: nothing left to offer";
+    EXPECT_TRUE(journalsGoneOnceClosed()) << "written or declined: nothing left to offer";
     EXPECT_TRUE(host.scriptUsedUp());
 }
 
@@ -388,7 +394,7 @@ TEST_F(RecoveryTest, ADamagedJournalGivesItsWholeQuestionsAndSaysTheRestWasDamag
     leaveRunUnwritten(file);
     const QString name = journals().front();
     const QString journal = QDir(RecoveryJournal::folder()).filePath(name);
-    QByteArray bytes = fileBytes(journal);
+    QByteArray bytes = filebytes::readBytes(journal);
     bytes.append("damage\n");
     QFile damaged(journal);
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
@@ -405,10 +411,10 @@ TEST_F(RecoveryTest, ADamagedJournalGivesItsWholeQuestionsAndSaysTheRestWasDamag
                   QStringLiteral(" Остальная часть файла восстановления повреждена; он сохранён "
                                  "в \"%1\".")
                       .arg(copy));
-    EXPECT_EQ(fileBytes(copy), bytes);
+    EXPECT_EQ(filebytes::readBytes(copy), bytes);
     host.answerMessage(TModalResult::mrYes);
     form->close();
-    EXPECT_EQ(fileBytes(file), firstBytes + secondBytes());
+    EXPECT_EQ(filebytes::readBytes(file), firstBytes + secondBytes());
 }
 
 TEST_F(RecoveryTest, AJournalThatCannotBeReadIsSetAsideWithAMessageAndTheNextIsOffered) {
@@ -431,6 +437,70 @@ TEST_F(RecoveryTest, AJournalThatCannotBeReadIsSetAsideWithAMessageAndTheNextIsO
                   .arg(planted, QDir(RecoveryJournal::folder())
                                     .filePath(QStringLiteral("damaged/00000000-0.journal"))));
     EXPECT_EQ(host.messages()[1].text, recoveryText(2, file));
+}
+
+// The last press writes the file and closes the window; the journal is still
+// there when it returns, and goes afterwards: at the next turn of the event
+// loop, or as the window goes should the loop have ended first.
+class JournalAfterCloseTest : public RecoveryTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JournalAfterCloseTest, GoesOnlyOnceTheFileIsInPlaceAndTheWindowHasClosed) {
+    const bool loopEndsFirst = GetParam();
+    const QString file = path(QStringLiteral("q.tst"));
+    chooseFile(file);
+    makeQuestion(first, true);
+    makeQuestion(third, false);
+
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(filebytes::readBytes(file), firstBytes + thirdBytes);
+    EXPECT_EQ(theJournal().contents.questions, 2) << "not removed during the last press";
+    if (loopEndsFirst) {
+        form.reset();
+        EXPECT_TRUE(journals().isEmpty());
+    } else {
+        EXPECT_TRUE(journalsGoneOnceClosed());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, JournalAfterCloseTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "LoopEndsFirst" : "LoopGoesOn");
+});
+
+// A journal changed by hand may hold a character the question file cannot
+// hold: the run is not taken, and it stays on disk as it was.
+TEST_F(RecoveryTest, ARecoveredLineTheFileCannotHoldLeavesTheRunOnDisk) {
+    const QString file = path(QStringLiteral("q.tst"));
+    {
+        RecoveryJournal edited;
+        ASSERT_TRUE(
+            edited.addQuestion(file,
+                               {QStringLiteral("日本"), QStringLiteral("."), QStringLiteral("a"),
+                                QStringLiteral(",0"), QStringLiteral("b"), QStringLiteral(".1")},
+                               QString()));
+    }
+    const QByteArray before =
+        filebytes::readBytes(QDir(RecoveryJournal::folder()).filePath(journals().value(0)));
+    ASSERT_FALSE(before.isEmpty());
+    form.reset();
+    host = ScriptedDialogHost();
+    host.answerMessage(TModalResult::mrYes);  // to bring the run back
+    host.answerMessage(TModalResult::mrOk);   // the error
+    form = CreateForm<TForm1>(host);
+    ASSERT_TRUE(showAndActivate(form.get()));
+
+    ASSERT_EQ(host.messages().size(), 2u);
+    const MessageRequest& error = host.messages().back();
+    EXPECT_EQ(error.kind, TMsgDlgType::mtError);
+    EXPECT_TRUE(error.text.startsWith(
+        QStringLiteral("Вопросы прошлого запуска содержат символы, которые нельзя записать в "
+                       "файл вопросов. Они остаются в файле \"")))
+        << error.text.toStdString();
+    EXPECT_TRUE(form->Button1->isVisible()) << "the start page, as always";
+    EXPECT_EQ(form->BitBtn1->Tag(), unit1::stepNone);
+    EXPECT_EQ(form->Memo2.lineCount(), 0);
+    form.reset();
+    EXPECT_EQ(filebytes::readBytes(QDir(RecoveryJournal::folder()).filePath(journals().value(0))),
+              before);
 }
 
 }  // namespace
