@@ -1,6 +1,7 @@
 // A run killed at any moment: the question file holds the old content whole
 // or the new content whole, and the journal brings back the complete
 // questions, never part of one.
+#include "questionfile/disk.h"
 #include "questionfile/journal.h"
 #include "questionfile/writer.h"
 
@@ -12,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -63,6 +66,7 @@ struct Timing {
         }
     }
     timing.journalled = std::chrono::steady_clock::now() - start;
+    journal.markWriting(target, *questionfile::questionFileBytes(runLines(questionCount)));
     if (!questionfile::writeQuestionFile(target, runLines(questionCount)).ok) {
         ::_exit(3);
     }
@@ -198,5 +202,87 @@ TEST_F(KillTest, AtAnyMomentTheFileIsWholeAndTheJournalHoldsTheCompleteQuestions
     EXPECT_GT(inTheWrite, 0);
     EXPECT_GT(replaced, 0);
 }
+
+// The moment at which the run of a child is killed: the n-th time it reaches it.
+const char* killMoment = nullptr;
+int killOccurrence = 0;
+
+void killAtMoment(const char* moment) {
+    if (std::strcmp(moment, killMoment) == 0 && --killOccurrence == 0) {
+        ::raise(SIGKILL);
+    }
+}
+
+// A kill at a chosen moment of the journal or the write.
+struct MomentCase {
+    const char* name;
+    const char* moment;
+    int occurrence;
+    bool nameless;  // new files get no name until they are whole (ext4; not FAT)
+    int offered;    // the questions the next start offers
+    bool replaced;  // the new file is in place
+};
+
+void PrintTo(const MomentCase& c, std::ostream* os) { *os << c.name; }
+
+class KillAtMomentTest : public KillTest, public ::testing::WithParamInterface<MomentCase> {};
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+TEST_P(KillAtMomentTest, LeavesTheFileWholeAndNothingThatTheNextStartOrWriteKeeps) {
+    const MomentCase& c = GetParam();
+    freshScene();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        killMoment = c.moment;
+        killOccurrence = c.occurrence;
+        questionfile::disk::setNamelessFiles(c.nameless);
+        questionfile::disk::setMomentHook(killAtMoment);
+        const int report = ::open("/dev/null", O_WRONLY);
+        makeRun(target, report);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the moment came";
+
+    const QByteArray written = *questionfile::questionFileBytes(runLines(questionCount));
+    EXPECT_EQ(readBytes(target), c.replaced ? written : oldBytes);
+    std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
+    EXPECT_EQ(found ? found->contents.questions : 0, c.offered);
+    if (found) {
+        EXPECT_EQ(found->contents.lines, runLines(c.offered));
+    }
+    for (const QString& entry : entriesOf(RecoveryJournal::folder())) {
+        EXPECT_TRUE(entry.endsWith(u".journal") && found && found->journal.path().endsWith(entry))
+            << "left in the state folder: " << entry.toStdString();
+    }
+    if (c.replaced) {
+        EXPECT_EQ(readBytes(target + QLatin1Char('~')), oldBytes) << "the backup is the old file";
+    }
+    // The next write to the folder leaves the file, its backup, and nothing else.
+    ASSERT_TRUE(questionfile::writeQuestionFile(target, runLines(questionCount)).ok);
+    EXPECT_EQ(entriesOf(dir.path()), QStringList({u"run.tst"_qs, u"run.tst~"_qs}));
+    EXPECT_EQ(readBytes(target + QLatin1Char('~')), c.replaced ? written : oldBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, KillAtMomentTest,
+    ::testing::Values(
+        MomentCase{"FirstQuestionBeforeItsSync", "new file written", 1, true, 0, false},
+        MomentCase{"FirstQuestionBeforeItsSyncWithoutNamelessFiles", "new file written", 1, false,
+                   1, false},
+        MomentCase{"FirstQuestionBeforeItsName", "journal whole", 1, true, 0, false},
+        MomentCase{"NewFileWrittenWithoutNamelessFiles", "new file written", 2, false, 60, false},
+        MomentCase{"BackupLinkedBeforeItsRename", "linked", 1, true, 60, false},
+        MomentCase{"NewFileLinkedBeforeItsRename", "linked", 2, true, 60, false},
+        MomentCase{"BackedUpWithoutNamelessFiles", "backed up", 1, false, 60, false},
+        MomentCase{"RenamedBeforeTheJournalWent", "renamed", 1, true, 0, true},
+        MomentCase{"RenamedBeforeTheJournalWentWithoutNamelessFiles", "renamed", 1, false, 0,
+                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
