@@ -250,7 +250,7 @@ TEST_P(KillAtMomentTest, LeavesTheFileWholeAndNothingThatTheNextStartOrWriteKeep
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the moment came";
 
     const QByteArray written = *questionfile::questionFileBytes(runLines(questionCount));
-    EXPECT_EQ(readBytes(target), c.replaced ? written : oldBytes);
+    EXPECT_EQ(filebytes::readBytes(target), c.replaced ? written : oldBytes);
     std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
     EXPECT_EQ(found ? found->contents.questions : 0, c.offered);
     if (found) {
@@ -261,12 +261,13 @@ TEST_P(KillAtMomentTest, LeavesTheFileWholeAndNothingThatTheNextStartOrWriteKeep
             << "left in the state folder: " << entry.toStdString();
     }
     if (c.replaced) {
-        EXPECT_EQ(readBytes(target + QLatin1Char('~')), oldBytes) << "the backup is the old file";
+        EXPECT_EQ(filebytes::readBytes(target + QLatin1Char('~')), oldBytes)
+            << "the backup is the old file";
     }
     // The next write to the folder leaves the file, its backup, and nothing else.
     ASSERT_TRUE(questionfile::writeQuestionFile(target, runLines(questionCount)).ok);
     EXPECT_EQ(entriesOf(dir.path()), QStringList({u"run.tst"_qs, u"run.tst~"_qs}));
-    EXPECT_EQ(readBytes(target + QLatin1Char('~')), c.replaced ? written : oldBytes);
+    EXPECT_EQ(filebytes::readBytes(target + QLatin1Char('~')), c.replaced ? written : oldBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -388,7 +388,7 @@ TEST_F(RecoveryTest, ADamagedJournalGivesItsWholeQuestionsAndSaysTheRestWasDamag
     leaveRunUnwritten(file);
     const QString name = journals().front();
     const QString journal = QDir(RecoveryJournal::folder()).filePath(name);
-    QByteArray bytes = fileBytes(journal);
+    QByteArray bytes = filebytes::readBytes(journal);
     bytes.append("damage\n");
     QFile damaged(journal);
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
@@ -405,10 +405,10 @@ TEST_F(RecoveryTest, ADamagedJournalGivesItsWholeQuestionsAndSaysTheRestWasDamag
                   QStringLiteral(" Остальная часть файла восстановления повреждена; он сохранён "
                                  "в \"%1\".")
                       .arg(copy));
-    EXPECT_EQ(fileBytes(copy), bytes);
+    EXPECT_EQ(filebytes::readBytes(copy), bytes);
     host.answerMessage(TModalResult::mrYes);
     form->close();
-    EXPECT_EQ(fileBytes(file), firstBytes + secondBytes());
+    EXPECT_EQ(filebytes::readBytes(file), firstBytes + secondBytes());
 }
 
 TEST_F(RecoveryTest, AJournalThatCannotBeReadIsSetAsideWithAMessageAndTheNextIsOffered) {
