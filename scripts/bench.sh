@@ -7,7 +7,7 @@
 # of scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
+source scripts/setup.sh tests
 
 cmake --preset bench
 cmake --build build/bench --target bench_start bench_press bench_lines bench_paste bench_write bench_preview bench_reader bench_convert

@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LocaleCase{"C.UTF-8", "1 question, 1 error, 0 warnings",
                                  "error: the line ends with LF alone, not CR LF", "Exit codes:"},
                       LocaleCase{"ru_RU.UTF-8", "1 вопрос, 1 ошибка, 0 предупреждений",
-                                 "ошибка: строка заканчивается одним LF, а не CR LF", "Коды выхода:"}),
+                                 "ошибка: строка заканчивается одним LF, а не CR LF",
+                                 "Коды выхода:"}),
     [](const auto& info) {
         return std::string(info.param.locale).substr(0, 2) == "ru" ? std::string("Russian")
                                                                    : std::string("C");

@@ -102,11 +102,13 @@ TEST_P(RandomRunTest, EveryFileHoldsExactlyTheQuestionsMade) {
         std::vector<filemodel::Question> expected;
         std::transform(plan.questions.begin(), plan.questions.end(), std::back_inserter(expected),
                        expectedQuestion);
-        EXPECT_TRUE(filemodel::sameBytes(fileBytes(file), filemodel::fileBytes(expected)));
+        EXPECT_TRUE(
+            filemodel::sameBytes(filebytes::readBytes(file), filemodel::fileBytes(expected)));
         // The file reads back to exactly the questions made.
         std::vector<questionfile::Question> made;
         std::transform(expected.begin(), expected.end(), std::back_inserter(made), asRead);
-        const questionfile::ReadResult back = questionfile::readQuestionFile(fileBytes(file));
+        const questionfile::ReadResult back =
+            questionfile::readQuestionFile(filebytes::readBytes(file));
         EXPECT_TRUE(back.questions == made) << "the file reads back to other questions";
         EXPECT_FALSE(back.hasErrors());
         EXPECT_TRUE(checkPasses(file));
