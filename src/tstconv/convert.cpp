@@ -75,6 +75,12 @@ QString reportLine(int number, const QString& name, const QString& text, const Q
 
 // The characters of text that no field of the window takes, named.
 QString refusedCharacters(const QString& text, bool lineBreaks) {
+    const bool allTaken = std::all_of(text.begin(), text.end(), [&](QChar c) {
+        return (lineBreaks && c == u'\n') || codepage::isFieldCharacter(c.unicode());
+    });
+    if (allTaken) {
+        return QString();
+    }
     QStringList named;
     QSet<char32_t> seen;
     for (const char32_t c : text.toUcs4()) {

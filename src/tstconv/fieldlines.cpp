@@ -18,16 +18,20 @@ FieldLines::FieldLines() {
     const questionlayout::Field field = questionlayout::questionField();
     width_ = field.width;
     const QFontMetricsF metrics(field.font);
-    // One character a byte; a byte without one (0x98) holds a character
-    // that no text reaching here can have.
-    for (int b = 0x80; b < 0x100; ++b) {
-        const QString decoded = codepage::decode(QByteArray(1, static_cast<char>(b)));
-        upper_ += decoded.size() == 1 ? decoded.at(0) : QChar(QChar::ReplacementCharacter);
-    }
+    // Every character of Windows-1251, from the code page's own decoding of
+    // its bytes (0x98 has none).
     for (int b = 0x20; b < 0x100; ++b) {
-        const QChar c = b < 0x80 ? QChar(b) : upper_.at(b - 0x80);
-        if (c != QChar::ReplacementCharacter && codepage::isFieldCharacter(c.unicode())) {
-            advance_[static_cast<size_t>(b)] = static_cast<float>(metrics.horizontalAdvance(c));
+        const QString decoded = codepage::decode(QByteArray(1, static_cast<char>(b)));
+        if (decoded.size() != 1 || !codepage::isFieldCharacter(decoded.at(0).unicode())) {
+            continue;
+        }
+        const QChar c = decoded.at(0);
+        const auto advance = static_cast<float>(metrics.horizontalAdvance(c));
+        if (c.unicode() < advance_.size()) {
+            advance_[c.unicode()] = advance;
+        } else {
+            others_ += c;
+            otherAdvances_.push_back(advance);
         }
     }
 }
@@ -35,16 +39,16 @@ FieldLines::FieldLines() {
 bool FieldLines::surelyFits(QStringView text) const {
     qreal sum = 0;
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        qsizetype index = u < 0x80 ? u : -1;
-        if (index < 0) {
-            const qsizetype at = upper_.indexOf(c);
-            index = at < 0 ? -1 : 0x80 + at;
+        float advance = 0;
+        if (c.unicode() < advance_.size()) {
+            advance = advance_[c.unicode()];
+        } else if (const qsizetype at = others_.indexOf(c); at >= 0) {
+            advance = otherAdvances_[static_cast<size_t>(at)];
         }
-        if (index < 0 || advance_[static_cast<size_t>(index)] <= 0) {
+        if (advance <= 0) {
             return false;
         }
-        sum += advance_[static_cast<size_t>(index)];
+        sum += advance;
         if (sum > width_ - margin) {
             return false;
         }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 // The question field's lines for many texts, as questionlayout gives them,
 // without laying out what cannot wrap: text layout shapes every character and
