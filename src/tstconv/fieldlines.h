@@ -29,8 +29,12 @@ private:
     // may not, or where a character has no width of the table.
     bool surelyFits(QStringView text) const;
 
-    std::array<float, 256> advance_{};  // by Latin-1 or Windows-1251 character, 0: unknown
-    QString upper_;                     // the characters of bytes 0x80-0xFF
+    // The advance of each character below U+0500 (Latin and Cyrillic), 0 for
+    // one that no field takes; the few others of Windows-1251 (dashes,
+    // quotes, the numero sign) in a short list.
+    std::array<float, 0x500> advance_{};
+    QString others_;
+    std::vector<float> otherAdvances_;
     qreal width_ = 0;
 };
 
