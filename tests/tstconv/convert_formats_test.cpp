@@ -283,6 +283,44 @@ TEST(QtiPackage, ReadsAMatchCorrectItemOfAnotherTool) {
                                        {QStringLiteral("Do not leave it."), 1}}));
 }
 
+// Scoring written out as rules with mapResponse, as some tools write it.
+TEST(QtiPackage, ReadsAnItemScoredByWrittenOutMapResponse) {
+    const QByteArray manifest =
+        "<manifest xmlns=\"http://www.imsglobal.org/xsd/imscp_v1p1\" "
+        "identifier=\"m\"><organizations/><resources>"
+        "<resource identifier=\"r\" type=\"imsqti_item_xmlv2p1\" href=\"i.xml\"><file "
+        "href=\"i.xml\"/></resource>"
+        "</resources></manifest>";
+    const QByteArray item =
+        "<assessmentItem xmlns=\"http://www.imsglobal.org/xsd/imsqti_v2p1\" identifier=\"i\" "
+        "title=\"t\" "
+        "adaptive=\"false\" timeDependent=\"false\"><responseDeclaration identifier=\"R\" "
+        "cardinality=\"single\" "
+        "baseType=\"identifier\"><mapping defaultValue=\"-1\"><mapEntry mapKey=\"a\" "
+        "mappedValue=\"4\"/>"
+        "</mapping></responseDeclaration><itemBody><choiceInteraction responseIdentifier=\"R\" "
+        "maxChoices=\"1\">"
+        "<simpleChoice identifier=\"a\">да</simpleChoice><simpleChoice "
+        "identifier=\"b\">нет</simpleChoice>"
+        "</choiceInteraction></"
+        "itemBody><responseProcessing><responseCondition><responseIf><isNull><variable "
+        "identifier=\"R\"/></isNull><setOutcomeValue identifier=\"SCORE\"><baseValue "
+        "baseType=\"float\">0</baseValue>"
+        "</setOutcomeValue></responseIf><responseElse><setOutcomeValue "
+        "identifier=\"SCORE\"><mapResponse "
+        "identifier=\"R\"/></setOutcomeValue></responseElse></responseCondition></"
+        "responseProcessing></assessmentItem>";
+    QString error;
+    const auto package = formats::writeZip(
+        {{QStringLiteral("imsmanifest.xml"), manifest}, {QStringLiteral("i.xml"), item}}, &error);
+    ASSERT_TRUE(package);
+    const formats::Reading reading = formats::readQti(*package);
+    ASSERT_EQ(reading.items.size(), 1u);
+    EXPECT_TRUE(reading.items[0].refusal.isEmpty()) << reading.items[0].refusal.toStdString();
+    EXPECT_EQ(reading.items[0].options,
+              (std::vector<ItemOption>{{QStringLiteral("да"), 4}, {QStringLiteral("нет"), -1}}));
+}
+
 // A stored zip whose central directory claims another size than its data.
 QByteArray withClaimedSize(QByteArray zip, quint32 size) {
     const qsizetype central = zip.indexOf("PK\x01\x02");

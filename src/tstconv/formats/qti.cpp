@@ -125,9 +125,28 @@ private:
             body();
         } else if (name == u"responseProcessing") {
             template_ = xml_.attributes().value(QLatin1String("template")).toString();
-            xml_.skipCurrentElement();
+            processing();
         } else {
             xml_.skipCurrentElement();
+        }
+    }
+
+    // Rules written out instead of a template: a score set by mapResponse is
+    // the mapped value, as map_response gives it.
+    void processing() {
+        int depth = 1;
+        bool maps = false;
+        while (depth > 0 && !xml_.atEnd()) {
+            const auto token = xml_.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                maps = maps || xml_.name() == u"mapResponse";
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            }
+        }
+        if (template_.isEmpty() && maps) {
+            template_ = QStringLiteral("map_response");
         }
     }
 
