@@ -64,26 +64,48 @@ QStringList FieldLines::lines(const QString& text) const {
 }
 
 QString FieldLines::text(const QStringList& lines) const {
+    // The field broke between two lines only where the next word did not fit.
+    const auto mayBeWrapped = [&](qsizetype k) {
+        const QString& next = lines.at(k);
+        const qsizetype blank = next.indexOf(u' ');
+        return !surelyFits(lines.at(k - 1) + (blank < 0 ? next : next.left(blank)));
+    };
     QStringList paragraphs;
     QStringList shown;  // the displayed lines of the paragraph so far
-    for (const QString& line : lines) {
-        if (!shown.isEmpty()) {
-            // The field broke there only where the next word did not fit.
-            const qsizetype blank = line.indexOf(u' ');
-            const bool separate = surelyFits(shown.last() + (blank < 0 ? line : line.left(blank)));
-            if (!separate) {
-                const QString joined = paragraphs.last() + line;
-                QStringList expected = shown;
-                expected << line;
-                if (questionlayout::lines(joined) == expected) {
-                    paragraphs.last() = joined;
-                    shown = expected;
-                    continue;
-                }
-            }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (shown.isEmpty() || !mayBeWrapped(i)) {
+            paragraphs << lines.at(i);
+            shown = QStringList{lines.at(i)};
+            continue;
         }
-        paragraphs << line;
-        shown = QStringList{line};
+        // Most wrapped paragraphs come whole: the run of lines that may be
+        // wrapped is laid out once, and only where that fails line by line.
+        qsizetype end = i + 1;
+        while (end < lines.size() && mayBeWrapped(end)) {
+            ++end;
+        }
+        QString joined = paragraphs.last();
+        QStringList expected = shown;
+        for (qsizetype k = i; k < end; ++k) {
+            joined += lines.at(k);
+            expected << lines.at(k);
+        }
+        if (end - i > 1 && questionlayout::lines(joined) == expected) {
+            paragraphs.last() = joined;
+            shown = expected;
+            i = end - 1;
+            continue;
+        }
+        joined = paragraphs.last() + lines.at(i);
+        expected = shown;
+        expected << lines.at(i);
+        if (questionlayout::lines(joined) == expected) {
+            paragraphs.last() = joined;
+            shown = expected;
+        } else {
+            paragraphs << lines.at(i);
+            shown = QStringList{lines.at(i)};
+        }
     }
     QString text = paragraphs.join(QLatin1Char('\n'));
     // A last empty line stands for a line break after the text.
