@@ -113,12 +113,12 @@ public:
 private:
     void append(QChar c, bool escaped) {
         chars_.append(c);
-        escaped_.push_back(escaped);
+        escaped_.push_back(escaped ? 1 : 0);
     }
     bool isBlank(qsizetype i) const { return !escaped_[i] && chars_.at(i).isSpace(); }
 
     QString chars_;
-    std::vector<bool> escaped_;
+    std::vector<char> escaped_;  // 1 where a backslash made the character literal
 };
 
 // A text with its optional format prefix: [html] is turned into plain text,
