@@ -134,17 +134,57 @@ std::optional<std::vector<qint32>> scoresAt(const Item& item, double grade) {
     return scores;
 }
 
-// The least scale at which every fraction of these items gives a whole score.
-std::optional<qint64> leastScale(const std::vector<const Item*>& items) {
-    for (qint64 scale = 1; scale <= largestScale; ++scale) {
-        const bool whole = std::all_of(items.begin(), items.end(), [&](const Item* item) {
-            return scoresAt(*item, static_cast<double>(scale)).has_value();
-        });
-        if (whole) {
-            return scale;
+// The least scale (up to largestScale) at which the fraction gives a whole
+// score: the denominator of the first convergent of its continued fraction
+// that is whole within the tolerance. So it takes a few steps whatever the
+// fraction, where trying every scale would take thousands for each option.
+std::optional<qint64> leastScaleOf(double fraction) {
+    const double x = std::fabs(fraction);
+    if (!std::isfinite(x)) {
+        return std::nullopt;
+    }
+    double rest = x;
+    qint64 k = 1;          // the denominator of the convergent
+    qint64 previousK = 0;  // and of the one before
+    for (int step = 0; step < 64; ++step) {
+        if (formats::wholeNumber(x * static_cast<double>(k), static_cast<double>(k))) {
+            return k;
+        }
+        const double part = rest - std::floor(rest);
+        if (part < 1e-15) {
+            return std::nullopt;
+        }
+        rest = 1 / part;
+        const auto a = static_cast<qint64>(std::floor(rest));
+        if (a > largestScale) {
+            return std::nullopt;
+        }
+        const qint64 next = a * k + previousK;
+        previousK = k;
+        k = next;
+        if (k > largestScale) {
+            return std::nullopt;
         }
     }
     return std::nullopt;
+}
+
+// The least scale at which every fraction of these items gives a whole score.
+std::optional<qint64> leastScale(const std::vector<const Item*>& items) {
+    qint64 scale = 1;
+    for (const Item* item : items) {
+        for (const ItemOption& option : item->options) {
+            const std::optional<qint64> own = leastScaleOf(option.value);
+            if (!own) {
+                return std::nullopt;
+            }
+            scale = std::lcm(scale, *own);
+            if (scale > largestScale) {
+                return std::nullopt;
+            }
+        }
+    }
+    return scale;
 }
 
 struct Taken {
@@ -162,13 +202,13 @@ public:
     }
 
     void run(const std::vector<Item>& items) {
-        std::vector<const Item*> unscaled;
+        std::vector<const Item*> unscaled;  // whose scores are not whole at the scale
         for (const Item& item : items) {
             sources_[item.number] = &item;
             take(item, unscaled);
         }
         if (!unscaled.empty()) {
-            const std::optional<qint64> least = leastScale(unscaled);
+            const std::optional<qint64> least = leastScale(scaled_);
             const QString hint =
                 least ? QCoreApplication::translate(
                             "convert", "--scale %1 makes every score of the input whole")
@@ -236,6 +276,7 @@ private:
             scores = scoresAt(item, item.defaultGrade);
         }
         if (!scores) {
+            scaled_.push_back(&item);
             scores = scoresAt(item, static_cast<double>(options_.scale));
         }
         if (!scores) {
@@ -318,6 +359,7 @@ private:
     std::map<int, QStringList> notes_;  // by question number, so the report keeps the input's order
     std::vector<std::pair<int, Taken>> taken_;
     std::map<int, const Item*> sources_;
+    std::vector<const Item*> scaled_;  // the items whose scores come from --scale
 };
 
 // ---------------------------------------------------------------- out of .tst

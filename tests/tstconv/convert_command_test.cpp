@@ -89,6 +89,22 @@ INSTANTIATE_TEST_SUITE_P(
                      "Question 1 \"Q\" (Сколько?): not taken: a score is not whole at --scale 1; "
                      "--scale 2 makes every score of the input whole\n"),
                  1},
+        IntoCase{"TheLeastScaleIsForTheWholeInput",
+                 "a.gift",
+                 "A{=a ~%50%b}\n\nB{=a ~%33.33333%b}",
+                 {QStringLiteral("--scale"), QStringLiteral("2")},
+                 {},
+                 QStringLiteral("Question 2 (B): not taken: a score is not whole at --scale 2; "
+                                "--scale 6 makes every score of the input whole\n"),
+                 1},
+        IntoCase{"NoScaleMakesItWhole",
+                 "a.gift",
+                 "C{=a ~%0.001%b}",
+                 {},
+                 {},
+                 QStringLiteral("Question 1 (C): not taken: a score is not whole at --scale 1; "
+                                "no scale up to 10000 makes every score of the input whole\n"),
+                 1},
         IntoCase{"GiftSkipWritesTheRest",
                  "a.gift",
                  "::Q::Сколько?{=два ~%50%полтора}\n\nЕщё{=a ~b}",
