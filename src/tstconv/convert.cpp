@@ -411,7 +411,8 @@ QString shownPercent(double fraction) {
 }
 
 bool hasOuterBlanks(const QString& text) {
-    return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+    return !text.isEmpty() &&
+           (formats::isTrimmedBlank(text.front()) || formats::isTrimmedBlank(text.back()));
 }
 
 struct LoadedPicture {

@@ -43,14 +43,14 @@ Reading readAiken(const QByteArray& bytes) {
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (QStringView raw : QStringView(normalized).split(u'\n')) {
-        const QString line = raw.trimmed().toString();
+        const QString line = trimmedAsMoodle(raw);
         // As Moodle reads it: a line of fewer than two characters is skipped.
         if (line.size() < 2) {
             continue;
         }
         if (optionPattern().match(line).hasMatch()) {
             open = true;
-            current.options.push_back({line.mid(2).trimmed(), 0});
+            current.options.push_back({trimmedAsMoodle(QStringView(line).sliced(2)), 0});
         } else if (isAnswerLine(line)) {
             const QString letter = line.mid(7).trimmed().left(1);
             const qsizetype right = letter.isEmpty() ? -1 : letter.at(0).unicode() - u'A';
@@ -87,7 +87,7 @@ QString aikenRefusal(const Item& item) {
         return QCoreApplication::translate("convert", "Aiken holds no question without text");
     }
     for (const QString& line : item.text.split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
+        const QString trimmed = trimmedAsMoodle(line);
         if (trimmed.size() < 2 || optionPattern().match(trimmed).hasMatch() ||
             isAnswerLine(trimmed)) {
             return QCoreApplication::translate(

@@ -115,7 +115,7 @@ private:
         chars_.append(c);
         escaped_.push_back(escaped ? 1 : 0);
     }
-    bool isBlank(qsizetype i) const { return !escaped_[i] && chars_.at(i).isSpace(); }
+    bool isBlank(qsizetype i) const { return !escaped_[i] && isTrimmedBlank(chars_.at(i)); }
 
     QString chars_;
     std::vector<char> escaped_;  // 1 where a backslash made the character literal
@@ -136,7 +136,9 @@ QString formattedText(const GiftText& text) {
             body = text.mid(end + 1);
         }
     }
-    const QString plain = body.trimmed().plain();
+    // Moodle trims once more after the escapes are resolved, so an escaped
+    // line break at either end goes too.
+    const QString plain = trimmedAsMoodle(body.plain());
     return format == QLatin1String("html") ? htmlToPlain(plain) : plain;
 }
 
@@ -267,7 +269,7 @@ Reading readGift(const QByteArray& bytes) {
     QStringList block;
     int number = 0;
     auto takeBlock = [&] {
-        const QString joined = block.join(QLatin1Char('\n')).trimmed();
+        const QString joined = trimmedAsMoodle(block.join(QLatin1Char('\n')));
         block.clear();
         if (joined.isEmpty() || joined.startsWith(QLatin1String("$CATEGORY:"))) {
             return;
@@ -278,11 +280,11 @@ Reading readGift(const QByteArray& bytes) {
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (QStringView line : QStringView(normalized).split(u'\n')) {
-        const QStringView trimmed = line.trimmed();
+        const QString trimmed = trimmedAsMoodle(line);
         if (trimmed.isEmpty()) {
             takeBlock();
         } else {
-            block << (trimmed.startsWith(u"//") ? QStringLiteral(" ") : trimmed.toString());
+            block << (trimmed.startsWith(u"//") ? QStringLiteral(" ") : trimmed);
         }
     }
     takeBlock();

@@ -66,7 +66,7 @@ private:
         QString text;
         while (nextChild()) {
             if (xml_.name() == u"text") {
-                text = xml_.readElementText().trimmed();
+                text = trimmedAsMoodle(xml_.readElementText());
             } else if (xml_.name() == u"file" && pictures) {
                 const QString name = xml_.attributes().value(QLatin1String("name")).toString();
                 const QByteArray data = xml_.readElementText().toLatin1();

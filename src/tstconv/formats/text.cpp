@@ -29,6 +29,22 @@ QString htmlToPlain(const QString& html) {
     return text.trimmed();
 }
 
+bool isTrimmedBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == QChar(0) || c == u'\v';
+}
+
+QString trimmedAsMoodle(QStringView text) {
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isTrimmedBlank(text.at(from))) {
+        ++from;
+    }
+    while (to > from && isTrimmedBlank(text.at(to - 1))) {
+        --to;
+    }
+    return text.sliced(from, to - from).toString();
+}
+
 QString firstWords(const QString& text) {
     constexpr int longest = 40;
     QString simple = text.simplified();

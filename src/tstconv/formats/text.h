@@ -17,6 +17,13 @@ std::optional<QString> utf8Text(const QByteArray& bytes);
 // loaded from anywhere.
 QString htmlToPlain(const QString& html);
 
+// Whether c is one of the blanks that PHP's trim() takes away, and with it
+// Moodle's importers: space, tab, line feed, carriage return, NUL, vertical tab.
+bool isTrimmedBlank(QChar c);
+
+// The text without those blanks at either end.
+QString trimmedAsMoodle(QStringView text);
+
 // The first words of a text, for a report line.
 QString firstWords(const QString& text);
 
