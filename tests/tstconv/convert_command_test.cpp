@@ -97,6 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("Question 2 (B): not taken: a score is not whole at --scale 2; "
                                 "--scale 6 makes every score of the input whole\n"),
                  1},
+        IntoCase{
+            "ALargeScaleRoundsNoHalfAway",
+            "a.gift",
+            "D{=a ~%50%b}",
+            {QStringLiteral("--scale"), QStringLiteral("2147483647")},
+            {},
+            QStringLiteral("Question 1 (D): not taken: a score is not whole at --scale 2147483647; "
+                           "--scale 2 makes every score of the input whole\n"),
+            1},
         IntoCase{"NoScaleMakesItWhole",
                  "a.gift",
                  "C{=a ~%0.001%b}",

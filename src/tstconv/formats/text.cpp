@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
 #include <cmath>
 
 namespace formats {
@@ -56,12 +57,13 @@ QString firstWords(const QString& text) {
 
 std::optional<qint64> wholeNumber(double x, double grade) {
     // A platform stores a fraction to seven decimals, so the score it stands
-    // for may be off by a ten-millionth of the grade.
+    // for may be off by a ten-millionth of the grade; never by more than a
+    // thousandth, so that a large grade cannot round a half away.
     if (!std::isfinite(x) || std::fabs(x) > 9.0e15) {
         return std::nullopt;
     }
     const double nearest = std::round(x);
-    if (std::fabs(x - nearest) > 1e-6 + 1e-7 * std::fabs(grade)) {
+    if (std::fabs(x - nearest) > std::min(1e-6 + 1e-7 * std::fabs(grade), 1e-3)) {
         return std::nullopt;
     }
     return static_cast<qint64>(nearest);
