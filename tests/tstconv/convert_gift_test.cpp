@@ -210,3 +210,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// HTML nested far deeper than any question's is read flat, in time linear in
+// its size: its text and its line breaks come through.
+TEST(GiftReading, DeeplyNestedHtmlIsReadFlat) {
+    const int depth = 20000;
+    QByteArray gift = "[html]";
+    gift += QByteArray("<div><b>").repeated(depth) + "Вопрос<p>вторая &amp; строка</p>" +
+            QByteArray("</b></div>").repeated(depth) + "{=a ~b}";
+    const formats::Reading reading = formats::readGift(gift);
+    ASSERT_EQ(reading.items.size(), 1u);
+    EXPECT_EQ(reading.items[0].text, QStringLiteral("Вопрос\nвторая & строка"));
+}
+
+}  // namespace

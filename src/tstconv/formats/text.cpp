@@ -1,6 +1,8 @@
 #include "text.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QTextDocumentFragment>
 
 #include <algorithm>
@@ -20,10 +22,55 @@ std::optional<QString> utf8Text(const QByteArray& bytes) {
     return text;
 }
 
+namespace {
+
+// How deep the elements of the HTML nest at most, counting every start tag
+// but those of elements that hold nothing.
+int nestingDepth(const QString& html) {
+    static const QRegularExpression tag(
+        QStringLiteral("<(/?)\\s*([A-Za-z][A-Za-z0-9]*)[^>]*?(/?)>"));
+    static const QStringList empty{
+        QStringLiteral("br"),    QStringLiteral("img"),   QStringLiteral("hr"),
+        QStringLiteral("input"), QStringLiteral("meta"),  QStringLiteral("link"),
+        QStringLiteral("col"),   QStringLiteral("area"),  QStringLiteral("base"),
+        QStringLiteral("wbr"),   QStringLiteral("source")};
+    int depth = 0;
+    int deepest = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            depth = std::max(0, depth - 1);
+        } else if (m.captured(3).isEmpty() && !empty.contains(m.captured(2).toLower())) {
+            deepest = std::max(deepest, ++depth);
+        }
+    }
+    return deepest;
+}
+
+// The HTML with no element inside another: block tags become line breaks,
+// the others go. Qt's HTML reader takes time that grows with the square of
+// the nesting, so deeply nested HTML (no real question is) is read flat.
+QString flattened(const QString& html) {
+    static const QRegularExpression block(
+        QStringLiteral("<\\s*/?\\s*(p|div|br|li|tr|h[1-6]|blockquote|pre|table)\\b[^>]*>"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression other(QStringLiteral("<[^>]*>"));
+    QString flat = html;
+    flat.replace(block, QStringLiteral("\x01"));
+    flat.replace(other, QString());
+    flat.replace(QChar(1), QStringLiteral("<br>"));
+    return flat;
+}
+
+constexpr int deepestNesting = 64;
+
+}  // namespace
+
 QString htmlToPlain(const QString& html) {
     // The fragment keeps a picture as one object character; it never loads
     // what an <img> names, as only a layout would.
-    QString text = QTextDocumentFragment::fromHtml(html).toRawText();
+    const QString readable = nestingDepth(html) > deepestNesting ? flattened(html) : html;
+    QString text = QTextDocumentFragment::fromHtml(readable).toRawText();
     text.remove(QChar::ObjectReplacementCharacter);
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
