@@ -8,12 +8,11 @@
 //
 // The runs are windows, made once; each round makes one short and one long
 // question in each, in turn, so that the figures compare presses made moments
-// apart. The window module keeps its run in Form1 and a few variables beside
-// it; the benchmark switches them from one window to the next.
-#include "figures.h"
-#include "platform_notes.h"
+// apart. The window module keeps its run in Form1 and its run state; the
+// benchmark switches both from one window to the next.
 #include "question_words.h"
 #include "real_box_host.h"
+#include "setup.h"
 
 #include "platform/tbuttons.h"
 #include "platform/tedit.h"
@@ -21,7 +20,6 @@
 #include "platform/tspinedit.h"
 #include "window/unit1.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -47,52 +45,6 @@ constexpr double longPressGoalSeconds = 100e-3;
 constexpr double flatAllowance = 0.10;
 constexpr std::array<int, 2> runSizes = {10, 10000};
 
-// What the window module keeps of a run outside its form. Each run has its
-// journal and its pictures, handed over whole, so that no run's questions go
-// into another's journal.
-struct RunState {
-    static RunState handedOver() {
-        using namespace unit1;
-        return {fname,
-                pname,
-                otv,
-                ball,
-                kol,
-                nvpr,
-                konec,
-                completeLines,
-                written,
-                std::exchange(journal, questionfile::RecoveryJournal()),
-                std::exchange(pictures, QStringList())};
-    }
-    void restore() {
-        using namespace unit1;
-        fname = file;
-        pname = picture;
-        otv = options;
-        ball = scores;
-        kol = count;
-        nvpr = taken;
-        konec = ended;
-        completeLines = complete;
-        written = onDisk;
-        journal = std::move(runJournal);
-        pictures = std::move(runPictures);
-    }
-
-    QString file;
-    QString picture;
-    std::array<QString, 21> options;
-    std::array<QString, 21> scores;
-    std::uint16_t count = 0;
-    std::int32_t taken = 0;
-    std::uint8_t ended = 0;
-    qsizetype complete = 0;
-    bool onDisk = false;
-    questionfile::RecoveryJournal runJournal;
-    QStringList runPictures;
-};
-
 // An authoring run in a window of its own. The texts are set directly; the
 // presses are the author's clicks. A new run is the current one.
 class AuthoringRun {
@@ -114,10 +66,11 @@ public:
 
     int made() const { return made_; }
 
-    void leave() { state_ = RunState::handedOver(); }
+    // The run leaves the window module's state for its own, and back.
+    void leave() { unit1::swapRunState(state_); }
     void enter() {
         Form1 = form_.get();
-        state_.restore();
+        unit1::swapRunState(state_);
     }
 
     // Step 1 and step 2 of a question, the texts set first; the seconds of
@@ -180,7 +133,7 @@ private:
     RealBoxHost host_;
     std::unique_ptr<TForm1> form_;
     QString longText_;
-    RunState state_;
+    unit1::RunState state_;
     int made_ = 0;
 };
 
@@ -314,31 +267,22 @@ void addFigures(bench::FigureTable& table, const bench::SampleCollector& collect
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::initialize(argc, argv);
-    QApplication application(argc, argv);
-    silencePlatformNotes();
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    const bench::GuiSetup setup(argc, argv);
     QTemporaryDir folder;
     if (!folder.isValid()) {
         return 2;
     }
     runs = std::make_unique<Runs>(folder.filePath(QStringLiteral("run.tst")));
-    benchmark::RegisterBenchmark("Press", pressBenchmark)
-        ->Iterations(1)
-        ->Repetitions(rounds)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    bench::SampleCollector collector;
-    const bool ran = bench::runBenchmarks(collector);
+    bench::addRounds("Press", pressBenchmark, rounds);
+    const int result =
+        bench::runAndReport("A press of the bottom button, 6 options, platform " +
+                                QGuiApplication::platformName().toStdString() + ", median of " +
+                                std::to_string(rounds) + " presses each",
+                            [](bench::FigureTable& table, const bench::SampleCollector& collector) {
+                                addFigures(table, collector, shortStep1);
+                                addFigures(table, collector, longStep1);
+                                addFigures(table, collector, realStep2);
+                            });
     runs.reset();
-    if (!ran) {
-        return 2;
-    }
-    bench::FigureTable table("A press of the bottom button, 6 options, platform " +
-                             QGuiApplication::platformName().toStdString() + ", median of " +
-                             std::to_string(rounds) + " presses each");
-    addFigures(table, collector, shortStep1);
-    addFigures(table, collector, longStep1);
-    addFigures(table, collector, realStep2);
-    return table.print() == 0 ? 0 : 1;
+    return result;
 }

@@ -11,9 +11,9 @@
 //
 // Prints one line a figure: name, ratio to the floor, min/median/max, goal,
 // PASS or MISS; exits non-zero on a MISS.
-#include "figures.h"
 #include "platform/openfiledialog.h"
 #include "platform/picturepreview.h"
+#include "setup.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -214,8 +214,7 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    const bench::GuiSetup setup(argc, argv);
     const QTemporaryDir dir;
     if (!dir.isValid()) {
         return 2;
