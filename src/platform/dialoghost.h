@@ -14,11 +14,17 @@ enum class TMsgDlgBtn { mbOK, mbYes, mbNo, mbCancel };
 // dialog was closed without one.
 enum class TModalResult { mrNone, mrOk, mrYes, mrNo, mrCancel };
 
+// What Esc and the frame's close button do on a message dialog: take its
+// escape button (Cancel, else No, else OK), or close it with no answer, for a
+// question that no reflex key may decide.
+enum class TEscape { escapeButton, answersNothing };
+
 struct MessageRequest {
     TMsgDlgType kind = TMsgDlgType::mtError;
     QString title;
     QString text;
     QList<TMsgDlgBtn> buttons;
+    TEscape escape = TEscape::escapeButton;
 };
 
 enum class FileDialogKind { Open, OpenPicture };

@@ -17,11 +17,12 @@ QString titleOf(TMsgDlgType kind) {
 }  // namespace
 
 TModalResult MessageDlg(DialogHost& dialogs, const QString& text, TMsgDlgType kind,
-                        const QList<TMsgDlgBtn>& buttons) {
+                        const QList<TMsgDlgBtn>& buttons, TEscape escape) {
     MessageRequest request;
     request.kind = kind;
     request.title = titleOf(kind);
     request.text = text;
     request.buttons = buttons;
+    request.escape = escape;
     return dialogs.showMessage(request);
 }

@@ -6,4 +6,4 @@
 // the title ("Error", "Information", "Confirm"). The result names the button
 // chosen.
 TModalResult MessageDlg(DialogHost& dialogs, const QString& text, TMsgDlgType kind,
-                        const QList<TMsgDlgBtn>& buttons);
+                        const QList<TMsgDlgBtn>& buttons, TEscape escape = TEscape::escapeButton);

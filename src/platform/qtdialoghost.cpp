@@ -4,10 +4,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QWindow>
 
@@ -23,7 +23,26 @@ class CentredMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
+    // Esc and the frame's close button close the box with no button chosen.
+    void closeWithoutAnswer() { withoutAnswer_ = true; }
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (withoutAnswer_ && event->matches(QKeySequence::Cancel)) {
+            done(0);
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override {
+        if (withoutAnswer_) {
+            QDialog::closeEvent(event);  // no escape button is taken
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
     bool event(QEvent* event) override {
         const bool handled = QMessageBox::event(event);
         const QEvent::Type type = event->type();
@@ -57,6 +76,7 @@ private:
 
     QSize centredFrame_;
     QMargins centredMargins_;
+    bool withoutAnswer_ = false;
 };
 
 QMessageBox::Icon iconOf(TMsgDlgType kind) {
@@ -118,21 +138,6 @@ private:
 
 }  // namespace
 
-QList<FileFilterEntry> parseFileFilter(const QString& filter) {
-    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QList<FileFilterEntry> entries;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString& name = parts.at(i);
-        QString base = name;
-        base.remove(trailingPatterns);
-        QString patterns = parts.at(i + 1);
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        entries.append({name, base + QStringLiteral(" (") + patterns + QLatin1Char(')')});
-    }
-    return entries;
-}
-
 TModalResult QtDialogHost::showMessage(const MessageRequest& request) {
     const ReactivateAfter reactivate;
     CentredMessageBox box(iconOf(request.kind), request.title, request.text);
@@ -140,6 +145,10 @@ TModalResult QtDialogHost::showMessage(const MessageRequest& request) {
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     std::map<QAbstractButton*, TModalResult> results;
+    const bool answersNothing = request.escape == TEscape::answersNothing;
+    if (answersNothing) {
+        box.closeWithoutAnswer();
+    }
     const TMsgDlgBtn escape = escapeButtonOf(request.buttons);
     for (TMsgDlgBtn button : request.buttons) {
         const ButtonFace face = faceOf(button);
@@ -148,7 +157,7 @@ TModalResult QtDialogHost::showMessage(const MessageRequest& request) {
         if (button == request.buttons.front()) {
             box.setDefaultButton(added);
         }
-        if (button == escape) {
+        if (button == escape && !answersNothing) {
             box.setEscapeButton(added);
         }
     }

@@ -1,13 +1,17 @@
 #include "tform.h"
 
-#include "platform/tcontrol.h"
+#include "platform/keys.h"
+#include "platform/taborder.h"
 #include "platform/texception.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 // The frame of the window system the program was designed on, used where the
@@ -100,6 +104,27 @@ void TForm::applySize() {
     const int clientHeight =
         height_.outer ? height_.value - frame.top() - frame.bottom() : height_.value;
     setFixedSize(clientWidth, clientHeight);  // a single border: the author cannot drag the size
+    keepOnScreen();
+}
+
+void TForm::SetPosition(int left, int top) {
+    designedPosition_ = QPoint(left, top);
+    keepOnScreen();
+}
+
+void TForm::keepOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!designedPosition_ || !screen) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QSize outer = size().grownBy(FrameMargins());
+    // Where the window is larger than the area, its top left corner stays on it.
+    const int left = std::max(
+        area.left(), std::min(designedPosition_->x(), area.left() + area.width() - outer.width()));
+    const int top = std::max(
+        area.top(), std::min(designedPosition_->y(), area.top() + area.height() - outer.height()));
+    move(left, top);
 }
 
 bool TForm::event(QEvent* event) {
@@ -136,9 +161,7 @@ void TForm::ShowException(const QString& message) {
 }
 
 void TForm::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (enter && modifiers == Qt::NoModifier) {
+    if (keys::isPlainEnter(event)) {
         pressDefaultButton();
         return;
     }

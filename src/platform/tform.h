@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A form: one top-level window with a fixed single border. It keeps the
 // focus and key rules of its components: the tab order, the default button,
@@ -24,8 +25,10 @@ public:
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
-    // The position of the window's frame on the screen.
-    void SetPosition(int left, int top) { move(left, top); }
+    // The position of the window's frame on the screen, as designed: moved
+    // only as far as needed to keep the whole window on the screen's
+    // available area, at this and at every later size.
+    void SetPosition(int left, int top);
 
     // Outer sizes include the window frame; the client area is what is inside.
     int OuterWidth() const;
@@ -74,6 +77,7 @@ private:
     };
 
     void applySize();
+    void keepOnScreen();
     void pressDefaultButton();
 
     Extent width_{0, false};
@@ -83,6 +87,7 @@ private:
     std::function<QMargins()> frameSource_;
     QPointer<QAbstractButton> defaultButton_;
     bool shownBefore_ = false;
+    std::optional<QPoint> designedPosition_;
 };
 
 // Builds a form of class F and runs its creation handler before it is shown.

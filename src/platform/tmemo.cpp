@@ -1,9 +1,8 @@
 #include "tmemo.h"
 
-#include "platform/beep.h"
 #include "platform/codepage.h"
-#include "platform/refusalnote.h"
-#include "platform/tedit.h"
+#include "platform/keys.h"
+#include "platform/refusal.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QInputMethodEvent>
@@ -53,7 +52,7 @@ bool isLineBreak(char32_t c) {
 
 // The field takes line breaks; the note names only what the file cannot hold.
 QString refusalNote(QStringView text) {
-    return refusalnote::notInFile(
+    return refusal::notInFile(
         text, [](char32_t c) { return isLineBreak(c) || codepage::isFieldCharacter(c); });
 }
 
@@ -61,10 +60,6 @@ QString refusalNote(QStringView text) {
 QString paragraphTooLongNote() {
     return QStringLiteral("Абзац вопроса не может быть длиннее %1 символов")
         .arg(TMemo::longestParagraph);
-}
-
-bool isEnter(const QKeyEvent* event) {
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 QString textOfLine(const QString& blockText, const QTextLine& line) {
@@ -159,7 +154,7 @@ bool TMemo::keepsParagraphsShort(const QTextCursor& edit, QStringView inserted) 
 // the program made longer than the bound.
 bool TMemo::keepsParagraphsShort(const QKeyEvent* event) const {
     QTextCursor edit = textCursor();
-    if (textinput::typesText(event)) {
+    if (keys::typesText(event)) {
         return keepsParagraphsShort(edit, event->text());
     }
     const bool deletes = event->matches(QKeySequence::Delete) ||
@@ -188,16 +183,16 @@ bool TMemo::keepsParagraphsShort(const QKeyEvent* event) const {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
-    const bool typesRefused = textinput::typesText(event) && !codepage::isFieldText(event->text());
+    const bool typesRefused = keys::typesText(event) && !codepage::isFieldText(event->text());
     if (typesRefused || !keepsParagraphsShort(event)) {
-        feedback::refuse(
-            this, typesRefused ? refusalnote::notInFile(event->text()) : paragraphTooLongNote());
+        refusal::refuse(this,
+                        typesRefused ? refusal::notInFile(event->text()) : paragraphTooLongNote());
         event->accept();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
     // Enter belongs to the question text, never to the form's default button.
-    if (isEnter(event)) {
+    if (keys::isEnter(event)) {
         event->accept();
     }
 }
@@ -214,7 +209,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event) {
         return;
     }
     if (!taken) {
-        feedback::refuse(this, tooLong ? paragraphTooLongNote() : refusalNote(commit));
+        refusal::refuse(this, tooLong ? paragraphTooLongNote() : refusalNote(commit));
     }
     // The composition goes on; only the committed text is refused or taken in.
     QInputMethodEvent changed(event->preeditString(), event->attributes());
@@ -232,11 +227,11 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     }
     const std::optional<QString> taken = fieldText(source->text());
     if (!taken) {
-        feedback::refuse(this, refusalNote(source->text()));
+        refusal::refuse(this, refusalNote(source->text()));
         return;
     }
     if (!keepsParagraphsShort(textCursor(), *taken)) {
-        feedback::refuse(this, paragraphTooLongNote());
+        refusal::refuse(this, paragraphTooLongNote());
         return;
     }
     QMimeData plain;

@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -21,6 +24,9 @@ namespace {
 const QByteArray formatLine = QByteArrayLiteral("tstwriter recovery journal 1\n");
 const QByteArray fileKind = QByteArrayLiteral("file");
 const QByteArray questionKind = QByteArrayLiteral("question");
+const QByteArray writtenKind = QByteArrayLiteral("written");
+// Far beyond any run an author makes; a larger file is no journal and is never read whole.
+constexpr qint64 largestJournal = qint64(128) << 20;
 const QString suffix = QStringLiteral(".journal");
 
 QByteArray checksum(const QByteArray& kind, const QByteArray& payload) {
@@ -46,51 +52,55 @@ QByteArray questionEntry(const QStringList& lines, const QString& picture) {
     return entry(questionKind, payload);
 }
 
-// Applies one whole entry to contents; false when it makes no sense there.
+QByteArray sha256(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// Applies one whole entry to contents; false when it makes no sense there, and contents stay
+// as they were.
 bool apply(const QByteArray& kind, const QByteArray& payload, JournalContents& contents) {
     if (kind == fileKind) {
+        if (payload.isEmpty()) {
+            return false;
+        }
         contents.questionFile = QString::fromUtf8(payload);
-        return !contents.questionFile.isEmpty();
+        return true;
+    }
+    if (kind == writtenKind) {
+        const qsizetype lineEnd = payload.indexOf('\n');
+        const QList<QByteArray> fields = payload.first(std::max<qsizetype>(lineEnd, 0)).split(' ');
+        bool counted = false;
+        const qint64 size = fields.size() == 2 ? fields[0].toLongLong(&counted) : -1;
+        if (lineEnd < 0 || !counted || size < 0 || fields[1].size() != 64) {
+            return false;
+        }
+        contents.writtenFile = QString::fromUtf8(payload.sliced(lineEnd + 1));
+        contents.writtenSize = size;
+        contents.writtenHash = fields[1];
+        return true;
     }
     if (contents.questionFile.isEmpty() || !payload.endsWith('\n')) {
         return false;
     }
     QList<QByteArray> lines = payload.split('\n');
     lines.removeLast();  // after the last line end
-    contents.pictures.append(QString::fromUtf8(lines.takeFirst()));
-    for (const QByteArray& line : lines) {
-        contents.lines.append(QString::fromUtf8(line));
-        if (holdsLineBreak(contents.lines.back())) {
+    QStringList record;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        record.append(QString::fromUtf8(lines[i]));
+        if (holdsLineBreak(record.back())) {
             return false;
         }
     }
+    contents.pictures.append(QString::fromUtf8(lines.front()));
+    contents.lines += record;
     ++contents.questions;
+    contents.writtenFile.clear();  // a write begun before this question did not hold it
+    contents.writtenSize = -1;
+    contents.writtenHash.clear();
     return true;
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
-
-void syncFolder(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
+using disk::syncFolder;
 
 // Makes folder and the folders above it that are missing, each only for its owner, and
 // syncs the folder that holds each new one.
@@ -131,13 +141,99 @@ QByteArray readAll(int fd) {
     return file.readAll();
 }
 
-void moveAside(const QString& folder, const QString& name) {
-    const QString aside = QDir(folder).filePath(QStringLiteral("damaged"));
-    if (makeFolder(aside)) {
-        ::rename(QFile::encodeName(QDir(folder).filePath(name)).constData(),
-                 QFile::encodeName(QDir(aside).filePath(name)).constData());
-        syncFolder(folder);
+QString damagedFolder(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("damaged"));
+}
+
+// A name in the folder "damaged" that nothing has yet, for the file name: a journal set aside
+// never replaces one set aside before.
+template <typename Place>
+QString placeAside(const QString& folder, const QString& name, Place place) {
+    const QString aside = damagedFolder(folder);
+    if (!makeFolder(aside)) {
+        return {};
     }
+    for (int n = 0; n < 100; ++n) {
+        const QString to =
+            QDir(aside).filePath(n == 0 ? name : name + QLatin1Char('.') + QString::number(n));
+        const int error = place(to);
+        if (error == 0) {
+            syncFolder(aside);
+            syncFolder(folder);
+            return to;
+        }
+        if (error != EEXIST) {
+            return {};
+        }
+    }
+    return {};
+}
+
+// Moves the file called name out of the way of the starts to come; where it went, or nothing.
+QString moveAside(const QString& folder, const QString& name) {
+    const QByteArray from = QFile::encodeName(QDir(folder).filePath(name));
+    return placeAside(folder, name, [&](const QString& to) {
+        return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                           RENAME_NOREPLACE) == 0
+                   ? 0
+                   : errno;
+    });
+}
+
+// Keeps bytes, a damaged journal as it was, in the folder "damaged"; where, or nothing.
+QString copyAside(const QString& folder, const QString& name, const QByteArray& bytes) {
+    return placeAside(folder, name, [&](const QString& to) {
+        disk::NewFile copy(damagedFolder(folder), 0600);
+        if (!copy.valid() || !copy.fill(bytes)) {
+            return errno == EEXIST ? EIO : errno;
+        }
+        return copy.name(to, false);
+    });
+}
+
+// Whether the file at path holds exactly what a write of size bytes with this SHA-256 gave it.
+bool holdsWritten(const QString& path, qint64 size, const QByteArray& hash) {
+    const disk::Descriptor fd(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size != size) {
+        return false;
+    }
+    QFile file;
+    QCryptographicHash sum(QCryptographicHash::Sha256);
+    return file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) &&
+           sum.addData(&file) && sum.result().toHex() == hash;
+}
+
+// A file that a killed start or run left on its way to a journal's name (an older version made
+// journals under "<name>.new"; where the state folder gives no file without a name, under a
+// fresh name), and that no running program holds: it gets a journal's name, so that what it
+// holds is offered like any journal.
+void adoptLeftovers(const QString& folder) {
+    const QDir dir(folder);
+    const QStringList entries =
+        dir.entryList({QStringLiteral("*.journal.new"), QStringLiteral(".tstwriter-*.tmp")},
+                      QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries) {
+        const QString path = dir.filePath(entry);
+        const disk::Descriptor fd(::open(QFile::encodeName(path).constData(),
+                                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            continue;  // being written
+        }
+        const QString name = entry.endsWith(QStringLiteral(".new"))
+                                 ? entry.chopped(4)
+                                 : QFileInfo(path).lastModified().toUTC().toString(
+                                       QStringLiteral("yyyyMMdd-HHmmsszzz-")) +
+                                       QStringLiteral("0-0") + suffix;
+        if (::link(QFile::encodeName(path).constData(),
+                   QFile::encodeName(dir.filePath(name)).constData()) == 0 ||
+            errno == EEXIST) {
+            ::unlink(QFile::encodeName(path).constData());
+        }
+    }
+    syncFolder(folder);
 }
 
 }  // namespace
@@ -158,17 +254,22 @@ ReadJournal readJournal(const QByteArray& bytes) {
         const QList<QByteArray> fields = bytes.sliced(position, lineEnd - position).split(' ');
         bool counted = false;
         const qsizetype length = fields.size() == 3 ? fields[1].toLongLong(&counted) : 0;
-        if (!counted || length < 0 || (fields[0] != fileKind && fields[0] != questionKind)) {
+        if (!counted || length < 0 ||
+            (fields[0] != fileKind && fields[0] != questionKind && fields[0] != writtenKind)) {
             read.damaged = true;
             return read;
         }
         const qsizetype payloadStart = lineEnd + 1;
         if (length >= bytes.size() - payloadStart) {
-            break;  // torn in the payload or before its line end
+            // Torn in the payload or before its line end, unless what is there is the whole
+            // entry and only its length is wrong: a kill never leaves a payload that checks.
+            const QByteArray rest = bytes.sliced(payloadStart);
+            read.damaged = rest.endsWith('\n') && checksum(fields[0], rest.chopped(1)) == fields[2];
+            break;
         }
         const QByteArray payload = bytes.sliced(payloadStart, length);
         if (bytes[payloadStart + length] != '\n' || checksum(fields[0], payload) != fields[2] ||
-            !apply(fields[0], payload, read.contents)) {
+            !apply(fields[0], payload, read.contents)) {  // what came before stays
             read.damaged = true;
             return read;
         }
@@ -178,26 +279,8 @@ ReadJournal readJournal(const QByteArray& bytes) {
     return read;
 }
 
-RecoveryJournal::RecoveryJournal(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
-
-RecoveryJournal::~RecoveryJournal() { close(); }
-
-RecoveryJournal::RecoveryJournal(RecoveryJournal&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      path_(std::exchange(other.path_, QString())),
-      questionFile_(std::exchange(other.questionFile_, QString())),
-      failed_(std::exchange(other.failed_, false)) {}
-
-RecoveryJournal& RecoveryJournal::operator=(RecoveryJournal&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd_ = std::exchange(other.fd_, -1);
-        path_ = std::exchange(other.path_, QString());
-        questionFile_ = std::exchange(other.questionFile_, QString());
-        failed_ = std::exchange(other.failed_, false);
-    }
-    return *this;
-}
+RecoveryJournal::RecoveryJournal(disk::Descriptor fd, QString path)
+    : fd_(std::move(fd)), path_(std::move(path)) {}
 
 QString RecoveryJournal::folder() {
     // A relative path is no valid state folder: it would depend on where the program starts.
@@ -206,13 +289,6 @@ QString RecoveryJournal::folder() {
         state = QDir::homePath() + QStringLiteral("/.local/state");
     }
     return QDir::cleanPath(state + QStringLiteral("/tstwriter"));
-}
-
-void RecoveryJournal::close() {
-    if (fd_ >= 0) {
-        ::close(fd_);  // releases the lock; the file stays for the next start
-        fd_ = -1;
-    }
 }
 
 bool RecoveryJournal::addQuestion(const QString& questionFile, const QStringList& lines,
@@ -225,108 +301,190 @@ bool RecoveryJournal::addQuestion(const QString& questionFile, const QStringList
         bytes += fileEntry(questionFile);
     }
     bytes += questionEntry(lines, picture);
-    const bool kept = fd_ < 0 ? create(formatLine + bytes) : append(bytes);
+    const bool kept = fd_.valid() ? append(bytes) : create(formatLine + bytes);
     if (kept) {
         questionFile_ = questionFile;
+        ++questions_;
     }
     failed_ = !kept;
     return kept;
 }
 
 void RecoveryJournal::setQuestionFile(const QString& questionFile) {
-    if (fd_ >= 0 && !failed_ && questionFile != questionFile_) {
+    if (fd_.valid() && !failed_ && questionFile != questionFile_) {
         failed_ = !append(fileEntry(questionFile));
         questionFile_ = questionFile;
     }
 }
 
 void RecoveryJournal::remove() {
-    if (fd_ >= 0) {
+    if (fd_.valid()) {
         ::unlink(QFile::encodeName(path_).constData());
-        close();
+        fd_.reset();  // releases the lock
     }
     path_.clear();
     questionFile_.clear();
     failed_ = false;
+    questions_ = 0;
 }
 
 bool RecoveryJournal::append(const QByteArray& bytes) {
-    return writeAll(fd_, bytes) && ::fdatasync(fd_) == 0;
+    return disk::writeAll(fd_.get(), bytes) && disk::syncData(fd_.get());
 }
 
-// The file is made and filled under a name that no start looks at, and takes its own name
-// only once its first question is on disk: a start never finds it empty.
+void RecoveryJournal::markWriting(const QString& questionFile, const QByteArray& bytes) {
+    if (fd_.valid() && !failed_) {
+        const QByteArray payload =
+            QByteArray::number(bytes.size()) + ' ' + sha256(bytes) + '\n' + questionFile.toUtf8();
+        failed_ = !append(entry(writtenKind, payload));
+    }
+}
+
+// The file is made and filled without a name (or under a name that no start looks at), and
+// takes its own name only once its first question is on disk: a start never finds it empty,
+// and a kill before leaves nothing.
 bool RecoveryJournal::create(const QByteArray& firstBytes) {
     const QString where = folder();
     if (!makeFolder(where)) {
         return false;
     }
+    disk::NewFile file(where, 0600);
+    if (!file.valid() || !file.fill(firstBytes)) {
+        return false;
+    }
+    disk::reached("journal whole");
     const QString stem = QDir(where).filePath(
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmsszzz-")) +
         QString::number(::getpid()));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = stem + QLatin1Char('-') + QString::number(attempt) + suffix;
-        const QString making = name + QStringLiteral(".new");
-        const int fd = ::open(QFile::encodeName(making).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST) {
-            continue;
+        const int error = file.name(name, false);
+        if (error == EEXIST) {
+            continue;  // a run of this process made in the same millisecond
         }
-        if (fd < 0) {
-            return false;
-        }
-        const bool filled =
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && writeAll(fd, firstBytes) && ::fdatasync(fd) == 0;
-        const bool named = filled && ::link(QFile::encodeName(making).constData(),
-                                            QFile::encodeName(name).constData()) == 0;
-        const bool nameTaken = filled && !named && errno == EEXIST;
-        ::unlink(QFile::encodeName(making).constData());
-        if (!named) {
-            ::close(fd);
-            if (nameTaken) {
-                continue;  // a run of this process made in the same millisecond
-            }
+        if (error != 0) {
             return false;
         }
         syncFolder(where);
-        fd_ = fd;
+        fd_ = file.release();
         path_ = name;
         return true;
     }
     return false;
 }
 
-std::optional<RecoveryJournal::Found> RecoveryJournal::takeOverOldest() {
+namespace {
+
+// A journal file opened for reading, and for appending where it may be.
+struct Opened {
+    disk::Descriptor fd;
+    bool writable = false;
+};
+
+// Opens the file at path only if it is a regular file of a size a journal can have: a pipe
+// never blocks the start, a link never leads elsewhere, a huge file is never read.
+std::optional<Opened> openJournal(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    Opened opened{disk::Descriptor(::open(name.constData(), O_RDWR | O_APPEND | flags)), true};
+    if (!opened.fd.valid() && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        opened = {disk::Descriptor(::open(name.constData(), O_RDONLY | flags)), false};
+    }
+    if (!opened.fd.valid() || ::fstat(opened.fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > largestJournal) {
+        return std::nullopt;
+    }
+    return opened;
+}
+
+}  // namespace
+
+std::optional<RecoveryJournal::Found> RecoveryJournal::takeOverOldest(
+    std::vector<SetAside>* setAside) {
     const QString where = folder();
+    if (!QFileInfo(where).isDir()) {
+        return std::nullopt;
+    }
+    adoptLeftovers(where);
     // The names begin with the time the run made them, so their order is the runs' order.
-    const QStringList names =
-        QDir(where).entryList({QStringLiteral("*") + suffix}, QDir::Files, QDir::Name);
+    const QStringList names = QDir(where).entryList(
+        {QStringLiteral("*") + suffix}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    const auto putAside = [&](const QString& name) {
+        const QString to = moveAside(where, name);
+        if (setAside) {
+            setAside->push_back({QDir(where).filePath(name), to});
+        }
+    };
     for (const QString& name : names) {
         const QString path = QDir(where).filePath(name);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CLOEXEC);
-        if (fd < 0) {
+        std::optional<Opened> opened = openJournal(path);
+        if (!opened) {
+            putAside(name);
             continue;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, path)) {
-            ::close(fd);  // a live run of another instance, or gone meanwhile
-            continue;
+        if (::flock(opened->fd.get(), LOCK_EX | LOCK_NB) != 0 ||
+            !stillNamed(opened->fd.get(), path)) {
+            continue;  // a live run of another instance, or gone meanwhile
         }
-        RecoveryJournal journal(fd, path);
-        const ReadJournal read = readJournal(readAll(fd));
-        if (read.damaged) {
-            journal.close();
-            moveAside(where, name);
-            continue;
+        const QByteArray original = readAll(opened->fd.get());
+        QByteArray bytes = original;
+        ReadJournal read = readJournal(bytes);
+        // Nothing the program writes holds a carriage return: CR LF line ends are a copy's
+        // doing, and undoing them gives the journal back.
+        bool rewrite = !opened->writable;
+        if (read.damaged && bytes.contains("\r\n")) {
+            QByteArray undone = bytes;
+            undone.replace("\r\n", "\n");
+            ReadJournal again = readJournal(undone);
+            if (again.contents.questions > read.contents.questions ||
+                (!again.damaged && again.contents.questions == read.contents.questions)) {
+                read = std::move(again);
+                bytes = std::move(undone);
+                rewrite = true;
+            }
         }
+        RecoveryJournal journal(std::move(opened->fd), path);
         if (read.contents.questions == 0) {
-            journal.remove();
+            if (read.damaged) {
+                journal.fd_.reset();
+                putAside(name);
+            } else {
+                journal.remove();
+            }
             continue;
         }
-        if (::ftruncate(fd, read.validLength) != 0) {
+        const JournalContents& contents = read.contents;
+        if (!contents.writtenFile.isEmpty() &&
+            holdsWritten(contents.writtenFile, contents.writtenSize, contents.writtenHash)) {
+            journal.remove();  // the run was written; only the journal's removal never came
+            continue;
+        }
+        QString damagedCopy;
+        if (read.damaged) {
+            damagedCopy = copyAside(where, name, original);
+            if (damagedCopy.isEmpty()) {
+                continue;  // the journal stays as it is for a start that can keep a copy
+            }
+        }
+        const QByteArray whole = bytes.first(read.validLength);
+        if (rewrite) {
+            disk::NewFile anew(where, 0600);
+            if (anew.valid() && anew.fill(whole) && anew.name(path, true) == 0) {
+                syncFolder(where);
+                journal.fd_ = anew.release();
+            } else {
+                journal.failed_ = true;  // it can be read, but takes no more questions
+            }
+        } else if (::ftruncate(journal.fd_.get(), read.validLength) != 0) {
             continue;  // cannot drop its torn end: it stays for a start that can
         }
-        journal.questionFile_ = read.contents.questionFile;
-        return Found{std::move(journal), read.contents};
+        journal.questionFile_ = contents.questionFile;
+        journal.questions_ = contents.questions;
+        return Found{std::move(journal), read.contents, damagedCopy};
     }
     return std::nullopt;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "questionfile/disk.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace questionfile {
 
@@ -15,11 +18,17 @@ struct JournalContents {
     QStringList lines;
     QStringList pictures;
     int questions = 0;
+    // The last write of the question file begun with these questions: its path, and the size
+    // and SHA-256 of the bytes it was to hold. Empty when none was begun since the last question.
+    QString writtenFile;
+    qint64 writtenSize = -1;
+    QByteArray writtenHash;
 };
 
 // A journal read back. A kill in the middle of an append leaves the last entry cut short: it is
 // dropped, and validLength says where the whole entries end. Anything else that is wrong makes
-// the journal damaged.
+// the journal damaged; contents then hold the whole entries before the damage, and validLength
+// says where they end.
 struct ReadJournal {
     bool damaged = false;
     qsizetype validLength = 0;
@@ -41,11 +50,8 @@ ReadJournal readJournal(const QByteArray& bytes);
 class RecoveryJournal {
 public:
     RecoveryJournal() = default;
-    ~RecoveryJournal();
-    RecoveryJournal(RecoveryJournal&& other) noexcept;
-    RecoveryJournal& operator=(RecoveryJournal&& other) noexcept;
-    RecoveryJournal(const RecoveryJournal&) = delete;
-    RecoveryJournal& operator=(const RecoveryJournal&) = delete;
+    RecoveryJournal(RecoveryJournal&&) noexcept = default;
+    RecoveryJournal& operator=(RecoveryJournal&&) noexcept = default;
 
     // $XDG_STATE_HOME/tstwriter, or ~/.local/state/tstwriter.
     static QString folder();
@@ -56,33 +62,50 @@ public:
     bool addQuestion(const QString& questionFile, const QStringList& lines, const QString& picture);
     // The author chose another question file for the run.
     void setQuestionFile(const QString& questionFile);
+    // The question file is about to be written with bytes, which hold every question of the
+    // journal: a start that finds them in the file knows that the run was written, though the
+    // journal's removal never came.
+    void markWriting(const QString& questionFile, const QByteArray& bytes);
     // The questions are in the question file, or the author declined them.
     void remove();
 
     QString path() const { return path_; }
+    // The questions on disk in this journal.
+    int questionsKept() const { return questions_; }
+
+    // A file of the journal folder that could not be read as a journal, and where it was put.
+    struct SetAside {
+        QString from;
+        QString to;
+    };
 
     // The oldest journal that no running instance holds, locked for this run, with what it
-    // holds; its torn last entry, if any, is cut off. A damaged journal is moved aside into
-    // the folder "damaged" under its own name, and one without a question is removed; the next
-    // one is tried then. Nothing when there is none: a normal start reads one folder.
+    // holds; its torn last entry, if any, is cut off. A journal damaged after some whole
+    // questions gives those, and a copy of it as it was goes into the folder "damaged". One that
+    // gives no question at all (damaged from the start, not a regular file, too large to be
+    // one) is moved there and listed in setAside; one without a question is removed, and so is
+    // one whose question file already holds what the run was writing; the next one is tried
+    // then. A journal that may only be read is written anew under its name. Nothing when there
+    // is none: a normal start reads one folder.
     struct Found;
-    static std::optional<Found> takeOverOldest();
+    static std::optional<Found> takeOverOldest(std::vector<SetAside>* setAside = nullptr);
 
 private:
-    RecoveryJournal(int fd, QString path);
+    RecoveryJournal(disk::Descriptor fd, QString path);
     bool append(const QByteArray& bytes);
     bool create(const QByteArray& firstBytes);
-    void close();
 
-    int fd_ = -1;
+    disk::Descriptor fd_;  // locked while the run is open
     QString path_;
     QString questionFile_;
     bool failed_ = false;
+    int questions_ = 0;
 };
 
 struct RecoveryJournal::Found {
     RecoveryJournal journal;
     JournalContents contents;
+    QString damagedCopy;  // where the journal as it was lies, when it was damaged
 };
 
 }  // namespace questionfile

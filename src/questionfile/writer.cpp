@@ -1,11 +1,12 @@
 #include "writer.h"
 
+#include "disk.h"
+#include "journal.h"
 #include "outputbuffer.h"
 #include "platform/codepage.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <fcntl.h>
@@ -83,6 +84,19 @@ QString replacedFile(const QString& path) {
     return resolved.isEmpty() ? path : resolved;
 }
 
+// Whether path lies in the folder of the recovery journals (or a folder inside it), however
+// it is spelt: the journal of the very run being written must never become its question file.
+bool inStateFolder(const QString& path) {
+    const QString state = QFileInfo(RecoveryJournal::folder()).canonicalFilePath();
+    if (state.isEmpty()) {
+        return false;  // no journal folder yet
+    }
+    QString folder = QFileInfo(replacedFile(path)).absolutePath();
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    folder = real.isEmpty() ? folder : real;
+    return folder == state || folder.startsWith(state + QLatin1Char('/'));
+}
+
 // Why nothing may be written at path, or nothing when it may. Only the kind of the target is
 // looked at, without opening it: opening a pipe that nobody reads would hold the window, and a
 // pipe, a device, a socket or a folder is never the author's question file.
@@ -105,112 +119,97 @@ std::optional<QString> refusedTarget(const QString& path, const QStringList& unt
             return QStringLiteral("The file is the picture of a question");
         }
     }
+    if (inStateFolder(path)) {
+        return QStringLiteral("The file is in the folder of the recovery journals");
+    }
     return std::nullopt;  // a regular file, or a new one: a missing folder shows when it is made
 }
 
-// The bytes have left the program's buffers and reached the disk: a full disk may only show in
-// fsync.
-bool flushedToDisk(QFileDevice& file) { return file.flush() && ::fsync(file.handle()) == 0; }
-
-bool writeAll(QFileDevice& file, const QByteArray& bytes) {
-    return file.write(bytes) == bytes.size() && flushedToDisk(file);
+// The mode a new file takes: the replaced file's, or what the umask leaves of rw for all.
+unsigned newFileMode(const std::optional<struct stat>& replaced) {
+    return replaced ? replaced->st_mode & 07777 : 0666;
 }
 
-// Makes the folder's entries durable, so that a power cut after a rename finds the new name.
-void syncFolderOf(const QString& path) {
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Puts a copy of the file at path under backup, whole or not at all: a temporary file beside
-// it, synced, then renamed. For file systems that have no hard links. The reason of a failure,
+// Puts a copy of the file at path under backup, whole or not at all: a new file beside it,
+// synced, then renamed. For file systems that have no hard links. The reason of a failure,
 // nothing when the copy is there.
 std::optional<QString> copyWhole(const QString& path, const QString& backup) {
     QFile old(path);
     if (!old.open(QIODevice::ReadOnly)) {
         return old.errorString();
     }
-    QSaveFile copy(backup);
-    if (!copy.open(QIODevice::WriteOnly)) {
-        return copy.errorString();
+    const std::optional<struct stat> info = statOf(QFile::encodeName(path));
+    disk::NewFile copy(QFileInfo(backup).absolutePath(), newFileMode(info));
+    if (!copy.valid()) {
+        return systemReason(errno);
     }
     // The copy is one read of a question file, which is small.
     const QByteArray bytes = old.readAll();
-    if (old.error() != QFileDevice::NoError || !writeAll(copy, bytes)) {
-        copy.cancelWriting();
+    if (old.error() != QFileDevice::NoError || !copy.fill(bytes)) {
         return QStringLiteral("Stream write error");
     }
-    copy.setPermissions(old.permissions());
-    if (!copy.commit()) {
-        return copy.errorString();
+    ::fchmod(copy.fd(), newFileMode(info));  // the umask does not narrow it
+    if (const int error = copy.name(backup, true)) {
+        return systemReason(error);
     }
     return std::nullopt;
 }
 
 // Keeps the old content of the file at path as path~, replacing an older path~. A hard link
-// costs no copy and shares the file's permissions; it is made under a temporary name and then
-// renamed, so path~ always holds one whole file. Where the file system has no hard links the
-// old bytes are copied. The reason of a failure, nothing when the backup is there.
+// costs no copy and shares the file's permissions; path~ always holds one whole file. Where the
+// file system has no hard links the old bytes are copied. The reason of a failure, nothing
+// when the backup is there.
 std::optional<QString> keepBackup(const QString& path) {
     const QString backup = path + QLatin1Char('~');
-    const QByteArray from = QFile::encodeName(path);
-    const QByteArray to = QFile::encodeName(backup);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray link =
-            to + '.' + QByteArray::number(::getpid()) + '.' + QByteArray::number(attempt);
-        if (::link(from.constData(), link.constData()) == 0) {
-            if (::rename(link.constData(), to.constData()) == 0) {
-                return std::nullopt;
-            }
-            const int error = errno;
-            ::unlink(link.constData());
-            return systemReason(error);
-        }
-        if (errno == EEXIST) {
-            continue;  // a leftover of an earlier run: try the next name
-        }
-        if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == EXDEV) {
-            break;  // no hard link here
-        }
-        return systemReason(errno);
+    const int error = disk::linkThenRename(QFile::encodeName(path), backup);
+    if (error == 0) {
+        return std::nullopt;
     }
-    return copyWhole(path, backup);
+    if (error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == EXDEV) {
+        return copyWhole(path, backup);  // no hard link here
+    }
+    return systemReason(error);
 }
 
-bool holdsBytes(const QString& path) {
-    const std::optional<struct stat> info = statOf(QFile::encodeName(path));
+bool holdsBytes(const std::optional<struct stat>& info) {
     return info && S_ISREG(info->st_mode) && info->st_size > 0;
 }
 
-WriteResult writeThroughSaveFile(const QString& path, const QByteArray& bytes) {
+// The bytes go to a new file beside the file, which replaces it only once every byte is on
+// disk: at every instant the path holds the old file whole or the new one whole. Where the
+// folder takes no new file, the write fails: the file is never written in place, where a
+// failure or a kill part way would leave it cut short.
+WriteResult replaceWhole(const QString& path, const QByteArray& bytes) {
     const QString replaced = replacedFile(path);
-    // The bytes go to a temporary file beside the file, which replaces it only once every byte
-    // is on disk: at every instant the path holds the old file whole or the new one whole. Where
-    // the folder takes no new file there is no temporary file, and the write fails: the file is
-    // never written in place, where a failure or a kill part way would leave it cut short.
-    QSaveFile file(replaced);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return failure(cannotCreate(path, file.errorString()));
+    const QString folder = QFileInfo(replaced).absolutePath();
+    disk::removeLeftovers(folder);
+    const std::optional<struct stat> old = statOf(QFile::encodeName(replaced));
+    // A file the author may not write stays as it is, though the folder would let it go.
+    if (old && ::access(QFile::encodeName(replaced).constData(), W_OK) != 0) {
+        return failure(cannotCreate(path, systemReason(errno)));
     }
-    if (!writeAll(file, bytes)) {
-        file.cancelWriting();
+    disk::NewFile file(folder, newFileMode(old));
+    if (!file.valid()) {
+        return failure(cannotCreate(path, systemReason(errno)));
+    }
+    if (old) {
+        ::fchmod(file.fd(), newFileMode(old));  // the old file's permissions, whatever the umask
+    }
+    if (!file.fill(bytes)) {
         return streamWriteError();
     }
-    if (holdsBytes(replaced)) {
+    disk::reached("written");
+    if (holdsBytes(old)) {
         if (const std::optional<QString> reason = keepBackup(replaced)) {
-            file.cancelWriting();
             return failure(cannotCreate(replaced + QLatin1Char('~'), *reason));
         }
     }
-    if (!file.commit()) {
-        return failure(cannotCreate(path, file.errorString()));
+    disk::reached("backed up");
+    if (const int error = file.name(replaced, true)) {
+        return failure(cannotCreate(path, systemReason(error)));
     }
-    syncFolderOf(replaced);
+    disk::reached("renamed");
+    disk::syncFolder(folder);
     return {true, {}};
 }
 
@@ -225,15 +224,17 @@ WriteResult writeQuestionFile(const QString& path, const QStringList& lines,
     if (!bytes) {
         return failure(cannotCreate(path, refusal(lines)));
     }
-    return writeThroughSaveFile(path, *bytes);
+    return replaceWhole(path, *bytes);
 }
+
+std::optional<QByteArray> questionFileBytes(const QStringList& lines) { return fileBytes(lines); }
 
 WriteResult writeFileBytes(const QString& path, const QByteArray& bytes,
                            const QStringList& untouchable) {
     if (const std::optional<QString> reason = refusedTarget(path, untouchable)) {
         return failure(cannotCreate(path, *reason));
     }
-    return writeThroughSaveFile(path, bytes);
+    return replaceWhole(path, bytes);
 }
 
 }  // namespace questionfile

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QtContainerFwd>
 
+#include <optional>
+
 namespace questionfile {
 
 // The outcome of a write. error is the text for the default error box, which adds the full
@@ -25,6 +27,10 @@ struct WriteResult {
 // no byte for.
 WriteResult writeQuestionFile(const QString& path, const QStringList& lines,
                               const QStringList& untouchable = {});
+
+// The bytes that writeQuestionFile puts into the file for lines; nothing when it would refuse
+// them.
+std::optional<QByteArray> questionFileBytes(const QStringList& lines);
 
 // Writes bytes already made to the file at path, with every guarantee and refusal of
 // writeQuestionFile: whole or not at all, the old content kept as path~, no special file, none

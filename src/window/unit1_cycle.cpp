@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace unit1 {
 
@@ -87,18 +88,33 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
 // A run that an earlier start could not write (a kill, a crash, a logout)
 // is offered back before the start page is used.
 void TForm1::offerRecovery() {
+    std::vector<questionfile::RecoveryJournal::SetAside> setAside;
     std::optional<questionfile::RecoveryJournal::Found> found =
-        questionfile::RecoveryJournal::takeOverOldest();
+        questionfile::RecoveryJournal::takeOverOldest(&setAside);
+    for (const questionfile::RecoveryJournal::SetAside& file : setAside) {
+        MessageDlg(Dialogs(),
+                   QStringLiteral("Файл восстановления \"%1\" не удалось прочитать. Он перемещён "
+                                  "в \"%2\".")
+                       .arg(file.from, file.to),
+                   TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
     if (!found) {
         return;
     }
-    const QString text =
+    QString text =
         QStringLiteral(
-            "При прошлом запуске не были записаны вопросы (%1) для файла "
-            "\"%2\". Восстановить их?")
-            .arg(QString::number(found->contents.questions), found->contents.questionFile);
-    const TModalResult answer = MessageDlg(Dialogs(), text, TMsgDlgType::mtConfirmation,
-                                           {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
+            "При прошлом запуске не были записаны в файл \"%1\" вопросы: %2. "
+            "Восстановить их?")
+            .arg(found->contents.questionFile, QString::number(found->contents.questions));
+    if (!found->damagedCopy.isEmpty()) {
+        text += QStringLiteral(
+                    " Остальная часть файла восстановления повреждена; он сохранён в \"%1\".")
+                    .arg(found->damagedCopy);
+    }
+    // Esc and the frame's close button decide nothing: only the author's No declines the run.
+    const TModalResult answer =
+        MessageDlg(Dialogs(), text, TMsgDlgType::mtConfirmation,
+                   {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TEscape::answersNothing);
     if (answer == TModalResult::mrYes) {
         takeRecoveredRun(*found);
     } else if (answer == TModalResult::mrNo) {
@@ -194,6 +210,27 @@ void TForm1::takeQuestion() {
     BitBtn1->SetCaption(QStringLiteral("Сохранить вопрос"));
 }
 
+namespace {
+
+// What a crash would take, once this run's journal takes no more questions:
+// the questions already in it are kept.
+QString journalLostText() {
+    const QString start = QStringLiteral(
+                              "Не удалось сохранить вопрос для восстановления в папке \"%1\". "
+                              "Если программа завершится до записи файла вопросов, ")
+                              .arg(questionfile::RecoveryJournal::folder());
+    const int kept = journal.questionsKept();
+    if (kept == 0) {
+        return start + QStringLiteral("вопросы этого запуска будут потеряны.");
+    }
+    return start + QStringLiteral(
+                       "восстановить можно будет только вопросы, сохранённые раньше: %1; этот "
+                       "и следующие вопросы будут потеряны.")
+                       .arg(QString::number(kept));
+}
+
+}  // namespace
+
 // Step 2: from the answers page to the next question or to the end.
 void TForm1::takeOptions() {
     for (int k = 1; k <= optionCount; ++k) {
@@ -207,12 +244,7 @@ void TForm1::takeOptions() {
     // without it, and the author is told once that a crash would lose it.
     if (!journal.addQuestion(fname, Memo2.lastRecordLines(), pname) && !journalLostShown) {
         journalLostShown = true;
-        MessageDlg(Dialogs(),
-                   QStringLiteral("Не удалось сохранить вопрос для восстановления в папке "
-                                  "\"%1\". Если программа завершится до записи файла вопросов, "
-                                  "вопросы этого запуска будут потеряны.")
-                       .arg(questionfile::RecoveryJournal::folder()),
-                   TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        MessageDlg(Dialogs(), journalLostText(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     }
     askvpr(konec);
     if (konec == 1) {
@@ -274,6 +306,7 @@ void TForm1::endRun() {
 // author cancels. The journal stays until the window has closed.
 bool TForm1::writeUntilDone(const QByteArray& bytes) {
     for (;;) {
+        journal.markWriting(fname, bytes);
         const questionfile::WriteResult result =
             questionfile::writeFileBytes(fname, bytes, pictures);
         if (result.ok) {

@@ -1,5 +1,7 @@
 #include "platform/picturepreview.h"
 
+#include "support/file_bytes.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QImage>
@@ -35,9 +37,7 @@ public:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_EQ(::mkfifo(QFile::encodeName(pipe()).constData(), 0600), 0);
-        QFile text(path(QStringLiteral("words.bmp")));
-        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-        text.write("no picture here\n");
+        filebytes::writeBytes(path(QStringLiteral("words.bmp")), "no picture here\n");
     }
 
     QString path(const QString& name) const { return dir_.filePath(name); }

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <functional>
@@ -209,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"AnUnknownKind",
                [](QByteArray& b) { b.replace(b.indexOf("question"), 8, "xuestion"); }},
         Damage{"ALengthThatIsNoNumber", [](QByteArray& b) { b[b.indexOf("question") + 9] = 'x'; }},
-        Damage{"GarbageAfterTheLastEntry", [](QByteArray& b) { b.append("junk\nmore"); }}),
+        Damage{"ANewerFormat", [](QByteArray& b) { b.replace("journal 1\n", "journal 2\n"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(JournalTest, AJournalWithoutAQuestionIsRemoved) {
@@ -294,5 +297,223 @@ TEST_F(JournalTest, WhereNoJournalCanBeKeptTheRunGoesOnWithoutOne) {
     journal.remove();
     EXPECT_EQ(readBytes(blocker), "not a folder");
 }
+
+// Where the entry of question i (from 0) begins in a journal's bytes.
+qsizetype questionEntryAt(const QByteArray& bytes, int i) {
+    qsizetype at = -1;
+    for (int n = 0; n <= i; ++n) {
+        at = bytes.indexOf("\nquestion ", at + 1);
+    }
+    return at + 1;
+}
+
+// Damage in the middle of a journal, after whole questions.
+struct MiddleDamage {
+    const char* name;
+    std::function<void(QByteArray&)> apply;
+    int intact;      // the whole questions before it
+    bool copyAside;  // the journal as it was is kept in "damaged"
+};
+
+void PrintTo(const MiddleDamage& damage, std::ostream* os) { *os << damage.name; }
+
+class PartlyDamagedJournalTest : public JournalTest,
+                                 public ::testing::WithParamInterface<MiddleDamage> {};
+
+TEST_P(PartlyDamagedJournalTest, OffersTheWholeQuestionsBeforeTheDamageAndKeepsACopy) {
+    const MiddleDamage& damage = GetParam();
+    const QString path = leftBehind(kRun.size());
+    QByteArray bytes = readBytes(path);
+    damage.apply(bytes);
+    writeBytes(path, bytes);
+
+    std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
+
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->contents.questionFile, kQuestionFile);
+    EXPECT_EQ(found->contents.questions, damage.intact);
+    EXPECT_EQ(found->contents.lines, linesOf(kRun, damage.intact));
+    if (damage.copyAside) {
+        EXPECT_EQ(found->damagedCopy,
+                  QDir(folder()).filePath(u"damaged/"_s + QFileInfo(path).fileName()));
+        EXPECT_EQ(readBytes(found->damagedCopy), bytes) << "the journal as it was";
+    } else {
+        EXPECT_TRUE(found->damagedCopy.isEmpty());
+    }
+    // The run goes on in a journal that is whole again.
+    ASSERT_TRUE(found->journal.addQuestion(kQuestionFile, kRun[0].lines, {}));
+    const questionfile::ReadJournal after = readJournal(readBytes(path));
+    EXPECT_FALSE(after.damaged);
+    EXPECT_EQ(after.contents.questions, damage.intact + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PartlyDamagedJournalTest,
+    ::testing::Values(
+        MiddleDamage{"AByteOfTheThirdQuestionFlipped",
+                     [](QByteArray& b) { b[questionEntryAt(b, 2) + 40] ^= 0x01; }, 2, true},
+        MiddleDamage{"AnExtraLineEndBeforeTheThirdQuestion",
+                     [](QByteArray& b) { b.insert(questionEntryAt(b, 2), '\n'); }, 2, true},
+        MiddleDamage{"AWrongLengthOfTheThirdQuestion",
+                     [](QByteArray& b) {
+                         const qsizetype at = questionEntryAt(b, 2) + 9;
+                         b[at] = b[at] == '1' ? '2' : '1';
+                     },
+                     2, true},
+        MiddleDamage{"GarbageAfterTheLastEntry", [](QByteArray& b) { b.append("junk\nmore"); }, 3,
+                     true},
+        MiddleDamage{"CrLfLineEnds", [](QByteArray& b) { b.replace("\n", "\r\n"); }, 3, false},
+        MiddleDamage{"CrLfLineEndsAndTheThirdQuestionDamaged",
+                     [](QByteArray& b) {
+                         b[questionEntryAt(b, 2) + 40] ^= 0x01;
+                         b.replace("\n", "\r\n");
+                     },
+                     2, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(JournalTest, AJournalThatGivesNothingIsSetAsideAndSaidWhereItLies) {
+    const QString path = leftBehind(1);
+    QByteArray bytes = readBytes(path);
+    bytes.replace("journal 1\n", "journal 2\n");
+    writeBytes(path, bytes);
+    const QString newer = leftBehind(2);
+
+    std::vector<RecoveryJournal::SetAside> setAside;
+    std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest(&setAside);
+
+    ASSERT_EQ(setAside.size(), 1u);
+    EXPECT_EQ(setAside[0].from, path);
+    EXPECT_EQ(setAside[0].to, QDir(folder()).filePath(u"damaged/"_s + QFileInfo(path).fileName()));
+    EXPECT_EQ(readBytes(setAside[0].to), bytes);
+    ASSERT_TRUE(found) << "the search goes on";
+    EXPECT_EQ(found->journal.path(), newer);
+}
+
+// Files planted in the journal folder under a journal's name, before a real journal.
+struct Planted {
+    const char* name;
+    std::function<void(const QString& path)> plant;
+};
+
+void PrintTo(const Planted& planted, std::ostream* os) { *os << planted.name; }
+
+class PlantedJournalTest : public JournalTest, public ::testing::WithParamInterface<Planted> {};
+
+TEST_P(PlantedJournalTest, NeitherBlocksNorReadsItAndTheSearchGoesOn) {
+    const QString real = leftBehind(2);
+    const QString planted = QDir(folder()).filePath(u"00000000-000000000-1-0.journal"_s);
+    GetParam().plant(planted);
+
+    ::alarm(30);  // a start that blocks fails the test instead of holding it
+    std::vector<RecoveryJournal::SetAside> setAside;
+    std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest(&setAside);
+    ::alarm(0);
+
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->journal.path(), real);
+    EXPECT_EQ(found->contents.questions, 2);
+    ASSERT_EQ(setAside.size(), 1u);
+    EXPECT_EQ(setAside[0].from, planted);
+    EXPECT_FALSE(QFileInfo(planted).exists() || QFileInfo(planted).isSymLink());
+    EXPECT_TRUE(QFileInfo(setAside[0].to).exists() || QFileInfo(setAside[0].to).isSymLink());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PlantedJournalTest,
+    ::testing::Values(
+        Planted{"Pipe",
+                [](const QString& path) {
+                    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+                }},
+        Planted{"SymlinkToAnEndlessDevice",
+                [](const QString& path) { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, path)); }},
+        Planted{"SymlinkToAJournal",
+                [](const QString& path) {
+                    const QString elsewhere =
+                        QDir::cleanPath(QDir(path).filePath(u"../../elsewhere.journal"_s));
+                    writeBytes(elsewhere, "tstwriter recovery journal 1\n"_ba);
+                    ASSERT_TRUE(QFile::link(elsewhere, path));
+                }},
+        Planted{"HugeFile",
+                [](const QString& path) {
+                    writeBytes(path, "tstwriter recovery journal 1\n"_ba);
+                    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), qint64(3) << 30), 0);
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A journal that this user may read but not write (another owner's, or mode 0444).
+TEST_F(JournalTest, AJournalThatMayOnlyBeReadIsOfferedAndTakesTheNextQuestions) {
+    QTemporaryDir home;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home.filePath(u"state"_s)));
+    const QString path = leftBehind(2);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    const auto check = [&] {
+        std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
+        if (!found || found->contents.lines != linesOf(kRun, 2) || found->journal.path() != path ||
+            !found->journal.addQuestion(kQuestionFile, kRun[2].lines, kRun[2].picture)) {
+            return false;
+        }
+        return readJournal(readBytes(path)).contents.lines == linesOf(kRun, 3);
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(check());
+        return;
+    }
+    // Root writes any file: the journal is root's, read-only for the user nobody, whose
+    // state folder holds it.
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    for (const QString& folder : {home.path(), home.filePath(u"state"_s)}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0711), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(folder()).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const auto child = [&] {
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 &&
+                             ::setuid(nobody->pw_uid) == 0;
+        ::_exit(dropped && check() ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+// The question file's write was begun: whether the next start offers the run again.
+struct WriteCase {
+    const char* name;
+    bool fileHoldsTheBytes;
+    bool questionAfterTheMark;
+    bool offered;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+class WrittenRunTest : public JournalTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(WrittenRunTest, IsOfferedOnlyIfTheFileDoesNotHoldWhatWasWritten) {
+    const WriteCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"q.tst"_s);
+    const QByteArray bytes = "the run's bytes\r\n"_ba;
+    {
+        RecoveryJournal journal;
+        ASSERT_TRUE(journal.addQuestion(target, kRun[0].lines, {}));
+        journal.markWriting(target, bytes);
+        if (c.questionAfterTheMark) {
+            ASSERT_TRUE(journal.addQuestion(target, kRun[1].lines, kRun[1].picture));
+        }
+    }  // killed before the journal's removal
+    writeBytes(target, c.fileHoldsTheBytes ? bytes : "the file as it was\r\n"_ba);
+
+    std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
+
+    EXPECT_EQ(found.has_value(), c.offered);
+    EXPECT_EQ(journalsIn(folder()).isEmpty(), !c.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WrittenRunTest,
+                         ::testing::Values(WriteCase{"Written", true, false, false},
+                                           WriteCase{"NotWritten", false, false, true},
+                                           WriteCase{"AQuestionCameAfterTheWrite", true, true,
+                                                     true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

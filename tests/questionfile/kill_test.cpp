@@ -1,8 +1,11 @@
 // A run killed at any moment: the question file holds the old content whole
 // or the new content whole, and the journal brings back the complete
 // questions, never part of one.
+#include "questionfile/disk.h"
 #include "questionfile/journal.h"
 #include "questionfile/writer.h"
+
+#include "support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -43,11 +48,6 @@ QStringList runLines(int questions) {
     return lines;
 }
 
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-}
-
 // When a run's steps ended, from its start.
 struct Timing {
     std::chrono::nanoseconds journalled{};  // every question kept
@@ -66,6 +66,7 @@ struct Timing {
         }
     }
     timing.journalled = std::chrono::steady_clock::now() - start;
+    journal.markWriting(target, *questionfile::questionFileBytes(runLines(questionCount)));
     if (!questionfile::writeQuestionFile(target, runLines(questionCount)).ok) {
         ::_exit(3);
     }
@@ -125,9 +126,7 @@ protected:
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.path());
         QDir(RecoveryJournal::folder()).removeRecursively();
-        QFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(oldBytes);
+        filebytes::writeBytes(target, oldBytes);
     }
 
     QTemporaryDir dir;
@@ -151,7 +150,7 @@ TEST_F(KillTest, AtAnyMomentTheFileIsWholeAndTheJournalHoldsTheCompleteQuestions
     freshScene();
     const int whole = runKilledAfter(target, std::nullopt, &timing);
     ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0) << whole;
-    const QByteArray written = readBytes(target);
+    const QByteArray written = filebytes::readBytes(target);
     ASSERT_EQ(written, expected);
 
     // Moments spread over the keeping of the questions, and over the write of
@@ -176,11 +175,11 @@ TEST_F(KillTest, AtAnyMomentTheFileIsWholeAndTheJournalHoldsTheCompleteQuestions
         ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
             << status;
 
-        const QByteArray now = readBytes(target);
+        const QByteArray now = filebytes::readBytes(target);
         ASSERT_TRUE(now == oldBytes || now == written) << "the file is cut: " << now.size();
         if (now == written) {
             ++replaced;
-            EXPECT_EQ(readBytes(target + QLatin1Char('~')), oldBytes);
+            EXPECT_EQ(filebytes::readBytes(target + QLatin1Char('~')), oldBytes);
         }
         std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
         const int kept = found ? found->contents.questions : 0;
@@ -203,5 +202,88 @@ TEST_F(KillTest, AtAnyMomentTheFileIsWholeAndTheJournalHoldsTheCompleteQuestions
     EXPECT_GT(inTheWrite, 0);
     EXPECT_GT(replaced, 0);
 }
+
+// The moment at which the run of a child is killed: the n-th time it reaches it.
+const char* killMoment = nullptr;
+int killOccurrence = 0;
+
+void killAtMoment(const char* moment) {
+    if (std::strcmp(moment, killMoment) == 0 && --killOccurrence == 0) {
+        ::raise(SIGKILL);
+    }
+}
+
+// A kill at a chosen moment of the journal or the write.
+struct MomentCase {
+    const char* name;
+    const char* moment;
+    int occurrence;
+    bool nameless;  // new files get no name until they are whole (ext4; not FAT)
+    int offered;    // the questions the next start offers
+    bool replaced;  // the new file is in place
+};
+
+void PrintTo(const MomentCase& c, std::ostream* os) { *os << c.name; }
+
+class KillAtMomentTest : public KillTest, public ::testing::WithParamInterface<MomentCase> {};
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+TEST_P(KillAtMomentTest, LeavesTheFileWholeAndNothingThatTheNextStartOrWriteKeeps) {
+    const MomentCase& c = GetParam();
+    freshScene();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        killMoment = c.moment;
+        killOccurrence = c.occurrence;
+        questionfile::disk::setNamelessFiles(c.nameless);
+        questionfile::disk::setMomentHook(killAtMoment);
+        const int report = ::open("/dev/null", O_WRONLY);
+        makeRun(target, report);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the moment came";
+
+    const QByteArray written = *questionfile::questionFileBytes(runLines(questionCount));
+    EXPECT_EQ(filebytes::readBytes(target), c.replaced ? written : oldBytes);
+    std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
+    EXPECT_EQ(found ? found->contents.questions : 0, c.offered);
+    if (found) {
+        EXPECT_EQ(found->contents.lines, runLines(c.offered));
+    }
+    for (const QString& entry : entriesOf(RecoveryJournal::folder())) {
+        EXPECT_TRUE(entry.endsWith(u".journal") && found && found->journal.path().endsWith(entry))
+            << "left in the state folder: " << entry.toStdString();
+    }
+    if (c.replaced) {
+        EXPECT_EQ(filebytes::readBytes(target + QLatin1Char('~')), oldBytes)
+            << "the backup is the old file";
+    }
+    // The next write to the folder leaves the file, its backup, and nothing else.
+    ASSERT_TRUE(questionfile::writeQuestionFile(target, runLines(questionCount)).ok);
+    EXPECT_EQ(entriesOf(dir.path()), QStringList({u"run.tst"_qs, u"run.tst~"_qs}));
+    EXPECT_EQ(filebytes::readBytes(target + QLatin1Char('~')), c.replaced ? written : oldBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, KillAtMomentTest,
+    ::testing::Values(
+        MomentCase{"FirstQuestionBeforeItsSync", "new file written", 1, true, 0, false},
+        MomentCase{"FirstQuestionBeforeItsSyncWithoutNamelessFiles", "new file written", 1, false,
+                   1, false},
+        MomentCase{"FirstQuestionBeforeItsName", "journal whole", 1, true, 0, false},
+        MomentCase{"NewFileWrittenWithoutNamelessFiles", "new file written", 2, false, 60, false},
+        MomentCase{"BackupLinkedBeforeItsRename", "linked", 1, true, 60, false},
+        MomentCase{"NewFileLinkedBeforeItsRename", "linked", 2, true, 60, false},
+        MomentCase{"BackedUpWithoutNamelessFiles", "backed up", 1, false, 60, false},
+        MomentCase{"RenamedBeforeTheJournalWent", "renamed", 1, true, 0, true},
+        MomentCase{"RenamedBeforeTheJournalWentWithoutNamelessFiles", "renamed", 1, false, 0,
+                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "questionfile/writer.h"
 
 #include "printers.h"
+#include "questionfile/disk.h"
 #include "questionfile/outputbuffer.h"
 #include "questionfile/recordlines.h"
 #include "support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -522,6 +525,93 @@ TEST(WriteQuestionFile, WritesEveryLineOnceOnARetryAfterAFailure) {
 
     ASSERT_TRUE(retry.ok) << retry.error.toStdString();
     EXPECT_EQ(readBytes(dir.filePath(u"q.tst"_s)), kExampleBytes);
+}
+
+// A name as long as the file system allows, less the backup's "~".
+class LongNameTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(LongNameTest, IsReplacedAndKeptAsItsBackupLikeAnyOther) {
+    QTemporaryDir dir;
+    const QString name = QString(GetParam(), u'д').left(GetParam() / 2) + u".tst"_s;
+    const QString path = dir.filePath(name);
+    ASSERT_EQ(QFile::encodeName(name).size(), GetParam() + 4);
+    writeBytes(path, "old\r\n"_ba);
+
+    const questionfile::WriteResult result = writeQuestionFile(path, cycleLines(kExample));
+
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(readBytes(path), kExampleBytes);
+    EXPECT_EQ(readBytes(path + u'~'), "old\r\n"_ba);
+    EXPECT_EQ(entries(dir.path()), QStringList({name, name + u'~'}));
+}
+
+// Bytes of the name in UTF-8, less ".tst": 250 and 254 with the extension, the longest whose
+// backup name still fits.
+INSTANTIATE_TEST_SUITE_P(Lengths, LongNameTest, ::testing::Values(246, 250));
+
+// What an earlier run that was killed part way may have left beside the file, and whether the
+// next write there takes it away.
+struct LeftoverCase {
+    const char* name;
+    const char16_t* entry;
+    bool locked;  // a running write holds it
+    bool linked;  // a second name of q.tst rather than a file of its own
+    bool removed;
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.name; }
+
+class LeftoverTest : public ::testing::TestWithParam<LeftoverCase> {};
+
+TEST_P(LeftoverTest, TheNextWriteRemovesOnlyWhatIsProvablyTheProgramsOwn) {
+    const LeftoverCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"q.tst"_s);
+    writeBytes(path, "old\r\n"_ba);
+    const QString leftover = dir.filePath(QString::fromUtf16(c.entry));
+    if (c.linked) {
+        ASSERT_EQ(
+            ::link(QFile::encodeName(path).constData(), QFile::encodeName(leftover).constData()),
+            0);
+    } else {
+        writeBytes(leftover, "new content of a killed run\r\n"_ba);
+    }
+    questionfile::disk::Descriptor holder;
+    if (c.locked) {
+        holder.reset(::open(QFile::encodeName(leftover).constData(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+    }
+
+    ASSERT_TRUE(writeQuestionFile(path, cycleLines(kExample)).ok);
+
+    EXPECT_EQ(QFileInfo::exists(leftover), !c.removed);
+    EXPECT_EQ(readBytes(path), kExampleBytes);
+    EXPECT_EQ(readBytes(path + u'~'), "old\r\n"_ba);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leftovers, LeftoverTest,
+    ::testing::Values(
+        LeftoverCase{"NewFileOfAKilledRun", u".tstwriter-4242-0.tmp", false, false, true},
+        LeftoverCase{"NewFileOfARunningWrite", u".tstwriter-4242-1.tmp", true, false, false},
+        LeftoverCase{"BackupLinkOfAKilledRun", u".tstwriter-4242-2.tmp", false, true, true},
+        LeftoverCase{"OlderBackupLink", u"q.tst~.4242.0", false, true, true},
+        LeftoverCase{"FileNamedLikeAnOlderBackupLink", u"q.tst~.4242.1", false, false, false},
+        LeftoverCase{"AuthorsFileOfASimilarName", u".tstwriter-notes.tmp", false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// On a file system that gives no file without a name (FAT, exFAT), nothing is left either.
+TEST(WriteQuestionFile, LeavesNoTemporaryFileWhereNewFilesNeedANameFirst) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"q.tst"_s);
+    writeBytes(path, "old\r\n"_ba);
+    questionfile::disk::setNamelessFiles(false);
+    const questionfile::WriteResult result = writeQuestionFile(path, cycleLines(kExample));
+    questionfile::disk::setNamelessFiles(true);
+
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(readBytes(path), kExampleBytes);
+    EXPECT_EQ(entries(dir.path()), QStringList({u"q.tst"_s, u"q.tst~"_s}));
 }
 
 }  // namespace

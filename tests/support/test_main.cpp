@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QLocale>
+#include <QPointer>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,34 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> folder_;
+};
+
+// No test leaves a window behind for the next: once the test and its fixture
+// are gone, and what they left to delete later is deleted, no top-level
+// widget is left. A leftover is a failure of the test that left it, and goes,
+// so that the next test starts clean.
+class NoWindowLeftBehind : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (!qApp) {
+            return;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList left;
+        QList<QPointer<QWidget>> parentless;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            left.append(QString::fromLatin1(top->metaObject()->className()) + u' ' +
+                        top->objectName() + QStringLiteral(" \"") + top->windowTitle() + u'"');
+            if (!top->parentWidget()) {
+                parentless.append(top);
+            }
+        }
+        EXPECT_TRUE(left.isEmpty())
+            << "top-level widgets left behind: " << left.join(QStringLiteral(", ")).toStdString();
+        for (const QPointer<QWidget>& top : parentless) {
+            delete top.data();
+        }
+    }
 };
 
 }  // namespace
@@ -49,5 +80,6 @@ int main(int argc, char** argv) {
     QTemporaryDir processState;
     qputenv("XDG_STATE_HOME", QFile::encodeName(processState.path()));
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateFolder);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new NoWindowLeftBehind);
     return RUN_ALL_TESTS();
 }

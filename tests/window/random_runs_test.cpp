@@ -238,7 +238,8 @@ TEST_P(RandomRunTest, EveryFileHoldsExactlyTheQuestionsMade) {
         std::vector<filemodel::Question> expected;
         std::transform(plan.questions.begin(), plan.questions.end(), std::back_inserter(expected),
                        expectedQuestion);
-        EXPECT_TRUE(filemodel::sameBytes(fileBytes(file), filemodel::fileBytes(expected)));
+        EXPECT_TRUE(
+            filemodel::sameBytes(filebytes::readBytes(file), filemodel::fileBytes(expected)));
         EXPECT_FALSE(form->isVisible()) << "the window closes once the file is written";
         EXPECT_TRUE(host.scriptUsedUp()) << "every dialog planned was asked for";
         questions += static_cast<int>(plan.questions.size());

@@ -3,7 +3,14 @@
 // next start.
 #include "window_fixture.h"
 
+#include "platform/qtdialoghost.h"
 #include "questionfile/journal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -31,9 +38,9 @@ const QByteArray thirdBytes = "Three\r\n.\r\nx\r\n,1\r\ny\r\n.0\r\n";
 
 QString recoveryText(int questions, const QString& file) {
     return QStringLiteral(
-               "При прошлом запуске не были записаны вопросы (%1) для файла \"%2\". "
+               "При прошлом запуске не были записаны в файл \"%1\" вопросы: %2. "
                "Восстановить их?")
-        .arg(QString::number(questions), file);
+        .arg(file, QString::number(questions));
 }
 
 QStringList journals() {
@@ -47,9 +54,8 @@ questionfile::ReadJournal theJournal() {
         ADD_FAILURE() << "journals: " << names.join(QLatin1Char(' ')).toStdString();
         return {};
     }
-    QFile file(QDir(RecoveryJournal::folder()).filePath(names.front()));
-    return questionfile::readJournal(file.open(QIODevice::ReadOnly) ? file.readAll()
-                                                                    : QByteArray());
+    return questionfile::readJournal(
+        filebytes::readBytes(QDir(RecoveryJournal::folder()).filePath(names.front())));
 }
 
 // The journal of a run that is over goes once the window has closed and the
@@ -93,6 +99,34 @@ protected:
         form = CreateForm<TForm1>(host);
         ASSERT_TRUE(showAndActivate(form.get()));
     }
+
+    // The next start with the real Qt boxes, the recovery box answered by answer once it is
+    // shown and active; the box's text.
+    QString startWithRealBox(const std::function<void(QMessageBox*)>& answer) {
+        QString text;
+        QTimer::singleShot(0, [&] {
+            QMessageBox* box = nullptr;
+            const bool opened = QTest::qWaitFor([&] {
+                box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                return box && box->isVisible();
+            });
+            ASSERT_TRUE(opened) << "no recovery box";
+            box->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+            text = box->text();
+            const QPointer<QMessageBox> open(box);
+            answer(box);
+            if (!QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 2000)) {
+                ADD_FAILURE() << "the box stayed open";
+                open->done(0);
+            }
+        });
+        form = CreateForm<TForm1>(realBoxes);
+        [&] { ASSERT_TRUE(showAndActivate(form.get())); }();
+        return text;
+    }
+
+    QtDialogHost realBoxes;
 };
 
 TEST_F(RecoveryTest, TheJournalHoldsTheBufferOnceEachQuestionIsComplete) {
@@ -159,12 +193,12 @@ TEST_P(RecoveredRunTest, GoesOnWhereItStoppedAndEndsInTheRightFile) {
     switch (GetParam().ending) {
         case Ending::AnotherQuestionThenNo:
             makeQuestion(third, false);
-            EXPECT_EQ(fileBytes(file), firstBytes + secondBytes() + thirdBytes);
+            EXPECT_EQ(filebytes::readBytes(file), firstBytes + secondBytes() + thirdBytes);
             break;
         case Ending::CloseWithYes:
             host.answerMessage(TModalResult::mrYes);
             form->close();
-            EXPECT_EQ(fileBytes(file), firstBytes + secondBytes());
+            EXPECT_EQ(filebytes::readBytes(file), firstBytes + secondBytes());
             break;
         case Ending::CloseWithNo:
             host.answerMessage(TModalResult::mrNo);
@@ -197,7 +231,7 @@ TEST_F(RecoveryTest, TheRecoveredRunKeepsEveryNewQuestionInTheJournal) {
     EXPECT_EQ(host.messages().front().text, recoveryText(3, file));
     host.answerMessage(TModalResult::mrYes);
     form->close();
-    EXPECT_EQ(fileBytes(file), firstBytes + secondBytes() + thirdBytes);
+    EXPECT_EQ(filebytes::readBytes(file), firstBytes + secondBytes() + thirdBytes);
 }
 
 TEST_F(RecoveryTest, NoRemovesTheJournalAndTheStartPageIsShownAsAlways) {
@@ -253,9 +287,7 @@ TEST_F(RecoveryTest, OneRunIsOfferedAtEachStartTheOldestFirst) {
 // A home where the state folder cannot be made (here a file stands in its
 // way, which stops root too): the run goes on, and the author is told once.
 TEST_F(RecoveryTest, AJournalThatCannotBeKeptIsSaidOnceAndTheRunGoesOn) {
-    QFile blocker(path(QStringLiteral("state")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    filebytes::writeBytes(path(QStringLiteral("state")), QByteArray());
     qputenv("XDG_STATE_HOME", QFile::encodeName(path(QStringLiteral("state/inside"))));
     const QString file = path(QStringLiteral("q.tst"));
     chooseFile(file);
@@ -277,8 +309,134 @@ TEST_F(RecoveryTest, AJournalThatCannotBeKeptIsSaidOnceAndTheRunGoesOn) {
                              "Если программа завершится до записи файла вопросов, вопросы этого "
                              "запуска будут потеряны.")
                   .arg(RecoveryJournal::folder()));
-    EXPECT_EQ(fileBytes(file), firstBytes + thirdBytes);
+    EXPECT_EQ(filebytes::readBytes(file), firstBytes + thirdBytes);
     EXPECT_TRUE(host.scriptUsedUp());
+}
+
+// Esc and the frame's close button on the real box decide nothing.
+struct RealAnswer {
+    const char* name;
+    std::function<void(QMessageBox*)> answer;
+    bool declined;
+};
+
+void PrintTo(const RealAnswer& c, std::ostream* os) { *os << c.name; }
+
+class RealRecoveryBoxTest : public RecoveryTest,
+                            public ::testing::WithParamInterface<RealAnswer> {};
+
+TEST_P(RealRecoveryBoxTest, OnlyTheAuthorsNoDeclinesTheRun) {
+    const QString file = path(QStringLiteral("q.tst"));
+    leaveRunUnwritten(file);
+
+    const QString text = startWithRealBox(GetParam().answer);
+
+    EXPECT_EQ(text, recoveryText(2, file));
+    EXPECT_TRUE(form->Button1->isVisible()) << "the start page follows";
+    EXPECT_EQ(form->BitBtn1->Tag(), unit1::stepNone);
+    EXPECT_EQ(journals().isEmpty(), GetParam().declined);
+    if (!GetParam().declined) {
+        startAgain(TModalResult::mrNo);
+        ASSERT_EQ(host.messages().size(), 1u) << "offered again at the next start";
+        EXPECT_EQ(host.messages().front().text, recoveryText(2, file));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RealRecoveryBoxTest,
+    ::testing::Values(
+        RealAnswer{"Esc",
+                   [](QMessageBox* box) { QTest::keyClick(box->windowHandle(), Qt::Key_Escape); },
+                   false},
+        RealAnswer{"CloseButton",
+                   [](QMessageBox* box) {
+                       QCloseEvent close;
+                       QApplication::sendEvent(box, &close);
+                   },
+                   false},
+        RealAnswer{"No", [](QMessageBox* box) { QTest::keyClick(box->windowHandle(), Qt::Key_N); },
+                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The run's journal chosen as the question file after a failed write.
+TEST_F(RecoveryTest, TheJournalIsRefusedAsTheQuestionFile) {
+    chooseFile(path(QStringLiteral("missing/q.tst")));
+    enterQuestion(first);
+    fillOptions(first);
+    host.answerMessage(TModalResult::mrNo);  // no more questions
+    host.answerMessage(TModalResult::mrOk);  // the file cannot be made
+    host.answerMessage(TModalResult::mrOk);  // the journal is refused
+    QString journal;
+    int fileDialogs = 0;
+    host.fileFallback = [&](const FileDialogRequest&) {
+        // The author types the journal's path into the retry dialog, then gives up.
+        if (++fileDialogs > 1) {
+            return FileDialogAnswer{};
+        }
+        journal = QDir(RecoveryJournal::folder()).filePath(journals().value(0));
+        return FileDialogAnswer{true, journal};
+    };
+    click(form->BitBtn1);
+
+    ASSERT_EQ(host.messages().size(), 3u);
+    EXPECT_EQ(host.messages()[2].text,
+              QStringLiteral("Cannot create file \"%1\". The file is in the folder of the "
+                             "recovery journals.")
+                  .arg(journal));
+    EXPECT_TRUE(form->isVisible());
+    const questionfile::ReadJournal read = theJournal();
+    EXPECT_FALSE(read.damaged);
+    EXPECT_EQ(read.contents.questions, 1) << "the run is still kept";
+}
+
+TEST_F(RecoveryTest, ADamagedJournalGivesItsWholeQuestionsAndSaysTheRestWasDamaged) {
+    const QString file = path(QStringLiteral("q.tst"));
+    leaveRunUnwritten(file);
+    const QString name = journals().front();
+    const QString journal = QDir(RecoveryJournal::folder()).filePath(name);
+    QByteArray bytes = filebytes::readBytes(journal);
+    bytes.append("damage\n");
+    QFile damaged(journal);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(bytes);
+    damaged.close();
+
+    startAgain(TModalResult::mrYes);
+
+    const QString copy =
+        QDir(RecoveryJournal::folder()).filePath(QStringLiteral("damaged/") + name);
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages().front().text,
+              recoveryText(2, file) +
+                  QStringLiteral(" Остальная часть файла восстановления повреждена; он сохранён "
+                                 "в \"%1\".")
+                      .arg(copy));
+    EXPECT_EQ(filebytes::readBytes(copy), bytes);
+    host.answerMessage(TModalResult::mrYes);
+    form->close();
+    EXPECT_EQ(filebytes::readBytes(file), firstBytes + secondBytes());
+}
+
+TEST_F(RecoveryTest, AJournalThatCannotBeReadIsSetAsideWithAMessageAndTheNextIsOffered) {
+    const QString file = path(QStringLiteral("q.tst"));
+    leaveRunUnwritten(file);
+    const QString planted =
+        QDir(RecoveryJournal::folder()).filePath(QStringLiteral("00000000-0.journal"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(planted).constData(), 0600), 0);
+
+    host = ScriptedDialogHost();
+    host.answerMessage(TModalResult::mrOk);
+    host.answerMessage(TModalResult::mrNo);
+    form = CreateForm<TForm1>(host);
+
+    ASSERT_EQ(host.messages().size(), 2u);
+    EXPECT_EQ(host.messages()[0].kind, TMsgDlgType::mtError);
+    EXPECT_EQ(host.messages()[0].text,
+              QStringLiteral("Файл восстановления \"%1\" не удалось прочитать. Он перемещён в "
+                             "\"%2\".")
+                  .arg(planted, QDir(RecoveryJournal::folder())
+                                    .filePath(QStringLiteral("damaged/00000000-0.journal"))));
+    EXPECT_EQ(host.messages()[1].text, recoveryText(2, file));
 }
 
 // The last press writes the file and closes the window; the journal is still
@@ -294,7 +452,7 @@ TEST_P(JournalAfterCloseTest, GoesOnlyOnceTheFileIsInPlaceAndTheWindowHasClosed)
     makeQuestion(third, false);
 
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(fileBytes(file), firstBytes + thirdBytes);
+    EXPECT_EQ(filebytes::readBytes(file), firstBytes + thirdBytes);
     EXPECT_EQ(theJournal().contents.questions, 2) << "not removed during the last press";
     if (loopEndsFirst) {
         form.reset();
@@ -320,10 +478,8 @@ TEST_F(RecoveryTest, ARecoveredLineTheFileCannotHoldLeavesTheRunOnDisk) {
                                 QStringLiteral(",0"), QStringLiteral("b"), QStringLiteral(".1")},
                                QString()));
     }
-    const QByteArray before = [] {
-        QFile journal(QDir(RecoveryJournal::folder()).filePath(journals().value(0)));
-        return journal.open(QIODevice::ReadOnly) ? journal.readAll() : QByteArray();
-    }();
+    const QByteArray before =
+        filebytes::readBytes(QDir(RecoveryJournal::folder()).filePath(journals().value(0)));
     ASSERT_FALSE(before.isEmpty());
     form.reset();
     host = ScriptedDialogHost();
@@ -343,9 +499,8 @@ TEST_F(RecoveryTest, ARecoveredLineTheFileCannotHoldLeavesTheRunOnDisk) {
     EXPECT_EQ(form->BitBtn1->Tag(), unit1::stepNone);
     EXPECT_EQ(form->Memo2.lineCount(), 0);
     form.reset();
-    QFile journal(QDir(RecoveryJournal::folder()).filePath(journals().value(0)));
-    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
-    EXPECT_EQ(journal.readAll(), before);
+    EXPECT_EQ(filebytes::readBytes(QDir(RecoveryJournal::folder()).filePath(journals().value(0))),
+              before);
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <utility>
+
+// The rules by which nothing written is ever lost: every file that holds the author's work is
+// written whole under a name nobody looks at, synced, and only then given its real name; the
+// folder is synced after each new name, so that a power cut finds the name too.
+namespace questionfile::disk {
+
+// A file descriptor that closes itself. Moving it hands the descriptor over.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) noexcept : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            reset(std::exchange(other.fd_, -1));
+        }
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes the descriptor held (which releases its locks) and holds fd instead.
+    void reset(int fd = -1) noexcept;
+
+private:
+    int fd_ = -1;
+};
+
+// Writes all of bytes at the descriptor's position, going on where a signal or a short write
+// stopped it. False on an error (errno says which).
+bool writeAll(int fd, QByteArrayView bytes);
+
+// The file's bytes and size on disk (fdatasync). Its other metadata may follow later.
+bool syncData(int fd);
+
+// Makes the folder's entries durable: a new name or a rename survives a power cut. After the
+// file's own sync, never before it.
+void syncFolder(const QString& folder);
+void syncFolderOf(const QString& path);
+
+// A name in folder that the program alone uses, for a file on its way to its real name: short
+// whatever the real name's length, and different for each process and attempt.
+QString freshName(const QString& folder, int attempt);
+
+// Whether name (without its folder) is one that freshName gives.
+bool isFreshName(const QString& name);
+
+// Gives the file at from the name to, replacing what has that name: a hard link under a fresh
+// name beside to, then a rename over to, so that to holds its old file or the new one whole at
+// every instant. from may be /proc/self/fd/N for a file made without a name. 0 when done, else
+// the errno of the failure; nothing is left under the fresh name.
+int linkThenRename(const QByteArray& from, const QString& to);
+
+// The path by which a link can give a name to the file open at fd.
+QByteArray openFilePath(int fd);
+
+// A new file in a folder, on its way to its real name: made without a name where the file
+// system can (a kill then leaves nothing behind), else under a fresh name. It is locked while
+// it is open, so that a leftover of a killed run (unlocked, under a fresh name) is told from a
+// file that another run is still writing. Removed unless it was given its name.
+class NewFile {
+public:
+    // Mode as for open(2); errno tells why the file is not valid.
+    NewFile(const QString& folder, unsigned mode);
+    ~NewFile();
+    NewFile(NewFile&&) noexcept = default;
+    NewFile& operator=(NewFile&&) noexcept = default;
+
+    bool valid() const { return fd_.valid(); }
+    int fd() const { return fd_.get(); }
+
+    // Writes all of bytes and syncs them: false when they are not all on disk.
+    bool fill(QByteArrayView bytes);
+
+    // Gives the file the name to, replacing what has it (replace) or only where nothing has
+    // (a journal's name). 0 when done, else the errno. The descriptor stays open and locked.
+    int name(const QString& to, bool replace);
+
+    // Hands the descriptor over, for a file that stays open under its name.
+    Descriptor release() { return std::move(fd_); }
+
+private:
+    Descriptor fd_;
+    QString freshName_;  // empty for a file without a name, and once named
+};
+
+// Where new files get no name until they are whole; a test turns it off to see what a file
+// system without it (FAT, exFAT) leaves.
+void setNamelessFiles(bool allowed);
+
+// Removes what a killed run of the program left in folder: files under a fresh name that no
+// running program holds, and backup links of an older version (name~.pid.n) that are a second
+// name of name or name~.
+void removeLeftovers(const QString& folder);
+
+// A moment at which a test may stop the program, to see what a kill there leaves. The hook
+// is empty in the program.
+void reached(const char* moment);
+void setMomentHook(void (*hook)(const char* moment));
+
+}  // namespace questionfile::disk
