@@ -3,7 +3,8 @@
 // writes the file and closes the window. Timed from the click until the
 // window has closed, against the write of the same bytes to a new file by
 // questionfile::writeFileBytes in the same round: what the press takes
-// beyond its write.
+// beyond its write. The two go first in turn, round by round, so that
+// neither always finds the disk after the other's work.
 //
 // The run is brought back from a journal, as after a crash, so that it need
 // not be typed: each round starts a window on a copy of the journal of
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -73,6 +75,7 @@ struct Folders {
 
 std::unique_ptr<Folders> folders;
 QByteArray runJournal;  // the journal of the 100,000 questions, as the program wrote it
+QByteArray runFile;     // the question file that the last press writes, once it has
 
 // The journal as the program writes it, question by question; flushing is off
 // while it is made, which changes none of its bytes.
@@ -118,9 +121,27 @@ struct Round {
     std::string error;
 };
 
+// The write of the file's bytes to a new file, by itself.
+std::optional<double> writeAlone() {
+    settle();
+    const Clock::time_point writing = Clock::now();
+    const bool ok =
+        questionfile::writeFileBytes(folders->file(QStringLiteral("again.tst")), runFile).ok;
+    const double seconds = secondsSince(writing);
+    QFile::remove(folders->file(QStringLiteral("again.tst")));
+    return ok ? std::optional(seconds) : std::nullopt;
+}
+
 Round lastPress(int round) {
     Round timed;
     removeQuestionFiles();
+    std::optional<double> written;
+    if (round % 2 == 0 && !runFile.isEmpty()) {
+        written = writeAlone();
+        if (!written) {
+            return {0, 0, "the write of the same bytes failed"};
+        }
+    }
     QDir().mkpath(folders->journals());
     QFile journal(QDir(folders->journals()).filePath(QStringLiteral("run.journal")));
     if (!journal.open(QIODevice::WriteOnly) || journal.write(runJournal) != runJournal.size()) {
@@ -135,7 +156,7 @@ Round lastPress(int round) {
     if (!QTest::qWaitForWindowExposed(form.get()) || unit1::nvpr != questions) {
         return {0, 0, "the run was not brought back"};
     }
-    const questionfile::Question last = question(questions + round);
+    const questionfile::Question last = question(questions + 1);
     form->Memo1->SetText(last.lines.front());
     form->SpinEdit1->SetValue(optionCount);
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
@@ -156,20 +177,21 @@ Round lastPress(int round) {
     QCoreApplication::processEvents();  // the journal goes
     form.reset();
 
-    QFile written(file);
-    const QByteArray bytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
-    if (bytes.size() < runJournal.size() / 2) {
+    QFile writtenFile(file);
+    const QByteArray bytes =
+        writtenFile.open(QIODevice::ReadOnly) ? writtenFile.readAll() : QByteArray();
+    if (bytes.size() < runJournal.size() / 2 || (!runFile.isEmpty() && bytes != runFile)) {
         return {0, 0, "the file was not written"};
     }
-    settle();
-    const Clock::time_point writing = Clock::now();
-    const bool ok =
-        questionfile::writeFileBytes(folders->file(QStringLiteral("again.tst")), bytes).ok;
-    timed.write = secondsSince(writing);
-    if (!ok) {
-        timed.error = "the write of the same bytes failed";
+    runFile = bytes;
+    if (!written) {
+        written = writeAlone();
     }
     removeQuestionFiles();
+    if (!written) {
+        return {0, 0, "the write of the same bytes failed"};
+    }
+    timed.write = *written;
     return timed;
 }
 

@@ -93,7 +93,7 @@ private:
     void takeQuestion();
     void takeOptions();
     void endRun();
-    bool writeUntilDone(const QByteArray& bytes);
+    bool writeUntilDone();
     void dropFinishedJournal();
     bool FormCloseQuery();
     void offerRecovery();

@@ -296,17 +296,19 @@ void askvpr(std::uint8_t& flag) {
 void TForm1::endRun() {
     BitBtn1->SetTag(stepRetryWrite);
     lockAnswers();
-    if (writeUntilDone(Memo2.bytes())) {
+    if (writeUntilDone()) {
         Close();
     }
 }
 
-// Writes the buffer's bytes to the question file. After a failure the author
-// sees why and may choose another file, as often as needed; false once the
-// author cancels. The journal stays until the window has closed.
-bool TForm1::writeUntilDone(const QByteArray& bytes) {
+// Writes the buffer's complete questions to the question file. After a
+// failure the author sees why and may choose another file, as often as
+// needed; false once the author cancels. The journal stays until the window
+// has closed.
+bool TForm1::writeUntilDone() {
+    const QByteArray bytes = Memo2.completeBytes();
     for (;;) {
-        journal.markWriting(fname, bytes);
+        journal.markWriting(fname, bytes.size(), Memo2.completeDigest());
         const questionfile::WriteResult result =
             questionfile::writeFileBytes(fname, bytes, pictures);
         if (result.ok) {
@@ -334,7 +336,7 @@ bool TForm1::FormCloseQuery() {
         TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel});
     switch (answer) {
         case TModalResult::mrYes:
-            return writeUntilDone(Memo2.completeBytes());
+            return writeUntilDone();
         case TModalResult::mrNo:
             declined = true;
             return true;
