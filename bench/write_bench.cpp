@@ -11,7 +11,7 @@
 #include "heap_count.h"
 #include "setup.h"
 
-#include "platform/codepage.h"
+#include "questionfile/codepage.h"
 #include "questionfile/outputbuffer.h"
 #include "questionfile/recordlines.h"
 #include "questionfile/writer.h"

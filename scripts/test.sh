@@ -4,7 +4,7 @@
 # package, and a bounded fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
+source scripts/setup.sh tests
 cmake --workflow --preset dev
 cmake --workflow --preset asan
 scripts/xvfb-check.sh build/dev/src/main/tstwriter

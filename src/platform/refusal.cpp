@@ -1,6 +1,6 @@
 #include "refusal.h"
 
-#include "platform/codepage.h"
+#include "questionfile/codepage.h"
 
 #include <QApplication>
 #include <QKeyEvent>

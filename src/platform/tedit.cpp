@@ -1,8 +1,8 @@
 #include "tedit.h"
 
-#include "platform/codepage.h"
 #include "platform/keys.h"
 #include "platform/refusal.h"
+#include "questionfile/codepage.h"
 
 #include <QKeyEvent>
 #include <QValidator>

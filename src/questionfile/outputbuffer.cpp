@@ -1,6 +1,6 @@
 #include "outputbuffer.h"
 
-#include "platform/codepage.h"
+#include "questionfile/codepage.h"
 
 #include <algorithm>
 

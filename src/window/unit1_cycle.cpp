@@ -2,7 +2,6 @@
 // start, from the choice of the question file to the written file.
 #include "window/unit1.h"
 
-#include "platform/codepage.h"
 #include "platform/messagedlg.h"
 #include "platform/tbuttons.h"
 #include "platform/tcontrol.h"
@@ -11,6 +10,7 @@
 #include "platform/tmemo.h"
 #include "platform/topendialog.h"
 #include "platform/tspinedit.h"
+#include "questionfile/codepage.h"
 #include "questionfile/recordlines.h"
 #include "questionfile/writer.h"
 

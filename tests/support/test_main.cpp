@@ -1,3 +1,5 @@
+#include "support/state_folder.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QPointer>
@@ -11,21 +13,6 @@
 #include <memory>
 
 namespace {
-
-// Every test gets a state folder of its own, made fresh for it, so that no
-// test ever writes a recovery journal into the real ~/.local/state, and no
-// run that one test leaves unwritten is offered to the next.
-class FreshStateFolder : public ::testing::EmptyTestEventListener {
-public:
-    void OnTestStart(const ::testing::TestInfo&) override {
-        folder_ = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_STATE_HOME", QFile::encodeName(folder_->path()));
-    }
-    void OnTestEnd(const ::testing::TestInfo&) override { folder_.reset(); }
-
-private:
-    std::unique_ptr<QTemporaryDir> folder_;
-};
 
 // No test leaves a window behind for the next: once the test and its fixture
 // are gone, and what they left to delete later is deleted, no top-level

@@ -2,8 +2,8 @@
 // picture of one question, and text the file cannot hold.
 #include "window_fixture.h"
 
-#include "platform/codepage.h"
 #include "platform/texception.h"
+#include "questionfile/codepage.h"
 
 #include <QCoreApplication>
 
