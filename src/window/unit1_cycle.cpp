@@ -7,6 +7,7 @@
 #include "platform/tbuttons.h"
 #include "platform/tcontrol.h"
 #include "platform/tedit.h"
+#include "platform/termination.h"
 #include "platform/texception.h"
 #include "platform/tmemo.h"
 #include "platform/topendialog.h"
@@ -238,7 +239,12 @@ void TForm1::takeOptions() {
     // On disk before anything else can happen to the run. Where it cannot be
     // kept (a read-only home, a full disk), the run goes on as it would
     // without it, and the author is told once that a crash would lose it.
-    if (!journal.addQuestion(fname, record, pname) && !journalLostShown) {
+    bool kept = false;
+    {
+        const EndAtOnceIfStuck stuck;  // a hung file system must not hold off a logout
+        kept = journal.addQuestion(fname, record, pname);
+    }
+    if (!kept && !journalLostShown) {
         journalLostShown = true;
         MessageDlg(Dialogs(), journalLostText(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     }
@@ -301,11 +307,16 @@ void TForm1::endRun() {
 // may choose another file, as often as needed; false once the author cancels.
 bool TForm1::writeUntilDone(const QStringList& lines) {
     for (;;) {
-        if (const std::optional<QByteArray> bytes = questionfile::questionFileBytes(lines)) {
-            journal.markWriting(fname, *bytes);
+        questionfile::WriteResult result;
+        {
+            // The run is in the journal: a logout may end the program even while the write
+            // hangs on a file system that no longer answers.
+            const EndAtOnceIfStuck stuck;
+            if (const std::optional<QByteArray> bytes = questionfile::questionFileBytes(lines)) {
+                journal.markWriting(fname, *bytes);
+            }
+            result = questionfile::writeQuestionFile(fname, lines, pictures);
         }
-        const questionfile::WriteResult result =
-            questionfile::writeQuestionFile(fname, lines, pictures);
         if (result.ok) {
             written = true;
             journal.remove();

@@ -4,6 +4,8 @@
 #include "window_fixture.h"
 
 #include "platform/qtdialoghost.h"
+#include "platform/termination.h"
+#include "questionfile/disk.h"
 #include "questionfile/journal.h"
 
 #include <QApplication>
@@ -11,6 +13,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <cstring>
+#include <thread>
 
 namespace {
 
@@ -434,6 +442,63 @@ TEST_F(RecoveryTest, AJournalThatCannotBeReadIsSetAsideWithAMessageAndTheNextIsO
                   .arg(planted, QDir(RecoveryJournal::folder())
                                     .filePath(QStringLiteral("damaged/00000000-0.journal"))));
     EXPECT_EQ(host.messages()[1].text, recoveryText(2, file));
+}
+
+// Where a write that hangs tells the test it has begun.
+int hangReady = -1;
+
+// Stands for a write to a file system whose daemon was stopped: it never
+// returns, and a signal with a handler does not end it.
+void hangAtTheWrite(const char* moment) {
+    if (std::strcmp(moment, "written") == 0) {
+        if (::write(hangReady, "x", 1) != 1) {
+            std::_Exit(2);
+        }
+        for (;;) {
+            ::pause();
+        }
+    }
+}
+
+TEST_F(RecoveryTest, ALogoutEndsTheProgramWhileTheFinalWriteHangsAndTheRunIsKept) {
+    const QString file = path(QStringLiteral("q.tst"));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        endCleanlyOnSignals();
+        hangReady = ready[1];
+        questionfile::disk::setMomentHook(hangAtTheWrite);
+        chooseFile(file);
+        makeQuestion(first, true);
+        makeQuestion(third, false);  // No: the file is written
+        std::_Exit(3);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::kill(child, SIGTERM);  // the logout
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 60 && !ended; ++i) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        if (!ended) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_TRUE(ended) << "the logout did not end the program";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+
+    form.reset();
+    startAgain(TModalResult::mrYes);
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages().front().text, recoveryText(2, file));
 }
 
 }  // namespace
