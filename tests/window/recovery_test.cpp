@@ -14,9 +14,11 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
@@ -384,7 +386,7 @@ TEST_F(RecoveryTest, TheJournalIsRefusedAsTheQuestionFile) {
     click(form->BitBtn1);
 
     ASSERT_EQ(host.messages().size(), 3u);
-    EXPECT_EQ(host.messages()[2].text,
+    EXPECT_EQ(host.messages()[1].text,
               QStringLiteral("Cannot create file \"%1\". The file is in the folder of the "
                              "recovery journals.")
                   .arg(journal));
@@ -499,6 +501,41 @@ TEST_F(RecoveryTest, ALogoutEndsTheProgramWhileTheFinalWriteHangsAndTheRunIsKept
     startAgain(TModalResult::mrYes);
     ASSERT_EQ(host.messages().size(), 1u);
     EXPECT_EQ(host.messages().front().text, recoveryText(2, file));
+}
+
+// The journal takes the first question, then no more (the disk is full).
+TEST_F(RecoveryTest, AJournalThatFailsPartWaySaysWhatIsKept) {
+    const QString file = path(QStringLiteral("q.tst"));
+    chooseFile(file);
+    makeQuestion(first, true);
+    ASSERT_EQ(journals().size(), 1);
+    const qint64 size =
+        QFileInfo(QDir(RecoveryJournal::folder()).filePath(journals().front())).size();
+    {
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit full = old;
+        full.rlim_cur = static_cast<rlim_t>(size + 1);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        host.answerMessage(TModalResult::mrOk);  // the notice
+        makeQuestion(third, true);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+    ASSERT_EQ(host.messages().size(), 3u);
+    EXPECT_EQ(host.messages()[1].kind, TMsgDlgType::mtError);
+    EXPECT_EQ(host.messages()[1].text,
+              QStringLiteral("Не удалось сохранить вопрос для восстановления в папке \"%1\". "
+                             "Если программа завершится до записи файла вопросов, восстановить "
+                             "можно будет только вопросы, сохранённые раньше: 1; этот и "
+                             "следующие вопросы будут потеряны.")
+                  .arg(RecoveryJournal::folder()));
+    EXPECT_EQ(theJournal().contents.questions, 1) << "what the notice says is kept";
+    host.answerMessage(TModalResult::mrYes);  // save on closing
+    form->close();
+    EXPECT_EQ(fileBytes(file), firstBytes + thirdBytes);
 }
 
 }  // namespace
