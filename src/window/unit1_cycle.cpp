@@ -151,6 +151,13 @@ void TForm1::takeRecoveredRun(questionfile::RecoveryJournal::Found& found) {
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
     if (OpenDialog1->Execute()) {
+        // A file that no write can ever take is refused now, not once every
+        // question is typed; the start page stays for another choice.
+        if (const std::optional<QString> refused =
+                questionfile::refusedQuestionFile(OpenDialog1->FileName())) {
+            ShowException(*refused);
+            return;
+        }
         fname = OpenDialog1->FileName();
     }
     if (!fname.isEmpty()) {

@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The run's journal chosen as the question file after a failed write.
 TEST_F(RecoveryTest, TheJournalIsRefusedAsTheQuestionFile) {
-    chooseFile(path(QStringLiteral("missing/q.tst")));
+    chooseFileThenLoseItsFolder(path(QStringLiteral("missing/q.tst")));
     enterQuestion(first);
     fillOptions(first);
     host.answerMessage(TModalResult::mrNo);  // no more questions
@@ -386,7 +386,7 @@ TEST_F(RecoveryTest, TheJournalIsRefusedAsTheQuestionFile) {
     click(form->BitBtn1);
 
     ASSERT_EQ(host.messages().size(), 3u);
-    EXPECT_EQ(host.messages()[1].text,
+    EXPECT_EQ(host.messages()[2].text,
               QStringLiteral("Cannot create file \"%1\". The file is in the folder of the "
                              "recovery journals.")
                   .arg(journal));
