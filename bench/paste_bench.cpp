@@ -14,7 +14,7 @@
 #include "question_words.h"
 #include "yes_dialog_host.h"
 
-#include "platform/beep.h"
+#include "platform/refusal.h"
 #include "platform/tbuttons.h"
 #include "platform/tedit.h"
 #include "platform/tmemo.h"
@@ -168,7 +168,7 @@ public:
     Paste paste(const QString& text) {
         QGuiApplication::clipboard()->setText(text);
         QCoreApplication::processEvents();
-        const int beeps = feedback::beepCount();
+        const int beeps = refusal::beepCount();
         PaintCount paints(paintedPart_);
         StopWatch watch;
         Paste result;
@@ -176,7 +176,7 @@ public:
         watch.start();
         clock.start();
         QTest::keyClick(form_->windowHandle(), Qt::Key_V, Qt::ControlModifier);
-        result.refused = feedback::beepCount() != beeps;
+        result.refused = refusal::beepCount() != beeps;
         result.held = heldCharacters();
         // The key that follows, as the author types it right after the paste;
         // after a refusal, the field's next paint is its answer.

@@ -1,13 +1,18 @@
-// The final write of a run of 10, 1,000 and 100,000 questions of 6 options,
-// written by questionfile::writeQuestionFile, against a plain write() and
-// fsync() of the same bytes to the same folder: the floor does none of the
-// program's work (no joining, no conversion, no temporary file). And the heap
-// that the write takes beyond the lines it is given.
+// The final write of a run of 10, 1,000 and 100,000 questions of 6 options:
+// the window's output buffer holds the file's bytes, and
+// questionfile::writeFileBytes writes them to a new file. Its floors, each
+// writing the same bytes to a new file in the same folder, so that no round
+// pays for freeing the last one's: write() and fsync(), and the least any
+// crash-safe replace does, write(), fsync(), rename() and fsync() of the
+// folder. Neither does any of the program's work (no conversion, no check of
+// the target, no backup). And the heap that the write takes beyond the bytes
+// it is given.
 #include "figures.h"
 #include "flush_switch.h"
 #include "heap_count.h"
 
-#include "platform/codepage.h"
+#include "questionfile/codepage.h"
+#include "questionfile/outputbuffer.h"
 #include "questionfile/recordlines.h"
 #include "questionfile/writer.h"
 
@@ -31,9 +36,13 @@ constexpr std::array<int, 3> runSizes = {10, 1000, 100 * 1000};
 constexpr int optionCount = 6;
 constexpr int repetitions = 15;
 // Against write()+fsync, the write may take this much longer.
-constexpr double floorGoal = 2.0;
-// The write may take one copy of the file's bytes, and this much besides
-// (a part of the lines being converted, names, the converter's own state).
+constexpr double plainGoal = 2.0;
+// Against the crash-safe floor, this much for a large run, and this much
+// for the small ones, where the check of the target and the making of a
+// fresh name weigh more.
+constexpr double safeGoal = 1.2;
+constexpr double smallSafeGoal = 1.5;
+// The write takes no copy of the bytes: names, the temporary file's object.
 constexpr double heapAllowance = 64 * 1024;
 
 QStringList runLines(int questions) {
@@ -53,29 +62,31 @@ QStringList runLines(int questions) {
     return lines;
 }
 
-// The run's lines, the bytes of its file, and the folder that the writes go
-// to: beside the benchmark, on the disk it was built on.
+// The run's output buffer, the bytes of its file, and the folder that the
+// writes go to: beside the benchmark, on the disk it was built on.
 struct Run {
     explicit Run(int questions)
         : folder(QCoreApplication::applicationDirPath() + QStringLiteral("/write-XXXXXX")) {
-        const long long before = heapcount::inUse();
-        lines = runLines(questions);
-        linesHeap = static_cast<double>(heapcount::inUse() - before);
+        const QStringList lines = runLines(questions);
+        for (const QString& line : lines) {
+            appended = appended && buffer.append(line);
+        }
         const QString crlf = QStringLiteral("\r\n");
         bytes = codepage::encode(lines.join(crlf) + crlf).value();
     }
 
-    // The writer must write the very bytes of the plain write.
+    // The buffer must hold the file's very bytes, and the writer write them.
     bool writerWritesTheBytes() const {
         const QString path = folder.filePath(QStringLiteral("check.tst"));
         QFile written(path);
-        return questionfile::writeQuestionFile(path, lines).ok &&
+        return appended && buffer.bytes() == bytes &&
+               questionfile::writeFileBytes(path, buffer.bytes()).ok &&
                written.open(QIODevice::ReadOnly) && written.readAll() == bytes;
     }
 
     QTemporaryDir folder;
-    QStringList lines;
-    double linesHeap = 0;
+    questionfile::OutputBuffer buffer;
+    bool appended = true;
     QByteArray bytes;
 };
 
@@ -93,8 +104,12 @@ void settle() {
     close(fd);
 }
 
+// The real fsync: this program's own only counts while flushing is off.
+bool flushed(int fd) { return syscall(SYS_fsync, fd) == 0; }
+
+// A new file, never one that is there: O_EXCL.
 bool plainWrite(const QString& path, const QByteArray& bytes, bool flush) {
-    const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0) {
         return false;
     }
@@ -109,9 +124,31 @@ bool plainWrite(const QString& path, const QByteArray& bytes, bool flush) {
         data += written;
         left -= static_cast<size_t>(written);
     }
-    // The real fsync: this program's own only counts while flushing is off.
-    const bool flushed = !flush || syscall(SYS_fsync, fd) == 0;
-    return close(fd) == 0 && flushed;
+    const bool onDisk = !flush || flushed(fd);
+    return close(fd) == 0 && onDisk;
+}
+
+// The crash-safe floor: the new file under a temporary name, then renamed to
+// its own, and the folder synced so that the new name survives a power cut.
+bool safeWrite(const QString& folder, const QString& path, const QByteArray& bytes) {
+    const QString temporary = path + QStringLiteral(".new");
+    if (!plainWrite(temporary, bytes, true) ||
+        std::rename(QFile::encodeName(temporary).constData(),
+                    QFile::encodeName(path).constData()) != 0) {
+        return false;
+    }
+    const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    const bool onDisk = fd >= 0 && flushed(fd);
+    return fd >= 0 && close(fd) == 0 && onDisk;
+}
+
+// The files of a round go, untimed, before the next: each write makes a new
+// file, and none pays for freeing another.
+void removeFiles(const QStringList& paths) {
+    for (const QString& path : paths) {
+        QFile::remove(path);
+        QFile::remove(path + QLatin1Char('~'));
+    }
 }
 
 // Each timed function returns its seconds and leaves a failure in error.
@@ -126,7 +163,8 @@ struct Timings {
         heapcount::startPeak();
         const long long before = heapcount::inUse();
         const auto start = std::chrono::steady_clock::now();
-        const questionfile::WriteResult result = questionfile::writeQuestionFile(path, run->lines);
+        const questionfile::WriteResult result =
+            questionfile::writeFileBytes(path, run->buffer.bytes());
         const double taken = seconds(start);
         extraHeap = std::max(extraHeap, static_cast<double>(heapcount::peak() - before));
         flushswitch::setFlushing(true);
@@ -138,30 +176,47 @@ struct Timings {
         return taken;
     }
 
-    double plain(bool flush) {
+    double plain(const QString& path) {
         settle();
-        const QString path = run->folder.filePath(QStringLiteral("plain.tst"));
         const auto start = std::chrono::steady_clock::now();
-        const bool ok = plainWrite(path, run->bytes, flush);
+        const bool ok = plainWrite(path, run->bytes, true);
         const double taken = seconds(start);
         if (!ok) {
             error = "write() failed";
         }
         return taken;
     }
+
+    double safe(const QString& path) {
+        settle();
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = safeWrite(run->folder.path(), path, run->bytes);
+        const double taken = seconds(start);
+        if (!ok) {
+            error = "the crash-safe write failed";
+        }
+        return taken;
+    }
 };
 
-// Each round writes with the writer and with write()+fsync.
+// Each round writes a new file with the writer and with each floor.
 void writeBenchmark(benchmark::State& state, Run* written) {
     run = written;
-    const QString target = run->folder.filePath(QStringLiteral("writer.tst"));
     bench::RoundTimer timer;
     Timings timings;
+    int round = 0;
     for (auto _ : state) {
+        const QString number = QString::number(++round);
+        const QStringList paths = {
+            run->folder.filePath(QStringLiteral("writer-%1.tst").arg(number)),
+            run->folder.filePath(QStringLiteral("plain-%1.tst").arg(number)),
+            run->folder.filePath(QStringLiteral("safe-%1.tst").arg(number))};
         state.SetIterationTime(timer.round({
-            {"writer", [&] { return timings.writer(target, true); }},
-            {"write()+fsync", [&] { return timings.plain(true); }},
+            {"writer", [&] { return timings.writer(paths[0], true); }},
+            {"write()+fsync", [&] { return timings.plain(paths[1]); }},
+            {"crash-safe", [&] { return timings.safe(paths[2]); }},
         }));
+        removeFiles(paths);
         if (!timings.error.empty()) {
             state.SkipWithError(timings.error.c_str());
             break;
@@ -175,24 +230,25 @@ std::string nameOf(size_t i) { return "Write/" + std::to_string(runSizes[i]) + "
 
 void addFigures(bench::FigureTable& table, const bench::SampleCollector& collector, size_t i) {
     const Run& written = *runs[i];
+    const std::string what = "write of " + std::to_string(runSizes[i]) + " questions (" +
+                             bench::mebibytesText(static_cast<double>(written.bytes.size())) +
+                             ") to a new file";
+    const bool large = i + 1 == runSizes.size();
+    bench::addRatioFigure(table, collector, nameOf(i), "writer", "crash-safe",
+                          what + " against write+fsync+rename+fsync(folder)",
+                          large ? safeGoal : smallSafeGoal);
     bench::addRatioFigure(table, collector, nameOf(i), "writer", "write()+fsync",
-                          "write of " + std::to_string(runSizes[i]) + " questions (" +
-                              bench::mebibytesText(static_cast<double>(written.bytes.size())) +
-                              ") against write()+fsync",
-                          floorGoal);
-    if (i + 1 != runSizes.size()) {
+                          what + " against write()+fsync", plainGoal);
+    if (!large) {
         return;
     }
     const double fileBytes = static_cast<double>(written.bytes.size());
     const bench::Spread extra = collector.counter(nameOf(i), "extra_heap");
     table.add("heap at its peak during the write of " + std::to_string(runSizes[i]) +
-                  " questions, beyond the lines (" + bench::mebibytesText(written.linesHeap) +
-                  "), against the file's bytes",
+                  " questions, beyond the bytes made as the run went, against the file's bytes",
               bench::ratioText(extra.median / fileBytes),
-              bench::mebibytesText(extra.median) + ", " +
-                  std::to_string(static_cast<long long>((extra.median - fileBytes) / 1024)) +
-                  " KiB beyond the bytes",
-              "<= 1.00x + 64 KiB", extra.median <= fileBytes + heapAllowance);
+              std::to_string(static_cast<long long>(extra.median / 1024)) + " KiB", "<= 64 KiB",
+              extra.median <= heapAllowance);
 }
 
 }  // namespace
@@ -218,7 +274,8 @@ int main(int argc, char** argv) {
     }
     bench::FigureTable table("The final write, " + std::to_string(optionCount) +
                              " options a question, median of " + std::to_string(repetitions) +
-                             " writes each, flushed to disk; heap counted by malloc");
+                             " writes each to a new file, flushed to disk; heap counted by "
+                             "malloc");
     for (size_t i = 0; i < runSizes.size(); ++i) {
         if (collector.ran(nameOf(i))) {
             addFigures(table, collector, i);

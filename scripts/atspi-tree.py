@@ -69,6 +69,13 @@ def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "50", "--", text], check=True)
 
 
+def has_keyboard(title):
+    """Whether the window titled so has the keyboard: the keys sent next are its own."""
+    focused = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], capture_output=True,
+                             encoding="utf-8", errors="replace", check=False)
+    return focused.returncode == 0 and focused.stdout.strip() == title
+
+
 def application():
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.name == "tstwriter":
@@ -163,11 +170,14 @@ def run():
                                            "object:property-change:accessible-value")
     window = wait_for("the window Form1 in the accessible tree", main_window)
     wait_for("the start page", lambda: start_page(window))
+    wait_for("Form1 with the keyboard", lambda: has_keyboard("Form1"))
     keys("Tab", "Return")  # "Создать новый файл вопросов": the file dialog
-    time.sleep(1.2)
+    wait_for("the file dialog with the keyboard",
+             lambda: has_keyboard("Открытие для добавления вопросов"))
     type_text(question_file)
     keys("Return")
     wait_for("the question page", lambda: question_page(window, 2))
+    wait_for("Form1 with the keyboard again", lambda: has_keyboard("Form1"))
     keys("Tab", "Tab", "Tab", "Tab")  # from no focus round to the question field
     type_text("Два и два?")
     keys("shift+Tab", "Up")  # three options

@@ -7,10 +7,10 @@
 # of scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
+source scripts/setup.sh tests
 
 cmake --preset bench
-cmake --build build/bench --target bench_start bench_press bench_lines bench_paste bench_write bench_preview
+cmake --build build/bench --target bench_start bench_press bench_lines bench_paste bench_write bench_preview bench_reader
 
 bin=build/bench/bench
 output="$(mktemp)"
@@ -36,6 +36,7 @@ measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_lines
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_paste
 measure "$bin"/bench_write
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_preview
+measure "$bin"/bench_reader
 
 echo
 echo "==== Summary ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"

@@ -5,10 +5,10 @@
 # it is. Fails on the first crash and keeps the input that caused it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
+source scripts/setup.sh tests
 
 seconds="${FUZZ_SECONDS:-20}"
-targets=(codepage memo_lines)
+targets=(codepage memo_lines reader)
 
 cmake --preset fuzz
 cmake --build build/fuzz --target "${targets[@]/#/fuzz_}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the release build and checks that it unpacks
-# with the program, its desktop entry, its icons, its metainfo, its manual page
-# and its documents in place; that lintian, appstreamcli and man find nothing
-# to report on it; and that the unpacked program starts.
+# with the programs (the window and tstconv), the desktop entry, the icons, the
+# metainfo, the manual pages, tstconv's translations and the documents in
+# place; that lintian, appstreamcli and man find nothing to report on it; and
+# that the unpacked programs start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --workflow --preset release
@@ -16,11 +17,12 @@ state=$(mktemp -d)
 trap 'rm -rf "$root" "$state"' EXIT
 export XDG_STATE_HOME=$state
 dpkg -x "$deb" "$root"
-for file in usr/bin/tstwriter usr/share/applications/tstwriter.desktop \
+for file in usr/bin/tstwriter usr/bin/tstconv usr/share/applications/tstwriter.desktop \
             usr/share/icons/hicolor/scalable/apps/tstwriter.svg \
             usr/share/icons/hicolor/48x48/apps/tstwriter.png \
             usr/share/metainfo/org.tstwriter.tstwriter.metainfo.xml \
-            usr/share/man/man1/tstwriter.1.gz \
+            usr/share/man/man1/tstwriter.1.gz usr/share/man/man1/tstconv.1.gz \
+            usr/share/tstconv/translations/tstconv_ru.qm usr/share/tstconv/translations/tstconv_en.qm \
             usr/share/doc/tstwriter/copyright usr/share/doc/tstwriter/changelog.gz; do
   [ -e "$root/$file" ] || { echo "The package lacks $file" >&2; exit 1; }
 done
@@ -66,5 +68,23 @@ fi
 MANPATH="$root/usr/share/man" LC_ALL=C.UTF-8 man tstwriter | grep -q "XDG_STATE_HOME" ||
   { echo "The manual page does not say where the program writes." >&2; exit 1; }
 
+manual=$(MANPATH="$root/usr/share/man" LC_ALL=C.UTF-8 man --warnings tstconv 2>&1 >/dev/null)
+if [ -n "$manual" ]; then
+  echo "$manual" >&2
+  echo "The manual page of tstconv does not render cleanly." >&2
+  exit 1
+fi
+MANPATH="$root/usr/share/man" LC_ALL=C.UTF-8 man tstconv | grep -q "EXIT STATUS" ||
+  { echo "The manual page of tstconv does not give its exit codes." >&2; exit 1; }
+
+# The unpacked tstconv checks a file with no display, in Russian where the
+# locale is Russian: its translations are found beside it.
+quiz="$root/quiz.tst"
+printf 'q\r\n.\r\na\r\n,0\r\nb\r\n.1\r\n' > "$quiz"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$root/usr/bin/tstconv" check "$quiz" |
+  grep -q '1 question, 0 errors, 0 warnings' || { echo "The packaged tstconv does not check a file." >&2; exit 1; }
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=ru_RU.UTF-8 "$root/usr/bin/tstconv" check "$quiz" |
+  grep -q '1 вопрос' || { echo "The packaged tstconv does not speak Russian." >&2; exit 1; }
+
 scripts/xvfb-check.sh "$root/usr/bin/tstwriter"
-echo "Package $(basename "$deb") unpacks with its files in place, lintian and appstreamcli find nothing, its manual page renders, and its program starts."
+echo "Package $(basename "$deb") unpacks with its files in place, lintian and appstreamcli find nothing, its manual pages render, its program starts and tstconv checks a file."

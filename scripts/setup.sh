@@ -1,23 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running tstwriter
-# need, when they are missing. Sourced by the other scripts.
+# Installs the Debian packages that tstwriter needs, when they are missing,
+# by what they are needed for:
+#   source scripts/setup.sh program   building and running the program (scripts/start.sh)
+#   source scripts/setup.sh tests     that, and the test, package and X tools
+#                                     (scripts/test.sh, fuzz.sh, bench.sh)
 set -euo pipefail
 
-packages=(
+# Building the program and its translations, and running it: Qt's platform
+# plugins, its translations for the file dialogs, fonts to stand in for the
+# form's.
+program_packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6test6 libgl-dev
+  qt6-base-dev libgl-dev
   qt6-l10n-tools qt6-tools-dev libzip-dev
-  libxml2-utils zip unzip
-  libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-  xvfb xauth imagemagick x11-utils xdotool
+  qt6-qpa-plugins qt6-translations-l10n
   fonts-dejavu-core fonts-liberation2
-  dpkg-dev desktop-file-utils
-  lintian appstream man-db
-  locales
-  openbox
-  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-daemon qt6-translations-l10n
-  libx11-dev
 )
+
+# The tests and benchmarks (GoogleTest, Google Benchmark, the fuzzing
+# compiler), the Debian package and its checks, the real window under Xvfb
+# (a window manager, keys, pictures, the screen-reader stack), the XML and
+# zip tools, and the Russian locale.
+test_packages=(
+  libqt6test6 libgtest-dev libbenchmark-dev libx11-dev clang-14 libclang-rt-14-dev
+  dpkg-dev desktop-file-utils lintian appstream man-db
+  xvfb xauth imagemagick x11-utils xdotool openbox
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-daemon
+  libxml2-utils zip unzip
+  locales
+)
+
+case "${1:-}" in
+  program) packages=("${program_packages[@]}") ;;
+  tests) packages=("${program_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "scripts/setup.sh: say what for: program or tests" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -38,7 +55,7 @@ if ((${#missing[@]})); then
 fi
 
 # Some tests run again in the Russian locale, whose decimal separator is ",".
-if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+if [ "$1" = tests ] && ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
   echo "Making the locale ru_RU.UTF-8"
   "${sudo[@]}" localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
 fi

@@ -4,14 +4,12 @@
 # package, and a bounded fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
+source scripts/setup.sh tests
 cmake --workflow --preset dev
 cmake --workflow --preset asan
 scripts/xvfb-check.sh build/dev/src/main/tstwriter
-# Driven by timed key presses: on a loaded machine a key can land early, so a
-# failure is tried once more before it counts.
-scripts/xvfb-e2e.sh build/dev/src/main/tstwriter || scripts/xvfb-e2e.sh build/dev/src/main/tstwriter
-scripts/xvfb-recovery.sh build/dev/src/main/tstwriter || scripts/xvfb-recovery.sh build/dev/src/main/tstwriter
+scripts/xvfb-e2e.sh build/dev/src/main/tstwriter
+scripts/xvfb-recovery.sh build/dev/src/main/tstwriter
 scripts/package-check.sh
 scripts/fuzz.sh
 scripts/xvfb-atspi.sh build/dev/src/main/tstwriter

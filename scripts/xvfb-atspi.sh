@@ -5,13 +5,10 @@
 set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# The program gets a state folder of its own: no recovery journal of an
-# earlier run is offered, and none of this one is left behind.
-export XDG_STATE_HOME="$work/state"
+source "$here/xvfb-lib.sh"
 
-xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- bash -c '
+start_x
+dbus-run-session -- bash -c '
   set -euo pipefail
   program=$1; here=$2; work=$3
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
@@ -19,4 +16,4 @@ xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- bash -c '
   "$program" & pid=$!
   trap "kill $pid $bus 2>/dev/null || true" EXIT
   /usr/bin/python3 "$here/atspi-tree.py" "$work/run.tst"
-' atspi "$program" "$here" "$work" 2> >(grep -v -e "^dbus-daemon\[" -e "^SpiRegistry" -e XDG_RUNTIME_DIR >&2)
+' atspi "$program" "$here" "$x_work" 2> >(grep -v -e "^dbus-daemon\[" -e "^SpiRegistry" -e XDG_RUNTIME_DIR -e "^X connection to" >&2)

@@ -5,75 +5,65 @@
 # file dialog brings up. With a second argument, saves screenshots of both
 # file dialogs and of the box into that folder.
 set -euo pipefail
-# The program gets a state folder of its own: no recovery journal of an
-# earlier run is offered, and none of this one is left behind.
-state=$(mktemp -d)
-trap 'rm -rf "$state"' EXIT
-export XDG_STATE_HOME=$state
 program=$1
 shots=${2:-}
+source "$(dirname "$0")/xvfb-lib.sh"
+file_dialog="Открытие для добавления вопросов"
+screen_width=1280
+screen_height=1024
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  set -euo pipefail
-  program=$1; shots=$2
-  openbox & wm=$!
-  trap "kill $wm 2>/dev/null || true" EXIT
-  # A window mapped before the window manager runs may never be framed.
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-  done
-  "$program" & pid=$!
-  trap "kill $pid $wm 2>/dev/null || true" EXIT
-  # Waits until a window of that title is shown; prints its id.
-  window() {
-    for _ in $(seq 1 100); do
-      if id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) && [ -n "$id" ]; then
-        echo "$id"; return 0
-      fi
-      sleep 0.1
-    done
-    echo "No window \"$1\" appeared." >&2; return 1
-  }
-  shot() { if [ -n "$shots" ]; then sleep 0.7; import -window root "$shots/$1"; fi; }
-  form=$(window Form1)
-  xdotool windowactivate --sync "$form"; sleep 0.5
-  xdotool key --delay 150 Tab Return         # the start page button: the question file dialog
-  window "Открытие для добавления вопросов" >/dev/null
-  shot question-file-dialog.png
-  xdotool key --delay 150 Escape             # no file: the "Error" box
-  box=$(window Error)
-  shot error-box.png
-  # The framed box: the client area of the box widened by the frame extents
-  # that the window manager puts on it.
-  centred=
-  for _ in $(seq 1 50); do
-    # xwininfo, not xdotool: under a reparenting window manager xdotool
-    # counts the frame into the position twice.
-    info=$(xwininfo -id "$box")
-    X=$(sed -n "s/.*Absolute upper-left X: *//p" <<< "$info")
-    Y=$(sed -n "s/.*Absolute upper-left Y: *//p" <<< "$info")
-    WIDTH=$(sed -n "s/^ *Width: *//p" <<< "$info")
-    HEIGHT=$(sed -n "s/^ *Height: *//p" <<< "$info")
-    extents=$(xprop -id "$box" _NET_FRAME_EXTENTS | grep -o "[0-9].*" | tr -d " ")
-    IFS=, read -r left right top bottom <<< "${extents:-0,0,0,0}"
-    # Twice the centre of the framed box against the screen size, so no halves are lost.
-    cx=$((2 * (X - left) + WIDTH + left + right)); cy=$((2 * (Y - top) + HEIGHT + top + bottom))
-    if [ "$((cx - 1280))" -ge -2 ] && [ "$((cx - 1280))" -le 2 ] &&
-       [ "$((cy - 1024))" -ge -2 ] && [ "$((cy - 1024))" -le 2 ] && [ -n "$extents" ]; then
-      centred=1; break
-    fi
-    sleep 0.1
-  done
-  echo "framed box: client ${WIDTH}x${HEIGHT} at $X,$Y, frame $left,$right,$top,$bottom; centre ($((cx / 2)).$((cx % 2 * 5)), $((cy / 2)).$((cy % 2 * 5))) on a 1280x1024 screen"
-  [ -n "$centred" ] || { echo "The framed \"Error\" box is not centred on the screen." >&2; exit 1; }
-  if [ -n "$shots" ]; then
-    xdotool key --delay 150 Return; sleep 0.5   # OK; the focus is back on the start page button
-    xdotool key --delay 150 Return
-    window "Открытие для добавления вопросов" >/dev/null; sleep 0.5
-    xdotool type --delay 40 "$shots/questions.tst"; xdotool key --delay 150 Return; sleep 1
-    xdotool key --delay 150 Tab Tab space Return  # tick "добавить рисунок", the bottom button
-    sleep 1.5; shot picture-dialog.png
-  fi
-' wm-check "$program" "$shots"
+shot_into() { [ -z "$shots" ] || shot "$shots/$1"; }
+
+# Whether the box with its frame (the client area widened by the frame
+# extents that the window manager puts on it) is in the middle of the screen,
+# within a pixel.
+box_centred() {
+  # xwininfo, not xdotool: under a reparenting window manager xdotool counts
+  # the frame into the position twice.
+  local info extents
+  info=$(xwininfo -id "$box")
+  X=$(sed -n "s/.*Absolute upper-left X: *//p" <<< "$info")
+  Y=$(sed -n "s/.*Absolute upper-left Y: *//p" <<< "$info")
+  WIDTH=$(sed -n "s/^ *Width: *//p" <<< "$info")
+  HEIGHT=$(sed -n "s/^ *Height: *//p" <<< "$info")
+  extents=$(xprop -id "$box" _NET_FRAME_EXTENTS | grep -o "[0-9].*" | tr -d " ")
+  [ -n "$extents" ] || return 1
+  IFS=, read -r left right top bottom <<< "$extents"
+  # Twice the centre of the framed box against the screen size, so no halves are lost.
+  cx=$((2 * (X - left) + WIDTH + left + right))
+  cy=$((2 * (Y - top) + HEIGHT + top + bottom))
+  [ "$((cx - screen_width))" -ge -2 ] && [ "$((cx - screen_width))" -le 2 ] &&
+    [ "$((cy - screen_height))" -ge -2 ] && [ "$((cy - screen_height))" -le 2 ]
+}
+
+start_x "${screen_width}x${screen_height}"
+start_wm
+start_program
+form=$(wait_window Form1)
+xdotool windowactivate --sync "$form"
+wait_keyboard Form1
+keys Tab Return                          # the start page button: the question file dialog
+wait_keyboard "$file_dialog"
+shot_into question-file-dialog.png
+keys Escape                              # no file: the "Error" box
+wait_keyboard Error
+box=$(window_id Error)
+shot_into error-box.png
+X=0 Y=0 WIDTH=0 HEIGHT=0 left=0 right=0 top=0 bottom=0 cx=0 cy=0
+centred=1
+poll_for 30 box_centred || centred=
+echo "framed box: client ${WIDTH}x${HEIGHT} at $X,$Y, frame $left,$right,$top,$bottom; centre ($((cx / 2)).$((cx % 2 * 5)), $((cy / 2)).$((cy % 2 * 5))) on a ${screen_width}x${screen_height} screen"
+[ -n "$centred" ] || x_fail "The framed \"Error\" box is not centred on the screen."
+if [ -n "$shots" ]; then
+  keys Return                            # OK; the focus is back on the start page button
+  wait_keyboard Form1
+  keys Return
+  wait_keyboard "$file_dialog"
+  text "$shots/questions.tst"
+  keys Return
+  wait_keyboard Form1
+  keys Tab Tab space Return              # tick "добавить рисунок", the bottom button
+  wait_keyboard Open                     # the picture dialog has the default title
+  shot_into picture-dialog.png
+fi
 echo "The framed message box is centred under a window manager."

@@ -1,7 +1,6 @@
 #include "openfiledialog.h"
 
 #include "platform/picturepreview.h"
-#include "platform/qtdialoghost.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -16,6 +15,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -91,6 +91,21 @@ QStringList patternsOf(const QString& qtFilter) {
 }
 
 }  // namespace
+
+QList<FileFilterEntry> parseFileFilter(const QString& filter) {
+    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QList<FileFilterEntry> entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& name = parts.at(i);
+        QString base = name;
+        base.remove(trailingPatterns);
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        entries.append({name, base + QStringLiteral(" (") + patterns + QLatin1Char(')')});
+    }
+    return entries;
+}
 
 OpenFileDialog::OpenFileDialog(const FileDialogRequest& request)
     : QFileDialog(nullptr, request.title), kind_(request.kind) {

@@ -6,6 +6,13 @@
 
 class PicturePreview;
 
+// A dialog filter "name|patterns|..." as Qt name filters "name (p1 p2)".
+struct FileFilterEntry {
+    QString name;      // as the author sees it, e.g. "All (*.bmp;*.ico)"
+    QString qtFilter;  // as Qt parses it, e.g. "All (*.bmp *.ico)"
+};
+QList<FileFilterEntry> parseFileFilter(const QString& filter);
+
 // Qt's own file dialog (not the desktop's), working as an open dialog: a
 // typed name with wildcards filters the list instead of being taken. For a
 // picture the chosen file must be there and be a regular file, and a pane

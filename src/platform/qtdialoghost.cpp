@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QWindow>
 
@@ -140,21 +139,6 @@ private:
 };
 
 }  // namespace
-
-QList<FileFilterEntry> parseFileFilter(const QString& filter) {
-    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QList<FileFilterEntry> entries;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString& name = parts.at(i);
-        QString base = name;
-        base.remove(trailingPatterns);
-        QString patterns = parts.at(i + 1);
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        entries.append({name, base + QStringLiteral(" (") + patterns + QLatin1Char(')')});
-    }
-    return entries;
-}
 
 TModalResult QtDialogHost::showMessage(const MessageRequest& request) {
     const ReactivateAfter reactivate;

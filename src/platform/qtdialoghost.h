@@ -10,10 +10,3 @@ public:
     TModalResult showMessage(const MessageRequest& request) override;
     FileDialogAnswer showFileDialog(const FileDialogRequest& request) override;
 };
-
-// A dialog filter "name|patterns|..." as Qt name filters "name (p1 p2)".
-struct FileFilterEntry {
-    QString name;      // as the author sees it, e.g. "All (*.bmp;*.ico)"
-    QString qtFilter;  // as Qt parses it, e.g. "All (*.bmp *.ico)"
-};
-QList<FileFilterEntry> parseFileFilter(const QString& filter);

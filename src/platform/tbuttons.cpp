@@ -1,5 +1,6 @@
 #include "tbuttons.h"
 
+#include "platform/keys.h"
 #include "platform/tspinedit.h"
 
 #include <QApplication>
@@ -51,10 +52,7 @@ TButton::TButton(QWidget* parent) : TWinControl<QPushButton>(parent) {
 }
 
 void TButton::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    // The keypad's Enter comes with the keypad modifier; it is Enter all the same.
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (enter && modifiers == Qt::NoModifier) {
+    if (keys::isPlainEnter(event)) {
         click();
         return;
     }

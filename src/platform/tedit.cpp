@@ -1,8 +1,8 @@
 #include "tedit.h"
 
-#include "platform/beep.h"
-#include "platform/codepage.h"
-#include "platform/refusalnote.h"
+#include "platform/keys.h"
+#include "platform/refusal.h"
+#include "questionfile/codepage.h"
 
 #include <QKeyEvent>
 #include <QValidator>
@@ -28,7 +28,7 @@ public:
         if (codepage::isFieldText(input)) {
             return Acceptable;
         }
-        refusalNote_ = refusalnote::notInFile(input);
+        refusalNote_ = refusal::notInFile(input);
         return Invalid;
     }
 
@@ -40,25 +40,6 @@ private:
 
 }  // namespace
 
-namespace textinput {
-
-bool typesText(const QKeyEvent* event) {
-    if (event->text().isEmpty()) {
-        return false;
-    }
-    // Ctrl combinations are shortcuts, as in Qt's own text fields, even where
-    // they carry a control character (Ctrl+A).
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (modifiers == Qt::ControlModifier ||
-        modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        return false;
-    }
-    // The keys from Escape on edit and move; an unknown key only brings text.
-    return event->key() < Qt::Key_Escape || event->key() == Qt::Key_unknown;
-}
-
-}  // namespace textinput
-
 TEdit::TEdit(QWidget* parent) : TWinControl<QLineEdit>(parent) {
     // Longer texts are refused whole by the validator; the line edit's own
     // bound (32767) would cut them instead.
@@ -67,7 +48,7 @@ TEdit::TEdit(QWidget* parent) : TWinControl<QLineEdit>(parent) {
     setValidator(validator);
     connect(this, &QLineEdit::inputRejected, this, [this, validator] {
         if (!settingText_) {
-            feedback::refuse(this, validator->refusalNote());
+            refusal::refuse(this, validator->refusalNote());
         }
     });
 }
@@ -81,8 +62,8 @@ void TEdit::SetText(const QString& text) {
 void TEdit::keyPressEvent(QKeyEvent* event) {
     // The line edit itself drops a typed control character without a word;
     // the author hears every refusal.
-    if (textinput::typesText(event) && !codepage::isFieldText(event->text())) {
-        feedback::refuse(this, refusalnote::notInFile(event->text()));
+    if (keys::typesText(event) && !codepage::isFieldText(event->text())) {
+        refusal::refuse(this, refusal::notInFile(event->text()));
         event->accept();
         return;
     }

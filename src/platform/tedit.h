@@ -6,14 +6,6 @@
 
 class QKeyEvent;
 
-namespace textinput {
-
-// Whether a key types its text into a field, as opposed to an editing or a
-// moving key (Backspace, Enter, Tab, arrows) or a Ctrl shortcut.
-bool typesText(const QKeyEvent* event);
-
-}  // namespace textinput
-
 // A single-line text field. It holds only what the question file can hold: a
 // text that has a non-field character (one that Windows-1251 lacks, a control
 // character, a line break) is refused whole with a beep, whether typed,

@@ -1,6 +1,7 @@
 #include "tform.h"
 
-#include "platform/tcontrol.h"
+#include "platform/keys.h"
+#include "platform/taborder.h"
 #include "platform/texception.h"
 
 #include <QAbstractButton>
@@ -160,9 +161,7 @@ void TForm::ShowException(const QString& message) {
 }
 
 void TForm::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (enter && modifiers == Qt::NoModifier) {
+    if (keys::isPlainEnter(event)) {
         pressDefaultButton();
         return;
     }

@@ -1,9 +1,9 @@
 #include "tmemo.h"
 
-#include "platform/beep.h"
-#include "platform/codepage.h"
-#include "platform/refusalnote.h"
-#include "platform/tedit.h"
+#include "platform/keys.h"
+#include "platform/refusal.h"
+#include "questionfile/codepage.h"
+#include "questionlayout/questionlayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QInputMethodEvent>
@@ -11,7 +11,6 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextLayout>
 
 #include <climits>
 #include <optional>
@@ -53,7 +52,7 @@ bool isLineBreak(char32_t c) {
 
 // The field takes line breaks; the note names only what the file cannot hold.
 QString refusalNote(QStringView text) {
-    return refusalnote::notInFile(
+    return refusal::notInFile(
         text, [](char32_t c) { return isLineBreak(c) || codepage::isFieldCharacter(c); });
 }
 
@@ -61,19 +60,6 @@ QString refusalNote(QStringView text) {
 QString paragraphTooLongNote() {
     return QStringLiteral("Абзац вопроса не может быть длиннее %1 символов")
         .arg(TMemo::longestParagraph);
-}
-
-bool isEnter(const QKeyEvent* event) {
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-QString textOfLine(const QString& blockText, const QTextLine& line) {
-    QString text = blockText.mid(line.textStart(), line.textLength());
-    // A line break ends its displayed line and is no part of its text.
-    if (text.endsWith(QChar::LineSeparator)) {
-        text.chop(1);
-    }
-    return text;
 }
 
 }  // namespace
@@ -86,18 +72,25 @@ TMemo::TMemo(QWidget* parent) : TWinControl<QPlainTextEdit>(parent) {
     setTabChangesFocus(true);
 }
 
+// The lines come from the layout that the command-line tool shares, with
+// this field's own font, width and text option, so that the file gets the
+// lines the author sees.
 QStringList TMemo::Lines() const {
-    const qreal width = lineWidth();
-    QStringList lines;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        appendDisplayedLines(block, width, &lines);
+    const QTextDocument* doc = document();
+    QString text;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block != doc->begin()) {
+            text += u'\n';
+        }
+        // The block's text keeps a line break (U+2028), which toPlainText() would turn into "\n".
+        text += block.text();
     }
-    // The last displayed line is empty only after a final line break, or in
-    // an empty field: it is only the place for the text still to come.
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    return lines;
+    questionlayout::Field field;
+    field.font = doc->defaultFont();
+    field.width = lineWidth();
+    field.option = doc->defaultTextOption();
+    field.device = doc->documentLayout()->paintDevice();
+    return questionlayout::lines(text, field);
 }
 
 // The width the field's document layout (QPlainTextDocumentLayout) gives each
@@ -111,25 +104,6 @@ qreal TMemo::lineWidth() const {
     // A field without room does not wrap at all, as the document layout does.
     const qreal width = viewportWidth > 0 ? viewportWidth : qreal(INT_MAX);
     return width - 2 * document()->documentMargin();
-}
-
-// One text layout pass over the block, set up as the document layout sets up
-// the block's own layout: the document's font, text option and paint device.
-void TMemo::appendDisplayedLines(const QTextBlock& block, qreal width, QStringList* lines) const {
-    const QTextDocument* doc = document();
-    const QTextOption option = doc->defaultTextOption();
-    if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators) {
-        width -= QFontMetrics(block.charFormat().font()).horizontalAdvance(QChar(0x21B5));
-    }
-    const QString text = block.text();
-    QTextLayout layout(text, doc->defaultFont(), doc->documentLayout()->paintDevice());
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        lines->append(textOfLine(text, line));
-    }
-    layout.endLayout();
 }
 
 // Whether replacing the edit's selection by inserted ("\n" between
@@ -159,7 +133,7 @@ bool TMemo::keepsParagraphsShort(const QTextCursor& edit, QStringView inserted) 
 // the program made longer than the bound.
 bool TMemo::keepsParagraphsShort(const QKeyEvent* event) const {
     QTextCursor edit = textCursor();
-    if (textinput::typesText(event)) {
+    if (keys::typesText(event)) {
         return keepsParagraphsShort(edit, event->text());
     }
     const bool deletes = event->matches(QKeySequence::Delete) ||
@@ -188,16 +162,16 @@ bool TMemo::keepsParagraphsShort(const QKeyEvent* event) const {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
-    const bool typesRefused = textinput::typesText(event) && !codepage::isFieldText(event->text());
+    const bool typesRefused = keys::typesText(event) && !codepage::isFieldText(event->text());
     if (typesRefused || !keepsParagraphsShort(event)) {
-        feedback::refuse(
-            this, typesRefused ? refusalnote::notInFile(event->text()) : paragraphTooLongNote());
+        refusal::refuse(this,
+                        typesRefused ? refusal::notInFile(event->text()) : paragraphTooLongNote());
         event->accept();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
     // Enter belongs to the question text, never to the form's default button.
-    if (isEnter(event)) {
+    if (keys::isEnter(event)) {
         event->accept();
     }
 }
@@ -214,7 +188,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event) {
         return;
     }
     if (!taken) {
-        feedback::refuse(this, tooLong ? paragraphTooLongNote() : refusalNote(commit));
+        refusal::refuse(this, tooLong ? paragraphTooLongNote() : refusalNote(commit));
     }
     // The composition goes on; only the committed text is refused or taken in.
     QInputMethodEvent changed(event->preeditString(), event->attributes());
@@ -232,11 +206,11 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     }
     const std::optional<QString> taken = fieldText(source->text());
     if (!taken) {
-        feedback::refuse(this, refusalNote(source->text()));
+        refusal::refuse(this, refusalNote(source->text()));
         return;
     }
     if (!keepsParagraphsShort(textCursor(), *taken)) {
-        feedback::refuse(this, paragraphTooLongNote());
+        refusal::refuse(this, paragraphTooLongNote());
         return;
     }
     QMimeData plain;

@@ -47,5 +47,4 @@ private:
     qreal lineWidth() const;
     bool keepsParagraphsShort(const QTextCursor& edit, QStringView inserted) const;
     bool keepsParagraphsShort(const QKeyEvent* event) const;
-    void appendDisplayedLines(const QTextBlock& block, qreal width, QStringList* lines) const;
 };

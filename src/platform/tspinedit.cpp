@@ -1,8 +1,8 @@
 #include "tspinedit.h"
 
 #include "platform/accessibility.h"
-#include "platform/beep.h"
-#include "platform/refusalnote.h"
+#include "platform/keys.h"
+#include "platform/refusal.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -80,20 +80,6 @@ std::optional<qint32> integerFromText(const QString& text) {
     return inRange ? std::optional<qint32>(value) : std::nullopt;
 }
 
-// Whether the line edit would insert the key's text. It leaves out control
-// characters and Ctrl shortcuts, but types formatting characters even then;
-// this test lets through nothing that it types.
-bool typesText(const QKeyEvent* event) {
-    const QString text = event->text();
-    if (text.isEmpty() || text.front().category() == QChar::Other_Control) {
-        return false;
-    }
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const bool shortcut =
-        modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
-    return !shortcut || text.front().category() == QChar::Other_Format;
-}
-
 bool pastesRefusedText(const QKeyEvent* event) {
     return event->matches(QKeySequence::Paste) &&
            !isAcceptedText(QGuiApplication::clipboard()->text());
@@ -101,7 +87,7 @@ bool pastesRefusedText(const QKeyEvent* event) {
 
 // The field holds a number: the note names what is none of its characters.
 QString refusalNote(QStringView text) {
-    const QString refused = refusalnote::characters(
+    const QString refused = refusal::characters(
         text, [](char32_t c) { return c <= 0xFFFF && isAcceptedCharacter(QChar(c)); });
     return refused.isEmpty() ? QString()
                              : refused + QStringLiteral(" нельзя ввести в числовое поле");
@@ -117,7 +103,7 @@ QString notIntegerNote(const QString& text, qint32 value) {
 }
 
 void refuse(QWidget* field, QEvent* event, const QString& note) {
-    feedback::refuse(field, note);
+    refusal::refuse(field, note);
     event->accept();
 }
 
@@ -156,7 +142,7 @@ void TSpinEdit::ClampToRange() {
         // The field shows what the file gets: the minimum that the text reads as.
         const QString text = Text();
         SetText(QString::number(minValue_));
-        feedback::refuse(this, notIntegerNote(text, minValue_));
+        refusal::refuse(this, notIntegerNote(text, minValue_));
     } else if (withinRange(*typed) != *typed) {
         SetValue(*typed);
     }
@@ -217,12 +203,12 @@ bool TSpinEdit::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event) {
+    if (keys::isEnter(event)) {
+        // And so the form never presses its default button.
+        refuse(this, event, QStringLiteral("Клавиша Enter в числовом поле не действует"));
+        return;
+    }
     switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            // And so the form never presses its default button.
-            refuse(this, event, QStringLiteral("Клавиша Enter в числовом поле не действует"));
-            return;
         case Qt::Key_Up:
         case Qt::Key_Down:
             event->accept();
@@ -239,7 +225,7 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
         refuse(this, event, refusalNote(QGuiApplication::clipboard()->text()));
         return;
     }
-    if (typesText(event) && !isAcceptedText(event->text())) {
+    if (keys::typesText(event) && !isAcceptedText(event->text())) {
         refuse(this, event, refusalNote(event->text()));
         return;
     }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 #include <QStringView>
+
+#include <vector>
 
 namespace questionfile {
 
@@ -9,20 +12,40 @@ namespace questionfile {
 // CR, LF, or the Unicode line and paragraph separators.
 bool holdsLineBreak(QStringView line);
 
-// The lines of the question file being built, in the order they were appended.
+// The lines of the question file being built, in the order they were appended. Each line is
+// made into its Windows-1251 bytes and CR LF the moment it is appended, into one growing array:
+// the buffer holds the file as it will be written, and the final write only writes it. The
+// lines are grouped into records, one a complete question.
 class OutputBuffer {
 public:
     void clear();
 
     // Adds line after the last one. A line holding a line break would split one line of a record
-    // into two and shift everything after it, so it is refused: the buffer stays as it was and
+    // into two and shift everything after it, and a character without a Windows-1251 byte would
+    // be lost on the way to the disk, so such a line is refused: the buffer stays as it was and
     // the result is false.
-    [[nodiscard]] bool append(const QString& line);
+    [[nodiscard]] bool append(QStringView line);
+    // The lines appended since the last record make one more record.
+    void endRecord();
 
-    const QStringList& lines() const { return lines_; }
+    qsizetype lineCount() const { return lineCount_; }
+    qsizetype recordCount() const { return static_cast<qsizetype>(recordEnds_.size()); }
+
+    // The file's bytes: every line appended, each ended by CR LF.
+    const QByteArray& bytes() const { return bytes_; }
+    // The bytes of the complete records only, without the lines appended after the last one.
+    // They share the buffer's memory: valid until the buffer next changes.
+    QByteArray completeBytes() const;
+
+    // The lines, read back from the bytes.
+    QStringList lines() const;
+    // The lines of the last complete record.
+    QStringList lastRecordLines() const;
 
 private:
-    QStringList lines_;
+    QByteArray bytes_;
+    qsizetype lineCount_ = 0;
+    std::vector<qsizetype> recordEnds_;  // where each record's bytes end
 };
 
 }  // namespace questionfile

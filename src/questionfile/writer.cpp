@@ -3,7 +3,7 @@
 #include "disk.h"
 #include "journal.h"
 #include "outputbuffer.h"
-#include "platform/codepage.h"
+#include "questionfile/codepage.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+class QHideEvent;
 class TBitBtn;
 class TButton;
 class TCheckBox;
@@ -84,12 +85,16 @@ public:
     void startPage();
     void answersPage(int n);
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void defineForm();
     void takeQuestion();
     void takeOptions();
     void endRun();
-    bool writeUntilDone(const QStringList& lines);
+    bool writeUntilDone(const QByteArray& bytes);
+    void dropFinishedJournal();
     bool FormCloseQuery();
     void offerRecovery();
     void takeRecoveredRun(questionfile::RecoveryJournal::Found& found);
@@ -126,10 +131,10 @@ extern std::uint16_t kol;             // option count of the current question
 extern std::int32_t nvpr;             // questions whose text has been taken
 extern std::uint8_t konec;            // 1 when the author declined another question
 
-// Lines of the output buffer that belong to complete questions, and whether
-// they are on disk: what closing the window must not lose.
-extern qsizetype completeLines;
+// Whether the complete questions of the output buffer are on disk, or the
+// author declined them: what closing the window must not lose.
 extern bool written;
+extern bool declined;
 
 // The complete questions on disk until the file holds them, and the
 // pictures of the run's questions, which the question file must not replace.

@@ -2,7 +2,6 @@
 // start, from the choice of the question file to the written file.
 #include "window/unit1.h"
 
-#include "platform/codepage.h"
 #include "platform/messagedlg.h"
 #include "platform/tbuttons.h"
 #include "platform/tcontrol.h"
@@ -12,6 +11,7 @@
 #include "platform/tmemo.h"
 #include "platform/topendialog.h"
 #include "platform/tspinedit.h"
+#include "questionfile/codepage.h"
 #include "questionfile/recordlines.h"
 #include "questionfile/writer.h"
 
@@ -29,8 +29,8 @@ std::array<QString, 21> ball;
 std::uint16_t kol = 0;
 std::int32_t nvpr = 0;
 std::uint8_t konec = 0;
-qsizetype completeLines = 0;
 bool written = false;
+bool declined = false;
 questionfile::RecoveryJournal journal;
 QStringList pictures;
 bool journalLostShown = false;
@@ -43,8 +43,8 @@ void resetRunState() {
     kol = 0;
     nvpr = 0;
     konec = 0;
-    completeLines = 0;
     written = false;
+    declined = false;
     journal = questionfile::RecoveryJournal();  // a run of an earlier window stays on disk
     pictures.clear();
     journalLostShown = false;
@@ -60,12 +60,14 @@ namespace {
 // bound keeps the option slots safe all the same.
 int countFieldValue() { return std::clamp(Form1->SpinEdit1->Value(), 2, optionCount); }
 
-// Every line comes from a field that refuses line breaks or from the question
-// field's own lines, so a refused line is a fault of the program: say so
-// rather than lose it.
+// Every line comes from a field that refuses line breaks and characters the
+// file cannot hold, or from the question field's own lines, so a refused line
+// is a fault of the program: say so rather than lose it.
 void appendLine(const QString& line) {
     if (!Form1->Memo2.append(line)) {
-        throw Exception(QStringLiteral("A line of the question holds a line break"));
+        throw Exception(QStringLiteral(
+            "A line of the question holds a line break or a character that Windows-1251 "
+            "cannot hold"));
     }
 }
 
@@ -130,15 +132,25 @@ void TForm1::offerRecovery() {
 }
 
 // The run goes on where it stopped, as after Yes to another question.
+// A journal holds only lines that the buffer took, unless it was changed by
+// hand; then its run stays on disk, untouched, and the author is told why.
 void TForm1::takeRecoveredRun(questionfile::RecoveryJournal::Found& found) {
+    questionfile::OutputBuffer recovered;
+    for (const QString& line : found.contents.lines) {
+        if (!recovered.append(line)) {
+            MessageDlg(Dialogs(),
+                       QStringLiteral("Вопросы прошлого запуска содержат символы, которые нельзя "
+                                      "записать в файл вопросов. Они остаются в файле \"%1\".")
+                           .arg(found.journal.path()),
+                       TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            return;
+        }
+    }
+    recovered.endRecord();  // the recovered questions are complete
     journal = std::move(found.journal);
     fname = found.contents.questionFile;
-    Memo2.clear();
-    for (const QString& line : found.contents.lines) {
-        appendLine(line);
-    }
+    Memo2 = std::move(recovered);
     nvpr = found.contents.questions;
-    completeLines = Memo2.lines().size();
     for (const QString& picture : found.contents.pictures) {
         if (!picture.isEmpty()) {
             pictures.append(picture);
@@ -241,15 +253,14 @@ void TForm1::takeOptions() {
         ball[k] = QString::number(optionScore(k)->Value());
     }
     savevar();
-    const QStringList record = Memo2.lines().sliced(completeLines);
-    completeLines = Memo2.lines().size();
+    Memo2.endRecord();
     // On disk before anything else can happen to the run. Where it cannot be
     // kept (a read-only home, a full disk), the run goes on as it would
     // without it, and the author is told once that a crash would lose it.
     bool kept = false;
     {
         const EndAtOnceIfStuck stuck;  // a hung file system must not hold off a logout
-        kept = journal.addQuestion(fname, record, pname);
+        kept = journal.addQuestion(fname, Memo2.lastRecordLines(), pname);
     }
     if (!kept && !journalLostShown) {
         journalLostShown = true;
@@ -305,28 +316,26 @@ void askvpr(std::uint8_t& flag) {
 void TForm1::endRun() {
     BitBtn1->SetTag(stepRetryWrite);
     lockAnswers();
-    if (writeUntilDone(Memo2.lines())) {
+    if (writeUntilDone(Memo2.bytes())) {
         Close();
     }
 }
 
-// Writes lines to the question file. After a failure the author sees why and
-// may choose another file, as often as needed; false once the author cancels.
-bool TForm1::writeUntilDone(const QStringList& lines) {
+// Writes the buffer's bytes to the question file. After a failure the author
+// sees why and may choose another file, as often as needed; false once the
+// author cancels. The journal stays until the window has closed.
+bool TForm1::writeUntilDone(const QByteArray& bytes) {
     for (;;) {
         questionfile::WriteResult result;
         {
             // The run is in the journal: a logout may end the program even while the write
             // hangs on a file system that no longer answers.
             const EndAtOnceIfStuck stuck;
-            if (const std::optional<QByteArray> bytes = questionfile::questionFileBytes(lines)) {
-                journal.markWriting(fname, *bytes);
-            }
-            result = questionfile::writeQuestionFile(fname, lines, pictures);
+            journal.markWriting(fname, bytes);
+            result = questionfile::writeFileBytes(fname, bytes, pictures);
         }
         if (result.ok) {
             written = true;
-            journal.remove();
             return true;
         }
         ShowException(result.error);
@@ -342,7 +351,7 @@ bool TForm1::writeUntilDone(const QStringList& lines) {
 // Closing the window with complete questions not yet on disk asks first; a
 // question still being made is never written.
 bool TForm1::FormCloseQuery() {
-    if (written || completeLines == 0) {
+    if (written || Memo2.recordCount() == 0) {
         return true;
     }
     const TModalResult answer = MessageDlg(
@@ -350,11 +359,20 @@ bool TForm1::FormCloseQuery() {
         TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel});
     switch (answer) {
         case TModalResult::mrYes:
-            return writeUntilDone(Memo2.lines().first(completeLines));
+            return writeUntilDone(Memo2.completeBytes());
         case TModalResult::mrNo:
-            journal.remove();
+            declined = true;
             return true;
         default:
             return false;
+    }
+}
+
+// The journal of a run that is over, its questions in the question file or
+// declined, goes once the window has closed: the removal of a large journal
+// never holds the last press, and the file is safely in place before it.
+void TForm1::dropFinishedJournal() {
+    if (written || declined) {
+        journal.remove();
     }
 }

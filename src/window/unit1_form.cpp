@@ -63,8 +63,15 @@ TForm1::TForm1(DialogHost& dialogs) : TForm(dialogs) {
 
 TForm1::~TForm1() {
     if (Form1 == this) {
+        dropFinishedJournal();  // the event loop may have ended before it could
         Form1 = nullptr;
     }
+}
+
+void TForm1::hideEvent(QHideEvent* event) {
+    TForm::hideEvent(event);
+    // After the handler that closed the window has returned.
+    QMetaObject::invokeMethod(this, &TForm1::dropFinishedJournal, Qt::QueuedConnection);
 }
 
 void TForm1::defineForm() {

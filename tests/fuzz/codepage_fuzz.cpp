@@ -3,7 +3,7 @@
 // gives the input again.
 #include "fuzz_checks.h"
 
-#include "platform/codepage.h"
+#include "questionfile/codepage.h"
 
 #include <QByteArray>
 

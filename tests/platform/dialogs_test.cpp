@@ -1,4 +1,5 @@
 #include "platform/messagedlg.h"
+#include "platform/openfiledialog.h"
 #include "platform/qtdialoghost.h"
 #include "platform/tform.h"
 #include "platform/topendialog.h"

@@ -1,4 +1,4 @@
-#include "platform/beep.h"
+#include "platform/refusal.h"
 #include "platform/tbuttons.h"
 #include "platform/tedit.h"
 #include "platform/texception.h"
@@ -164,11 +164,11 @@ TEST_P(DefaultButtonTest, PressesTheRightButtonOrNone) {
     QWidget* target = component(c.where);
     target->setFocus();
     ASSERT_EQ(focused(), target);
-    const int beeps = feedback::beepCount();
+    const int beeps = refusal::beepCount();
     typeKey(&form, key.key, key.modifiers);
     EXPECT_EQ(form.okPresses, c.expectedOk);
     EXPECT_EQ(form.buttonPresses, c.expectedButton);
-    EXPECT_EQ(feedback::beepCount() > beeps, c.beeps);
+    EXPECT_EQ(refusal::beepCount() > beeps, c.beeps);
     EXPECT_EQ(focused(), target) << "Enter does not move the focus";
 }
 

@@ -1,5 +1,8 @@
 #include "platform/picturepreview.h"
 
+#include "support/file_bytes.h"
+
+#include <QDataStream>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -34,9 +37,7 @@ public:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_EQ(::mkfifo(QFile::encodeName(pipe()).constData(), 0600), 0);
-        QFile text(path(QStringLiteral("words.bmp")));
-        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-        text.write("no picture here\n");
+        filebytes::writeBytes(path(QStringLiteral("words.bmp")), "no picture here\n");
     }
 
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -247,5 +248,72 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FitCase{{40, 30}, 1, {40, 30}, 1}, FitCase{{178, 178}, 1, {178, 178}, 1},
                       FitCase{{300, 200}, 1, {178, 118}, 1}, FitCase{{100, 400}, 1, {44, 178}, 1},
                       FitCase{{40, 30}, 2, {40, 30}, 1}, FitCase{{300, 200}, 2, {356, 237}, 2}));
+
+// A decoding asks before every read of the file whether its picture is still
+// wanted, and stops at the first no.
+TEST_F(PictureFolder, ADecodingNoLongerWantedStopsAtItsNextRead) {
+    const QString file = picture(2000, 1500);
+    int askedToTheEnd = 0;
+    const DecodedPicture whole =
+        decodePreview(file, QSize(178, 178), 1, [&] { return ++askedToTheEnd > 0; });
+    EXPECT_FALSE(whole.image.isNull());
+    EXPECT_GE(askedToTheEnd, 20) << "the file is not read in steps";
+
+    int asked = 0;
+    const DecodedPicture stopped =
+        decodePreview(file, QSize(178, 178), 1, [&] { return ++asked <= 3; });
+    EXPECT_TRUE(stopped.image.isNull()) << "a stopped decoding shows a part of a picture";
+    EXPECT_FALSE(stopped.tooLarge);
+    EXPECT_LT(asked * 10, askedToTheEnd) << "it read on after it was no longer wanted";
+}
+
+// A bitmap, which Qt decodes only whole, of 108 MB: beyond Qt's default
+// allocation limit, within what a preview may take.
+TEST_F(PictureFolder, ALargeBitmapIsPreviewed) {
+    const QString file = path(QStringLiteral("6000x6000-24bit.bmp"));
+    QImage image(6000, 6000, QImage::Format_RGB888);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(file));
+    image = QImage();
+    PicturePreview preview;  // as the dialog makes it, before any decoding
+    const QImage decoded = decodePicture(file, QSize(178, 178));
+    EXPECT_EQ(decoded.size(), QSize(178, 178));
+    EXPECT_EQ(decoded.pixelColor(89, 89), QColor(Qt::red));
+}
+
+// The header of a 24-bit bitmap of the given size, without its pixels.
+QByteArray bitmapHeader(qint32 width, qint32 height) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 pixelBytes = 3u * static_cast<quint32>(width) * static_cast<quint32>(height);
+    out << quint8('B') << quint8('M') << quint32(54 + pixelBytes) << quint32(0) << quint32(54);
+    out << quint32(40) << width << height << quint16(1) << quint16(24) << quint32(0) << pixelBytes
+        << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+    return bytes;
+}
+
+// A picture whose header says it is larger than a preview can take (here a
+// bitmap, decoded only whole, of 256 million pixels) is not decoded, and the
+// pane says why.
+TEST_F(PicturePreviewTest, APictureTooLargeToPreviewSaysSo) {
+    const QString file = path(QStringLiteral("huge.bmp"));
+    QFile huge(file);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(bitmapHeader(16000, 16000));  // Qt reads bitmaps up to 16384 pixels a side
+    huge.write(QByteArray(4096, '\x7f'));
+    huge.close();
+
+    EXPECT_TRUE(decodePreview(file, QSize(178, 178), 1, [] { return true; }).tooLarge);
+    preview.showPicture(file);
+    ASSERT_TRUE(waitForDecoding());
+    EXPECT_TRUE(preview.pixmap().isNull());
+    EXPECT_EQ(preview.text(), QStringLiteral("Too large to preview"));
+
+    preview.showPicture(picture(40, 30));
+    ASSERT_TRUE(waitForDecoding());
+    EXPECT_EQ(preview.pixmap().size(), QSize(40, 30));
+    EXPECT_TRUE(preview.text().isEmpty());
+}
 
 }  // namespace

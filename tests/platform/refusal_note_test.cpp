@@ -1,5 +1,4 @@
-#include "platform/beep.h"
-#include "platform/refusalnote.h"
+#include "platform/refusal.h"
 #include "platform/tedit.h"
 #include "platform/tmemo.h"
 #include "platform/tspinedit.h"
@@ -53,7 +52,7 @@ const NoteCase noteCases[] = {
 class RefusalNoteText : public ::testing::TestWithParam<NoteCase> {};
 
 TEST_P(RefusalNoteText, NamesTheCharactersTheFileCannotHold) {
-    EXPECT_EQ(refusalnote::notInFile(GetParam().text), GetParam().note);
+    EXPECT_EQ(refusal::notInFile(GetParam().text), GetParam().note);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RefusalNoteText, ::testing::ValuesIn(noteCases),
@@ -172,9 +171,9 @@ TEST_P(RefusalNoteAtField, ShowsBesideTheBeepWhatWasRefusedAndLeavesTheLayout) {
     QWidget* field = widget(window, c.field);
     ASSERT_TRUE(showWithFocus(field));
     const QList<QRect> layout = layoutOf(window);
-    const int beeps = feedback::beepCount();
+    const int beeps = refusal::beepCount();
     refuse(c);
-    EXPECT_EQ(feedback::beepCount(), beeps + 1);
+    EXPECT_EQ(refusal::beepCount(), beeps + 1);
     QLabel* note = shownNote();
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->text(), c.note);
@@ -206,9 +205,8 @@ TEST(RefusalNote, GoesByItselfAfterAFewSeconds) {
     ASSERT_NE(shownNote(), nullptr);
     QElapsedTimer shown;
     shown.start();
-    ASSERT_TRUE(
-        QTest::qWaitFor([] { return shownNote() == nullptr; }, refusalnote::shownMs + 2000));
-    EXPECT_GE(shown.elapsed(), refusalnote::shownMs * 9 / 10);  // a coarse timer
+    ASSERT_TRUE(QTest::qWaitFor([] { return shownNote() == nullptr; }, refusal::shownMs + 2000));
+    EXPECT_GE(shown.elapsed(), refusal::shownMs * 9 / 10);  // a coarse timer
 }
 
 TEST(RefusalNote, OfEnterInTheSpinFieldSaysThatEnterDoesNothingThere) {
@@ -228,8 +226,8 @@ TEST(RefusalNote, OnlyOneAtATimeAndNoneForAcceptedText) {
     window.edit->setFocus();
     // A drop or an input method refuses with no key that would take the
     // first note away.
-    feedback::refuse(window.edit, refusalnote::notInFile(u"²"_s));
-    feedback::refuse(window.edit, refusalnote::notInFile(u"≤"_s));
+    refusal::refuse(window.edit, refusal::notInFile(u"²"_s));
+    refusal::refuse(window.edit, refusal::notInFile(u"≤"_s));
     int notes = 0;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         notes += top->objectName() == u"refusalNote"_s && top->isVisible() ? 1 : 0;
@@ -247,7 +245,7 @@ TEST(RefusalNote, GoesWhenItsFieldIsHidden) {
     ASSERT_TRUE(showAndActivate(&window));
     window.edit->setFocus();
     // Dropped on the field that does not have the focus.
-    feedback::refuse(window.memo, refusalnote::notInFile(u"²"_s));
+    refusal::refuse(window.memo, refusal::notInFile(u"²"_s));
     ASSERT_NE(shownNote(), nullptr);
     window.memo->Hide();
     EXPECT_EQ(shownNote(), nullptr);
@@ -276,13 +274,13 @@ TEST_P(NotIntegerNote, TheFieldShowsWhatItReadsAsAndSaysSo) {
     ASSERT_TRUE(showAndActivate(&window));
     window.spin->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.spin->hasFocus(); }));
-    const int beeps = feedback::beepCount();
+    const int beeps = refusal::beepCount();
 
     window.edit->setFocus();
 
     EXPECT_EQ(window.spin->Text(), c.shown);
     EXPECT_EQ(window.spin->Value(), c.shown.toInt());
-    EXPECT_EQ(feedback::beepCount(), beeps + 1);
+    EXPECT_EQ(refusal::beepCount(), beeps + 1);
     QLabel* note = shownNote();
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->text(), c.note);

@@ -1,4 +1,4 @@
-#include "platform/beep.h"
+#include "platform/refusal.h"
 #include "platform/tedit.h"
 #include "platform/tmemo.h"
 
@@ -298,11 +298,11 @@ TEST_P(TextFieldTypingTest, TakesFieldCharactersAndBeepsForTheOthers) {
     const auto& [field, c] = GetParam();
     FieldsWindow window;
     ASSERT_TRUE(showWithFocus(window, field));
-    const int beeps = feedback::beepCount();
+    const int beeps = refusal::beepCount();
     typeText(&window, c.typed);
     EXPECT_EQ(contents(window, field), c.kept.isEmpty() ? QStringList() : QStringList{c.kept});
     // Key compression may join the keys of one refusal into one event.
-    EXPECT_EQ(feedback::beepCount() > beeps, c.typed != c.kept);
+    EXPECT_EQ(refusal::beepCount() > beeps, c.typed != c.kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TextFieldTypingTest,
@@ -400,10 +400,10 @@ TEST_P(TextFieldInsertTest, TakesTheWholeTextOrRefusesItWithABeep) {
     const auto& [way, c] = GetParam();
     FieldsWindow window;
     ASSERT_TRUE(showWithFocus(window, c.field));
-    const int beeps = feedback::beepCount();
+    const int beeps = refusal::beepCount();
     insertText(window, c.field, way, c.text);
     EXPECT_EQ(contents(window, c.field), c.contents);
-    EXPECT_EQ(feedback::beepCount() - beeps, c.contents.isEmpty() ? 1 : 0);
+    EXPECT_EQ(refusal::beepCount() - beeps, c.contents.isEmpty() ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TextFieldInsertTest,
@@ -470,26 +470,26 @@ TEST(MemoKeys, ShiftEnterBreaksTheLineWithinTheParagraph) {
 TEST(MemoKeys, TabMovesTheFocusOnInsteadOfTypingATab) {
     FieldsWindow window;
     ASSERT_TRUE(showWithFocus(window, Field::Memo));
-    const int beeps = feedback::beepCount();
+    const int beeps = refusal::beepCount();
     typeText(&window, u"а"_s);
     typeKey(&window, Qt::Key_Tab);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.edit->hasFocus(); }));
     typeKey(&window, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.memo->hasFocus(); }));
     EXPECT_EQ(window.memo->Lines(), QStringList{u"а"_s});
-    EXPECT_EQ(feedback::beepCount(), beeps);
+    EXPECT_EQ(refusal::beepCount(), beeps);
 }
 
 TEST(EditText, SetByTheProgramWithoutABeep) {
     FieldsWindow window;
-    const int beeps = feedback::beepCount();
+    const int beeps = refusal::beepCount();
     window.edit->SetText(u" "_s);
     EXPECT_EQ(window.edit->Text(), u" "_s);
     window.edit->SetText(QString());
     EXPECT_EQ(window.edit->Text(), QString());
     window.edit->SetText(QString(40000, u'a'));
     EXPECT_EQ(window.edit->Text().size(), 40000) << "no text is cut";
-    EXPECT_EQ(feedback::beepCount(), beeps);
+    EXPECT_EQ(refusal::beepCount(), beeps);
 }
 
 // --- The longest paragraph ---
@@ -580,14 +580,14 @@ TEST_P(MemoParagraphBoundTest, TakesTheTextOrRefusesItWhole) {
         cursor.setPosition(c.cursor);
     }
     window.memo->setTextCursor(cursor);
-    const int beeps = feedback::beepCount();
+    const int beeps = refusal::beepCount();
     insertText(window, Field::Memo, way, c.inserted);
     EXPECT_EQ(paragraphLengths(*window.memo),
               c.refused ? paragraphLengths(*window.memo) : c.paragraphs);
     if (c.refused) {
         EXPECT_EQ(window.memo->document()->toPlainText(), c.start);
     }
-    EXPECT_EQ(feedback::beepCount() - beeps, c.refused ? 1 : 0);
+    EXPECT_EQ(refusal::beepCount() - beeps, c.refused ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, MemoParagraphBoundTest,
@@ -657,7 +657,7 @@ TEST_P(MemoParagraphBoundKeyTest, TakesTheKeyOrRefusesIt) {
     QTextCursor cursor = window.memo->textCursor();
     cursor.setPosition(c.cursor);
     window.memo->setTextCursor(cursor);
-    const int beeps = feedback::beepCount();
+    const int beeps = refusal::beepCount();
     if (c.typed.isEmpty()) {
         typeKey(&window, c.key, c.modifiers);
     } else {
@@ -671,7 +671,7 @@ TEST_P(MemoParagraphBoundKeyTest, TakesTheKeyOrRefusesIt) {
             EXPECT_LE(length, std::max({longest, c.first, c.second}));
         }
     }
-    EXPECT_EQ(feedback::beepCount() - beeps, c.refused ? 1 : 0);
+    EXPECT_EQ(refusal::beepCount() - beeps, c.refused ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MemoParagraphBoundKeyTest, ::testing::ValuesIn(boundKeyCases),

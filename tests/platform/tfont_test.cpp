@@ -2,7 +2,7 @@
 // the free fonts that stand for them.
 #include "platform/tfont.h"
 
-#include "platform/codepage.h"
+#include "questionfile/codepage.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

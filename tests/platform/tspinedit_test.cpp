@@ -1,6 +1,6 @@
 #include "platform/tspinedit.h"
 
-#include "platform/beep.h"
+#include "platform/refusal.h"
 #include "support/gui_helpers.h"
 
 #include <QApplication>
@@ -357,9 +357,9 @@ class SpinEditKeys : public SpinEditTest, public ::testing::WithParamInterface<K
 TEST_P(SpinEditKeys, RefusesWithABeepAndKeepsKeysFromTheWindow) {
     const KeyCase& c = GetParam();
     start(0, 0, u"12");
-    const int beeps = feedback::beepCount();
+    const int beeps = refusal::beepCount();
     play(c.keys);
-    EXPECT_EQ(feedback::beepCount() - beeps, c.refused ? 1 : 0);
+    EXPECT_EQ(refusal::beepCount() - beeps, c.refused ? 1 : 0);
     EXPECT_EQ(spin->Text(), q(c.shown));
     EXPECT_EQ(!window.keys.isEmpty(), c.reachesWindow);
 }
@@ -413,10 +413,10 @@ TEST_P(SpinEditPaste, PastesOnlyAcceptedCharacters) {
     const PasteCase& c = GetParam();
     start(0, 0, u"1");
     QGuiApplication::clipboard()->setText(q(c.clipboard));
-    const int beeps = feedback::beepCount();
+    const int beeps = refusal::beepCount();
     play(c.keys);
     EXPECT_EQ(spin->Text(), q(c.shown));
-    EXPECT_EQ(feedback::beepCount() - beeps, c.refused ? 1 : 0);
+    EXPECT_EQ(refusal::beepCount() - beeps, c.refused ? 1 : 0);
 }
 
 // clang-format off
@@ -443,10 +443,10 @@ TEST_F(SpinEditTest, MiddleClickPastesOnlyAnAcceptedSelection) {
     ASSERT_NE(edit, nullptr);
     const QPoint at = edit->rect().center();
     clipboard->setText(QStringLiteral("x2"), QClipboard::Selection);
-    const int beeps = feedback::beepCount();
+    const int beeps = refusal::beepCount();
     QTest::mouseClick(edit, Qt::MiddleButton, Qt::NoModifier, at);
     EXPECT_EQ(spin->Text(), q(u"1"));
-    EXPECT_EQ(feedback::beepCount() - beeps, 1);
+    EXPECT_EQ(refusal::beepCount() - beeps, 1);
     clipboard->setText(QStringLiteral("2"), QClipboard::Selection);
     QTest::mouseClick(edit, Qt::MiddleButton, Qt::NoModifier, at);
     EXPECT_EQ(spin->Text(), q(u"12"));
@@ -474,12 +474,12 @@ TEST_F(SpinEditTest, InputMethodCommitsOnlyAcceptedCharacters) {
     QApplication::sendEvent(spin, &digits);
     EXPECT_EQ(spin->Text(), q(u"-7"));
 
-    const int beeps = feedback::beepCount();
+    const int beeps = refusal::beepCount();
     QInputMethodEvent letters(QString(), {});
     letters.setCommitString(QStringLiteral("1x"));
     QApplication::sendEvent(spin, &letters);
     EXPECT_EQ(spin->Text(), q(u"-7"));
-    EXPECT_EQ(feedback::beepCount() - beeps, 1);
+    EXPECT_EQ(refusal::beepCount() - beeps, 1);
 }
 
 // --- Arrow buttons, held keys, the wheel ---

@@ -5,6 +5,8 @@
 #include "questionfile/journal.h"
 #include "questionfile/writer.h"
 
+#include "support/file_bytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,11 +46,6 @@ QStringList runLines(int questions) {
         lines += questionLines(i);
     }
     return lines;
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
 }
 
 // When a run's steps ended, from its start.
@@ -129,9 +126,7 @@ protected:
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.path());
         QDir(RecoveryJournal::folder()).removeRecursively();
-        QFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(oldBytes);
+        filebytes::writeBytes(target, oldBytes);
     }
 
     QTemporaryDir dir;
@@ -155,7 +150,7 @@ TEST_F(KillTest, AtAnyMomentTheFileIsWholeAndTheJournalHoldsTheCompleteQuestions
     freshScene();
     const int whole = runKilledAfter(target, std::nullopt, &timing);
     ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0) << whole;
-    const QByteArray written = readBytes(target);
+    const QByteArray written = filebytes::readBytes(target);
     ASSERT_EQ(written, expected);
 
     // Moments spread over the keeping of the questions, and over the write of
@@ -180,11 +175,11 @@ TEST_F(KillTest, AtAnyMomentTheFileIsWholeAndTheJournalHoldsTheCompleteQuestions
         ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
             << status;
 
-        const QByteArray now = readBytes(target);
+        const QByteArray now = filebytes::readBytes(target);
         ASSERT_TRUE(now == oldBytes || now == written) << "the file is cut: " << now.size();
         if (now == written) {
             ++replaced;
-            EXPECT_EQ(readBytes(target + QLatin1Char('~')), oldBytes);
+            EXPECT_EQ(filebytes::readBytes(target + QLatin1Char('~')), oldBytes);
         }
         std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
         const int kept = found ? found->contents.questions : 0;
@@ -255,7 +250,7 @@ TEST_P(KillAtMomentTest, LeavesTheFileWholeAndNothingThatTheNextStartOrWriteKeep
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the moment came";
 
     const QByteArray written = *questionfile::questionFileBytes(runLines(questionCount));
-    EXPECT_EQ(readBytes(target), c.replaced ? written : oldBytes);
+    EXPECT_EQ(filebytes::readBytes(target), c.replaced ? written : oldBytes);
     std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
     EXPECT_EQ(found ? found->contents.questions : 0, c.offered);
     if (found) {
@@ -266,12 +261,13 @@ TEST_P(KillAtMomentTest, LeavesTheFileWholeAndNothingThatTheNextStartOrWriteKeep
             << "left in the state folder: " << entry.toStdString();
     }
     if (c.replaced) {
-        EXPECT_EQ(readBytes(target + QLatin1Char('~')), oldBytes) << "the backup is the old file";
+        EXPECT_EQ(filebytes::readBytes(target + QLatin1Char('~')), oldBytes)
+            << "the backup is the old file";
     }
     // The next write to the folder leaves the file, its backup, and nothing else.
     ASSERT_TRUE(questionfile::writeQuestionFile(target, runLines(questionCount)).ok);
     EXPECT_EQ(entriesOf(dir.path()), QStringList({u"run.tst"_qs, u"run.tst~"_qs}));
-    EXPECT_EQ(readBytes(target + QLatin1Char('~')), c.replaced ? written : oldBytes);
+    EXPECT_EQ(filebytes::readBytes(target + QLatin1Char('~')), c.replaced ? written : oldBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -24,6 +24,42 @@ TEST(OutputBuffer, KeepsLinesInAppendOrderUntilCleared) {
     EXPECT_EQ(buffer.lines(), QStringList({QStringLiteral("again")}));
 }
 
+// The bytes are made as the lines come, so they are the file's bytes: literal
+// Windows-1251, CR LF after every line.
+TEST(OutputBuffer, HoldsTheFilesBytesAndTheCompleteRecords) {
+    OutputBuffer buffer;
+    for (const char16_t* line : {u"Два + два?", u".", u"четыре", u".1"}) {
+        ASSERT_TRUE(buffer.append(QString::fromUtf16(line)));
+    }
+    buffer.endRecord();
+    for (const char16_t* line : {u"half", u"."}) {
+        ASSERT_TRUE(buffer.append(QString::fromUtf16(line)));
+    }
+    const QByteArray first =
+        "\xC4\xE2\xE0 + \xE4\xE2\xE0?\r\n.\r\n\xF7\xE5\xF2\xFB\xF0\xE5\r\n.1\r\n";
+    EXPECT_EQ(buffer.bytes(), first + "half\r\n.\r\n");
+    EXPECT_EQ(buffer.completeBytes(), first) << "never a half-made question";
+    EXPECT_EQ(buffer.lineCount(), 6);
+    EXPECT_EQ(buffer.recordCount(), 1);
+    EXPECT_EQ(buffer.lastRecordLines(),
+              QStringList({QStringLiteral("Два + два?"), QStringLiteral("."),
+                           QStringLiteral("четыре"), QStringLiteral(".1")}));
+
+    for (const char16_t* line : {u"", u",-3"}) {
+        ASSERT_TRUE(buffer.append(QString::fromUtf16(line)));
+    }
+    buffer.endRecord();
+    EXPECT_EQ(buffer.lastRecordLines(), QStringList({QStringLiteral("half"), QStringLiteral("."),
+                                                     QString(), QStringLiteral(",-3")}));
+    EXPECT_EQ(buffer.completeBytes(), buffer.bytes());
+
+    buffer.clear();
+    EXPECT_TRUE(buffer.bytes().isEmpty());
+    EXPECT_TRUE(buffer.completeBytes().isEmpty());
+    EXPECT_EQ(buffer.recordCount(), 0);
+    EXPECT_TRUE(buffer.lastRecordLines().isEmpty());
+}
+
 struct LineBreakCase {
     const char* name;
     const char16_t* line;
@@ -31,16 +67,18 @@ struct LineBreakCase {
 
 void PrintTo(const LineBreakCase& c, std::ostream* os) { *os << c.name; }
 
-class LineBreakTest : public ::testing::TestWithParam<LineBreakCase> {};
+class RefusedLineTest : public ::testing::TestWithParam<LineBreakCase> {};
 
-TEST_P(LineBreakTest, IsRefusedAndLeavesTheBufferAsItWas) {
+TEST_P(RefusedLineTest, IsRefusedAndLeavesTheBufferAsItWas) {
     OutputBuffer buffer;
     ASSERT_TRUE(buffer.append(QStringLiteral("kept")));
     EXPECT_FALSE(buffer.append(QString::fromUtf16(GetParam().line)));
     EXPECT_EQ(buffer.lines(), QStringList({QStringLiteral("kept")}));
+    EXPECT_EQ(buffer.bytes(), QByteArray("kept\r\n"));
+    EXPECT_EQ(buffer.lineCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Breaks, LineBreakTest,
+INSTANTIATE_TEST_SUITE_P(Breaks, RefusedLineTest,
                          ::testing::Values(LineBreakCase{"Lf", u"a\nb"},
                                            LineBreakCase{"Cr", u"a\rb"},
                                            LineBreakCase{"CrLf", u"a\r\nb"},
@@ -48,6 +86,15 @@ INSTANTIATE_TEST_SUITE_P(Breaks, LineBreakTest,
                                            LineBreakCase{"CrLast", u"end\r"},
                                            LineBreakCase{"LineSeparator", u"a\u2028b"},
                                            LineBreakCase{"ParagraphSeparator", u"a\u2029b"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Nothing in Windows-1251: the file would lose it.
+INSTANTIATE_TEST_SUITE_P(Unheld, RefusedLineTest,
+                         ::testing::Values(LineBreakCase{"Cjk", u"日本"},
+                                           LineBreakCase{"Emoji", u"a\U0001F600"},
+                                           LineBreakCase{"LoneSurrogate",
+                                                         u"a\xD800"
+                                                         u"b"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ScoreCase {

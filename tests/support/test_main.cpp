@@ -1,6 +1,11 @@
+#include "support/state_folder.h"
+
 #include <QApplication>
 #include <QLocale>
+#include <QPointer>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -9,19 +14,32 @@
 
 namespace {
 
-// Every test gets a state folder of its own, made fresh for it, so that no
-// test ever writes a recovery journal into the real ~/.local/state, and no
-// run that one test leaves unwritten is offered to the next.
-class FreshStateFolder : public ::testing::EmptyTestEventListener {
+// No test leaves a window behind for the next: once the test and its fixture
+// are gone, and what they left to delete later is deleted, no top-level
+// widget is left. A leftover is a failure of the test that left it, and goes,
+// so that the next test starts clean.
+class NoWindowLeftBehind : public ::testing::EmptyTestEventListener {
 public:
-    void OnTestStart(const ::testing::TestInfo&) override {
-        folder_ = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_STATE_HOME", QFile::encodeName(folder_->path()));
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (!qApp) {
+            return;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList left;
+        QList<QPointer<QWidget>> parentless;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            left.append(QString::fromLatin1(top->metaObject()->className()) + u' ' +
+                        top->objectName() + QStringLiteral(" \"") + top->windowTitle() + u'"');
+            if (!top->parentWidget()) {
+                parentless.append(top);
+            }
+        }
+        EXPECT_TRUE(left.isEmpty())
+            << "top-level widgets left behind: " << left.join(QStringLiteral(", ")).toStdString();
+        for (const QPointer<QWidget>& top : parentless) {
+            delete top.data();
+        }
     }
-    void OnTestEnd(const ::testing::TestInfo&) override { folder_.reset(); }
-
-private:
-    std::unique_ptr<QTemporaryDir> folder_;
 };
 
 }  // namespace
@@ -49,5 +67,6 @@ int main(int argc, char** argv) {
     QTemporaryDir processState;
     qputenv("XDG_STATE_HOME", QFile::encodeName(processState.path()));
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateFolder);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new NoWindowLeftBehind);
     return RUN_ALL_TESTS();
 }

@@ -4,7 +4,7 @@
 #include "file_model.h"
 #include "window_fixture.h"
 
-#include "platform/beep.h"
+#include "platform/refusal.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -171,7 +171,7 @@ protected:
                      std::to_string(field->y()));
         typeInto(field, prefix);
         ASSERT_EQ(shown(kind, field), prefix);
-        const int beepsBefore = feedback::beepCount();
+        const int beepsBefore = refusal::beepCount();
         switch (entry()) {
             case Entry::Typed:
                 typeText(form.get(), badText());
@@ -189,7 +189,7 @@ protected:
         }
         const Taken expected = expectedEntry(kind, entry(), badText());
         EXPECT_EQ(shown(kind, field), prefix + expected.text);
-        EXPECT_EQ(feedback::beepCount() > beepsBefore, expected.refused)
+        EXPECT_EQ(refusal::beepCount() > beepsBefore, expected.refused)
             << "a beep for every refusal, and only then";
     }
 
@@ -242,7 +242,7 @@ TEST_P(BadTextTest, WhatAFieldShowsIsWhatTheFileGets) {
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[1].options.size(), 6);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(filemodel::sameBytes(fileBytes(file), filemodel::fileBytes(questions)));
+    EXPECT_TRUE(filemodel::sameBytes(filebytes::readBytes(file), filemodel::fileBytes(questions)));
 }
 
 void PrintTo(const BadText& text, std::ostream* os) { *os << text.name; }

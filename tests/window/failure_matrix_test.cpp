@@ -142,7 +142,6 @@ QMap<QString, QByteArray> contentsOf(const QString& folder) {
     const QDir base(folder);
     while (it.hasNext()) {
         const QString entry = it.next();
-        QFile file(entry);
         struct stat info {};
         ::lstat(QFile::encodeName(entry).constData(), &info);
         // A pipe is never opened: that could wait for a writer.
@@ -150,16 +149,10 @@ QMap<QString, QByteArray> contentsOf(const QString& folder) {
                         S_ISDIR(info.st_mode) ? QByteArray("<folder>")
                         : S_ISLNK(info.st_mode)
                             ? "<link to " + it.fileInfo().symLinkTarget().toUtf8() + '>'
-                        : !S_ISREG(info.st_mode)         ? QByteArray("<special>")
-                        : file.open(QIODevice::ReadOnly) ? file.readAll()
-                                                         : QByteArray("<unreadable>"));
+                        : !S_ISREG(info.st_mode) ? QByteArray("<special>")
+                                                 : filebytes::readBytes(entry));
     }
     return contents;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Makes what the target needs in folder and gives its path.
@@ -170,7 +163,7 @@ QString prepareTarget(Target target, const QString& folder) {
             return dir.filePath(QStringLiteral("missing/q.tst"));
         case Target::Directory:
             dir.mkdir(QStringLiteral("q.tst"));
-            writeFile(dir.filePath(QStringLiteral("q.tst/inside")), "kept\r\n");
+            filebytes::writeBytes(dir.filePath(QStringLiteral("q.tst/inside")), "kept\r\n");
             return dir.filePath(QStringLiteral("q.tst"));
         case Target::DeviceFull:
             // A device where the chosen file was: the choice itself refuses /dev/full.
@@ -184,20 +177,20 @@ QString prepareTarget(Target target, const QString& folder) {
             return dir.filePath(QStringLiteral("locked/q.tst"));
         case Target::ReadOnlyFile: {
             const QString file = dir.filePath(QStringLiteral("q.tst"));
-            writeFile(file, "old content\r\n");
+            filebytes::writeBytes(file, "old content\r\n");
             ::chmod(QFile::encodeName(file).constData(), 0444);
             return file;
         }
         case Target::FullDiskNewFile:
             return dir.filePath(QStringLiteral("q.tst"));
         case Target::FullDiskOldFile:
-            writeFile(dir.filePath(QStringLiteral("q.tst")), "old content\r\n");
+            filebytes::writeBytes(dir.filePath(QStringLiteral("q.tst")), "old content\r\n");
             return dir.filePath(QStringLiteral("q.tst"));
         case Target::FolderTakesNoNewFile: {
             // The file may be changed, but no file added beside it; the disk is full too.
             dir.mkdir(QStringLiteral("locked"));
             const QString file = dir.filePath(QStringLiteral("locked/q.tst"));
-            writeFile(file, QByteArray(14705, 'o'));
+            filebytes::writeBytes(file, QByteArray(14705, 'o'));
             ::chmod(QFile::encodeName(file).constData(), 0666);
             ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("locked"))).constData(), 0555);
             return file;
@@ -219,7 +212,7 @@ QString prepareTarget(Target target, const QString& folder) {
             return dir.filePath(QStringLiteral("a.tst"));
         case Target::Picture:
             // The picture of the second question, chosen as the question file.
-            writeFile(dir.filePath(QStringLiteral("рисунок.bmp")), "BM picture");
+            filebytes::writeBytes(dir.filePath(QStringLiteral("рисунок.bmp")), "BM picture");
             return dir.filePath(QStringLiteral("рисунок.bmp"));
     }
     return QString();
@@ -376,10 +369,10 @@ protected:
         expectErrorBox(target);
         EXPECT_FALSE(form->isVisible()) << "the window closes once the file is written";
         QMap<QString, QByteArray> after = before;
-        after.insert(QStringLiteral("good.tst"), fileBytes(good));
+        after.insert(QStringLiteral("good.tst"), filebytes::readBytes(good));
         EXPECT_EQ(contentsOf(folder), after) << "only the good file is new";
-        EXPECT_TRUE(
-            filemodel::sameBytes(fileBytes(good), filemodel::fileBytes(expectedQuestions(picture))))
+        EXPECT_TRUE(filemodel::sameBytes(filebytes::readBytes(good),
+                                         filemodel::fileBytes(expectedQuestions(picture))))
             << "every question exactly once";
         EXPECT_TRUE(host.scriptUsedUp());
     }

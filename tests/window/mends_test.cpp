@@ -2,8 +2,8 @@
 // picture of one question, and text the file cannot hold.
 #include "window_fixture.h"
 
-#include "platform/codepage.h"
 #include "platform/texception.h"
+#include "questionfile/codepage.h"
 
 #include <QCoreApplication>
 
@@ -36,7 +36,7 @@ TEST_F(WindowTest, AFailedWriteKeepsTheRunAndAnotherFileCanBeChosen) {
         << error.text.toStdString();
     EXPECT_TRUE(error.text.endsWith(QLatin1Char('.')));
     EXPECT_EQ(host.fileDialogs().back().fileName, bad) << "the dialog opens at the failed path";
-    EXPECT_EQ(fileBytes(good), firstBytes + secondBytes);
+    EXPECT_EQ(filebytes::readBytes(good), firstBytes + secondBytes);
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -57,7 +57,7 @@ TEST_F(WindowTest, CancellingAfterAFailedWriteKeepsTheWindowAndTheButtonTriesAga
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("missing")));
     click(form->BitBtn1);
     EXPECT_EQ(host.messages().size(), 2u) << "no further error";
-    EXPECT_EQ(fileBytes(bad), firstBytes) << "written once, nothing appended twice";
+    EXPECT_EQ(filebytes::readBytes(bad), firstBytes) << "written once, nothing appended twice";
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -88,7 +88,7 @@ TEST_P(CloseTest, ClosingWithCompleteQuestionsAsksFirst) {
     EXPECT_EQ(asked.buttons,
               (QList<TMsgDlgBtn>{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}));
     EXPECT_EQ(form->isVisible(), !c.closes);
-    EXPECT_EQ(fileBytes(file), c.expected);
+    EXPECT_EQ(filebytes::readBytes(file), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,8 +112,9 @@ TEST_F(WindowTest, APictureGoesOnlyWithTheQuestionWhoseBoxWasTicked) {
     AuthoredQuestion cancelled = second;
     cancelled.tickPicture = true;  // ticked, dialog cancelled
     makeQuestion(cancelled, false);
-    EXPECT_EQ(fileBytes(file), "One\r\n./\r\n" + picture.toUtf8() + "\r\na\r\n,1\r\nb\r\n.0\r\n" +
-                                   secondBytes + secondBytes);
+    EXPECT_EQ(filebytes::readBytes(file), "One\r\n./\r\n" + picture.toUtf8() +
+                                              "\r\na\r\n,1\r\nb\r\n.0\r\n" + secondBytes +
+                                              secondBytes);
     // The picture dialog opens at the picture chosen before.
     EXPECT_EQ(host.fileDialogs().back().fileName, picture);
 }
@@ -137,7 +138,7 @@ TEST_F(WindowTest, APicturePathTheFileCannotHoldKeepsTheQuestionPage) {
     click(form->CheckBox1);  // untick and go on without the picture
     click(form->BitBtn1);
     enterOptions(q, false);
-    EXPECT_EQ(fileBytes(path(QStringLiteral("x.tst"))), firstBytes);
+    EXPECT_EQ(filebytes::readBytes(path(QStringLiteral("x.tst"))), firstBytes);
 }
 
 TEST_F(WindowTest, TextTheFileCannotHoldIsRefusedWhereItIsTyped) {
@@ -158,11 +159,7 @@ class BackupThroughTheWindowTest : public WindowTest,
 TEST_P(BackupThroughTheWindowTest, ReplacingAFileKeepsItsOldBytesBesideIt) {
     const QString file = path(QStringLiteral("old.tst"));
     const QByteArray old = secondBytes + secondBytes;
-    {
-        QFile existing(file);
-        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-        existing.write(old);
-    }
+    filebytes::writeBytes(file, old);
     chooseFile(file);
     if (GetParam() == Replacing::NoMoreQuestions) {
         makeQuestion(first, false);
@@ -171,8 +168,8 @@ TEST_P(BackupThroughTheWindowTest, ReplacingAFileKeepsItsOldBytesBesideIt) {
         host.answerMessage(TModalResult::mrYes);
         form->close();
     }
-    EXPECT_EQ(fileBytes(file), firstBytes);
-    EXPECT_EQ(fileBytes(file + QLatin1Char('~')), old);
+    EXPECT_EQ(filebytes::readBytes(file), firstBytes);
+    EXPECT_EQ(filebytes::readBytes(file + QLatin1Char('~')), old);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, BackupThroughTheWindowTest,

@@ -252,7 +252,7 @@ protected:
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            files.insert(file, fileBytes(file));
+            files.insert(file, filebytes::readBytes(file));
         }
         return files;
     }
@@ -272,7 +272,8 @@ protected:
             return;
         }
         EXPECT_EQ(files.keys(), QStringList{fileName_}) << "one file, the one chosen last";
-        EXPECT_TRUE(filemodel::sameBytes(fileBytes(fileName_), filemodel::fileBytes(completed_)));
+        EXPECT_TRUE(filemodel::sameBytes(filebytes::readBytes(fileName_),
+                                         filemodel::fileBytes(completed_)));
         questionsWritten_ += static_cast<int>(completed_.size());
         ++filesWritten_;
     }

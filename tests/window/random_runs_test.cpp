@@ -3,7 +3,11 @@
 #include "file_model.h"
 #include "fresh_window.h"
 
+#include "questionfile/reader.h"
+#include "tstconv/check.h"
+
 #include <QLocale>
+#include <QTextStream>
 
 #include <iconv.h>
 #include <algorithm>
@@ -194,6 +198,29 @@ filemodel::Question expectedQuestion(const PlannedQuestion& planned) {
     return expected;
 }
 
+// The question as the reader gives it back.
+questionfile::Question asRead(const filemodel::Question& q) {
+    questionfile::Question read{q.lines, q.picture, {}};
+    for (qsizetype k = 0; k < q.options.size(); ++k) {
+        read.options.push_back({q.options[k], q.scores[k]});
+    }
+    return read;
+}
+
+// Whether tstconv check passes the file, with what it said otherwise.
+::testing::AssertionResult checkPasses(const QString& file) {
+    QString said;
+    QTextStream out(&said);
+    QTextStream err(&said);
+    const int code = tstconv::runCheck({file}, out, err);
+    out.flush();
+    err.flush();
+    if (code == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "check exits " << code << ":\n" << said.toStdString();
+}
+
 struct SeedRange {
     std::uint32_t first;
     int runs;
@@ -238,7 +265,16 @@ TEST_P(RandomRunTest, EveryFileHoldsExactlyTheQuestionsMade) {
         std::vector<filemodel::Question> expected;
         std::transform(plan.questions.begin(), plan.questions.end(), std::back_inserter(expected),
                        expectedQuestion);
-        EXPECT_TRUE(filemodel::sameBytes(fileBytes(file), filemodel::fileBytes(expected)));
+        EXPECT_TRUE(
+            filemodel::sameBytes(filebytes::readBytes(file), filemodel::fileBytes(expected)));
+        // The file reads back to exactly the questions made.
+        std::vector<questionfile::Question> made;
+        std::transform(expected.begin(), expected.end(), std::back_inserter(made), asRead);
+        const questionfile::ReadResult back =
+            questionfile::readQuestionFile(filebytes::readBytes(file));
+        EXPECT_TRUE(back.questions == made) << "the file reads back to other questions";
+        EXPECT_FALSE(back.hasErrors());
+        EXPECT_TRUE(checkPasses(file));
         EXPECT_FALSE(form->isVisible()) << "the window closes once the file is written";
         EXPECT_TRUE(host.scriptUsedUp()) << "every dialog planned was asked for";
         questions += static_cast<int>(plan.questions.size());

@@ -64,9 +64,14 @@ questionfile::ReadJournal theJournal() {
         ADD_FAILURE() << "journals: " << names.join(QLatin1Char(' ')).toStdString();
         return {};
     }
-    QFile file(QDir(RecoveryJournal::folder()).filePath(names.front()));
-    return questionfile::readJournal(file.open(QIODevice::ReadOnly) ? file.readAll()
-                                                                    : QByteArray());
+    return questionfile::readJournal(
+        filebytes::readBytes(QDir(RecoveryJournal::folder()).filePath(names.front())));
+}
+
+// The journal of a run that is over goes once the window has closed and the
+// handler that closed it has returned.
+bool journalsGoneOnceClosed() {
+    return QTest::qWaitFor([] { return journals().isEmpty(); });
 }
 
 class RecoveryTest : public WindowTest {
@@ -158,7 +163,7 @@ TEST_F(RecoveryTest, TheJournalHoldsTheBufferOnceEachQuestionIsComplete) {
     host.messageFallback = nullptr;
     host.answerMessage(TModalResult::mrNo);  // not to be saved
     form->close();
-    EXPECT_TRUE(journals().isEmpty()) << "the author declined them";
+    EXPECT_TRUE(journalsGoneOnceClosed()) << "the author declined them";
     EXPECT_FALSE(QFile::exists(file));
 }
 
@@ -198,12 +203,12 @@ TEST_P(RecoveredRunTest, GoesOnWhereItStoppedAndEndsInTheRightFile) {
     switch (GetParam().ending) {
         case Ending::AnotherQuestionThenNo:
             makeQuestion(third, false);
-            EXPECT_EQ(fileBytes(file), firstBytes + secondBytes() + thirdBytes);
+            EXPECT_EQ(filebytes::readBytes(file), firstBytes + secondBytes() + thirdBytes);
             break;
         case Ending::CloseWithYes:
             host.answerMessage(TModalResult::mrYes);
             form->close();
-            EXPECT_EQ(fileBytes(file), firstBytes + secondBytes());
+            EXPECT_EQ(filebytes::readBytes(file), firstBytes + secondBytes());
             break;
         case Ending::CloseWithNo:
             host.answerMessage(TModalResult::mrNo);
@@ -212,7 +217,7 @@ TEST_P(RecoveredRunTest, GoesOnWhereItStoppedAndEndsInTheRightFile) {
             break;
     }
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(journals().isEmpty()) << "written or declined: nothing left to offer";
+    EXPECT_TRUE(journalsGoneOnceClosed()) << "written or declined: nothing left to offer";
     EXPECT_TRUE(host.scriptUsedUp());
 }
 
@@ -236,7 +241,7 @@ TEST_F(RecoveryTest, TheRecoveredRunKeepsEveryNewQuestionInTheJournal) {
     EXPECT_EQ(host.messages().front().text, recoveryText(3, file));
     host.answerMessage(TModalResult::mrYes);
     form->close();
-    EXPECT_EQ(fileBytes(file), firstBytes + secondBytes() + thirdBytes);
+    EXPECT_EQ(filebytes::readBytes(file), firstBytes + secondBytes() + thirdBytes);
 }
 
 TEST_F(RecoveryTest, NoRemovesTheJournalAndTheStartPageIsShownAsAlways) {
@@ -292,9 +297,7 @@ TEST_F(RecoveryTest, OneRunIsOfferedAtEachStartTheOldestFirst) {
 // A home where the state folder cannot be made (here a file stands in its
 // way, which stops root too): the run goes on, and the author is told once.
 TEST_F(RecoveryTest, AJournalThatCannotBeKeptIsSaidOnceAndTheRunGoesOn) {
-    QFile blocker(path(QStringLiteral("state")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    filebytes::writeBytes(path(QStringLiteral("state")), QByteArray());
     qputenv("XDG_STATE_HOME", QFile::encodeName(path(QStringLiteral("state/inside"))));
     const QString file = path(QStringLiteral("q.tst"));
     chooseFile(file);
@@ -316,7 +319,7 @@ TEST_F(RecoveryTest, AJournalThatCannotBeKeptIsSaidOnceAndTheRunGoesOn) {
                              "Если программа завершится до записи файла вопросов, вопросы этого "
                              "запуска будут потеряны.")
                   .arg(RecoveryJournal::folder()));
-    EXPECT_EQ(fileBytes(file), firstBytes + thirdBytes);
+    EXPECT_EQ(filebytes::readBytes(file), firstBytes + thirdBytes);
     EXPECT_TRUE(host.scriptUsedUp());
 }
 
@@ -401,7 +404,7 @@ TEST_F(RecoveryTest, ADamagedJournalGivesItsWholeQuestionsAndSaysTheRestWasDamag
     leaveRunUnwritten(file);
     const QString name = journals().front();
     const QString journal = QDir(RecoveryJournal::folder()).filePath(name);
-    QByteArray bytes = fileBytes(journal);
+    QByteArray bytes = filebytes::readBytes(journal);
     bytes.append("damage\n");
     QFile damaged(journal);
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
@@ -418,10 +421,10 @@ TEST_F(RecoveryTest, ADamagedJournalGivesItsWholeQuestionsAndSaysTheRestWasDamag
                   QStringLiteral(" Остальная часть файла восстановления повреждена; он сохранён "
                                  "в \"%1\".")
                       .arg(copy));
-    EXPECT_EQ(fileBytes(copy), bytes);
+    EXPECT_EQ(filebytes::readBytes(copy), bytes);
     host.answerMessage(TModalResult::mrYes);
     form->close();
-    EXPECT_EQ(fileBytes(file), firstBytes + secondBytes());
+    EXPECT_EQ(filebytes::readBytes(file), firstBytes + secondBytes());
 }
 
 TEST_F(RecoveryTest, AJournalThatCannotBeReadIsSetAsideWithAMessageAndTheNextIsOffered) {
@@ -535,7 +538,71 @@ TEST_F(RecoveryTest, AJournalThatFailsPartWaySaysWhatIsKept) {
     EXPECT_EQ(theJournal().contents.questions, 1) << "what the notice says is kept";
     host.answerMessage(TModalResult::mrYes);  // save on closing
     form->close();
-    EXPECT_EQ(fileBytes(file), firstBytes + thirdBytes);
+    EXPECT_EQ(filebytes::readBytes(file), firstBytes + thirdBytes);
+}
+
+// The last press writes the file and closes the window; the journal is still
+// there when it returns, and goes afterwards: at the next turn of the event
+// loop, or as the window goes should the loop have ended first.
+class JournalAfterCloseTest : public RecoveryTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JournalAfterCloseTest, GoesOnlyOnceTheFileIsInPlaceAndTheWindowHasClosed) {
+    const bool loopEndsFirst = GetParam();
+    const QString file = path(QStringLiteral("q.tst"));
+    chooseFile(file);
+    makeQuestion(first, true);
+    makeQuestion(third, false);
+
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(filebytes::readBytes(file), firstBytes + thirdBytes);
+    EXPECT_EQ(theJournal().contents.questions, 2) << "not removed during the last press";
+    if (loopEndsFirst) {
+        form.reset();
+        EXPECT_TRUE(journals().isEmpty());
+    } else {
+        EXPECT_TRUE(journalsGoneOnceClosed());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, JournalAfterCloseTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "LoopEndsFirst" : "LoopGoesOn");
+});
+
+// A journal changed by hand may hold a character the question file cannot
+// hold: the run is not taken, and it stays on disk as it was.
+TEST_F(RecoveryTest, ARecoveredLineTheFileCannotHoldLeavesTheRunOnDisk) {
+    const QString file = path(QStringLiteral("q.tst"));
+    {
+        RecoveryJournal edited;
+        ASSERT_TRUE(
+            edited.addQuestion(file,
+                               {QStringLiteral("日本"), QStringLiteral("."), QStringLiteral("a"),
+                                QStringLiteral(",0"), QStringLiteral("b"), QStringLiteral(".1")},
+                               QString()));
+    }
+    const QByteArray before =
+        filebytes::readBytes(QDir(RecoveryJournal::folder()).filePath(journals().value(0)));
+    ASSERT_FALSE(before.isEmpty());
+    form.reset();
+    host = ScriptedDialogHost();
+    host.answerMessage(TModalResult::mrYes);  // to bring the run back
+    host.answerMessage(TModalResult::mrOk);   // the error
+    form = CreateForm<TForm1>(host);
+    ASSERT_TRUE(showAndActivate(form.get()));
+
+    ASSERT_EQ(host.messages().size(), 2u);
+    const MessageRequest& error = host.messages().back();
+    EXPECT_EQ(error.kind, TMsgDlgType::mtError);
+    EXPECT_TRUE(error.text.startsWith(
+        QStringLiteral("Вопросы прошлого запуска содержат символы, которые нельзя записать в "
+                       "файл вопросов. Они остаются в файле \"")))
+        << error.text.toStdString();
+    EXPECT_TRUE(form->Button1->isVisible()) << "the start page, as always";
+    EXPECT_EQ(form->BitBtn1->Tag(), unit1::stepNone);
+    EXPECT_EQ(form->Memo2.lineCount(), 0);
+    form.reset();
+    EXPECT_EQ(filebytes::readBytes(QDir(RecoveryJournal::folder()).filePath(journals().value(0))),
+              before);
 }
 
 }  // namespace

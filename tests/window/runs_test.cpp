@@ -1,8 +1,6 @@
 // Whole authoring runs, from the start page to the file on disk.
 #include "window_fixture.h"
 
-#include "platform/codepage.h"
-
 #include <QLocale>
 
 namespace {
@@ -23,7 +21,7 @@ TEST_P(RunTest, WritesTheQuestionsByteForByte) {
         makeQuestion(c.questions[i], i + 1 < c.questions.size());
     }
     EXPECT_FALSE(form->isVisible()) << "the window closes once the file is written";
-    EXPECT_EQ(fileBytes(file), c.expected);
+    EXPECT_EQ(filebytes::readBytes(file), c.expected);
     EXPECT_TRUE(host.scriptUsedUp());
 }
 
@@ -63,12 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
             {AuthoredQuestion{
                 QStringLiteral(".\n./\nlast"), {QStringLiteral("a"), QStringLiteral("b")}, {0, 1}}},
             ".\r\n./\r\nlast\r\n.\r\na\r\n,0\r\nb\r\n.1\r\n"},
-        RunCase{
-            "CyrillicInWindows1251",
-            {AuthoredQuestion{QStringLiteral("Сколько будет 2+2?"),
-                              {QStringLiteral("три"), QStringLiteral("четыре")},
-                              {0, 1}}},
-            codepage::encode(u"Сколько будет 2+2?\r\n.\r\nтри\r\n,0\r\nчетыре\r\n.1\r\n").value()}),
+        RunCase{"CyrillicInWindows1251",
+                {AuthoredQuestion{QStringLiteral("Сколько будет 2+2?"),
+                                  {QStringLiteral("три"), QStringLiteral("четыре")},
+                                  {0, 1}}},
+                // "Сколько будет 2+2?", "три", "четыре" in Windows-1251
+                "\xd1\xea\xee\xeb\xfc\xea\xee \xe1\xf3\xe4\xe5\xf2 2+2?\r\n.\r\n"
+                "\xf2\xf0\xe8\r\n,0\r\n\xf7\xe5\xf2\xfb\xf0\xe5\r\n.1\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, AQuestionWithAPictureCarriesItsPath) {
@@ -80,8 +79,10 @@ TEST_F(WindowTest, AQuestionWithAPictureCarriesItsPath) {
     q.picture = path(QStringLiteral("pics/cat.bmp"));
     makeQuestion(q, false);
     const QByteArray picture = path(QStringLiteral("pics/cat.bmp")).toUtf8();
-    EXPECT_EQ(fileBytes(file), codepage::encode(u"Что на рисунке?\r\n./\r\n").value() + picture +
-                                   codepage::encode(u"\r\nкот\r\n,1\r\nпёс\r\n.0\r\n").value());
+    EXPECT_EQ(filebytes::readBytes(file),
+              // "Что на рисунке?", "кот", "пёс" in Windows-1251
+              "\xd7\xf2\xee \xed\xe0 \xf0\xe8\xf1\xf3\xed\xea\xe5?\r\n./\r\n" + picture +
+                  "\r\n\xea\xee\xf2\r\n,1\r\n\xef\xb8\xf1\r\n.0\r\n");
     ASSERT_EQ(host.fileDialogs().size(), 2u);
     EXPECT_EQ(host.fileDialogs()[1].kind, FileDialogKind::OpenPicture);
 }
@@ -103,7 +104,7 @@ TEST_F(WindowTest, EachNewQuestionEmptiesTheTextsAndCarriesScoresTwoToSixOver) {
     EXPECT_EQ(form->SpinEdit2->Value(), -7);
     host.answerMessage(TModalResult::mrNo);
     click(form->BitBtn1);
-    EXPECT_EQ(fileBytes(path(QStringLiteral("c.tst"))),
+    EXPECT_EQ(filebytes::readBytes(path(QStringLiteral("c.tst"))),
               "A\r\n.\r\na\r\n,5\r\nb\r\n,-7\r\nc\r\n.9\r\nB\r\n.\r\n\r\n,0\r\n\r\n.-7\r\n");
 }
 
@@ -138,18 +139,14 @@ TEST_F(WindowTest, TheBottomButtonDoesNothingOnTheStartPage) {
 
 TEST_F(WindowTest, ClosingBeforeAnyQuestionIsCompleteWritesNothing) {
     const QString file = path(QStringLiteral("kept.tst"));
-    {
-        QFile existing(file);
-        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-        existing.write("old content\r\n");
-    }
+    filebytes::writeBytes(file, "old content\r\n");
     chooseFile(file);
     enterQuestion(
         {QStringLiteral("half made"), {QStringLiteral("a"), QStringLiteral("b")}, {0, 0}});
     form->close();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(host.messages().size(), 0u) << "nothing complete: no question asked";
-    EXPECT_EQ(fileBytes(file), QByteArray("old content\r\n"));
+    EXPECT_EQ(filebytes::readBytes(file), QByteArray("old content\r\n"));
 }
 
 TEST_F(WindowTest, ThePlainKeyboardWritesAQuestion) {
@@ -191,8 +188,12 @@ TEST_F(WindowTest, ThePlainKeyboardWritesAQuestion) {
     typeKey(form.get(), Qt::Key_Tab);  // into the first option's text
     host.answerMessage(TModalResult::mrNo);
     typeKey(form.get(), Qt::Key_Return);
-    EXPECT_EQ(fileBytes(file),
-              codepage::encode(u"Вопрос\r\n.\r\nо1\r\n,0\r\nо2\r\n,0\r\nо3\r\n.0\r\n").value());
+    EXPECT_EQ(filebytes::readBytes(file),
+              // "Вопрос", "о1", "о2", "о3" in Windows-1251
+              QByteArray("\xc2\xee\xef\xf0\xee\xf1\r\n.\r\n\xee"
+                         "1\r\n,0\r\n\xee"
+                         "2\r\n,0\r\n\xee"
+                         "3\r\n.0\r\n"));
 }
 
 TEST_F(WindowTest, ACountTypedOutOfRangeIsClampedWhenTheButtonIsPressed) {
@@ -222,7 +223,7 @@ TEST_F(WindowTest, TheAnswersPageAcceptsCountAndScoresOnlyAsIntegers) {
         << "no number: once left, the field shows what the file gets";
     host.answerMessage(TModalResult::mrNo);
     click(form->BitBtn1);
-    EXPECT_EQ(fileBytes(file), ".\r\n\r\n,0\r\n\r\n.0\r\n")
+    EXPECT_EQ(filebytes::readBytes(file), ".\r\n\r\n,0\r\n\r\n.0\r\n")
         << "a score that is no number is written as the field's minimum";
 }
 

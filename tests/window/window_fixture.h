@@ -8,6 +8,7 @@
 #include "platform/tspinedit.h"
 #include "window/unit1.h"
 
+#include "support/file_bytes.h"
 #include "support/gui_helpers.h"
 #include "support/scripted_dialog_host.h"
 
@@ -43,11 +44,6 @@ protected:
     }
 
     QString path(const QString& name) const { return dir.filePath(name); }
-
-    static QByteArray fileBytes(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-    }
 
     void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 

@@ -1,6 +1,7 @@
-#include "tcontrol.h"
+#include "taborder.h"
 
 #include <QVariant>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -24,10 +25,6 @@ bool tabStop(const QWidget* widget) { return widget->property(stopKey).toBool();
 bool canFocus(const QWidget* widget) {
     return tabOrder(widget) >= 0 && widget->isVisibleTo(widget->window()) && widget->isEnabled();
 }
-
-}  // namespace taborder
-
-namespace taborder {
 
 QList<QWidget*> tabOrderList(QWidget* parent, bool nested) {
     QList<QWidget*> children;

@@ -1,6 +1,6 @@
-#include "refusalnote.h"
+#include "refusal.h"
 
-#include "platform/codepage.h"
+#include "questionfile/codepage.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,8 +9,10 @@
 #include <QStringList>
 #include <QTimer>
 
-namespace refusalnote {
+namespace refusal {
 namespace {
+
+int beeps = 0;
 
 constexpr qsizetype namesListed = 4;
 
@@ -140,6 +142,18 @@ QString notInFile(QStringView text, const std::function<bool(char32_t)>& accepte
                              : refused + QStringLiteral(" нельзя записать в файл вопросов");
 }
 
+void refuse(QWidget* field, const QString& note) {
+    beep();
+    show(field, note);
+}
+
+void beep() {
+    ++beeps;
+    QApplication::beep();
+}
+
+int beepCount() { return beeps; }
+
 void show(QWidget* field, const QString& note) {
     if (shownNote) {
         shownNote->close();
@@ -152,4 +166,4 @@ void show(QWidget* field, const QString& note) {
     shownNote->show();
 }
 
-}  // namespace refusalnote
+}  // namespace refusal

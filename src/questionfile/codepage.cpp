@@ -79,6 +79,27 @@ std::int16_t byteOf(char16_t unit) {
     return unit < 0x80 ? static_cast<std::int16_t>(unit) : table().byteOf(unit);
 }
 
+// The character of every byte, from the converter's own decoding of each;
+// U+FFFD for a byte it decodes to none.
+class CharacterTable {
+public:
+    CharacterTable() {
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            const std::optional<QByteArray> unit = convert(utf16, "WINDOWS-1251", &byte, 1, 4);
+            characters_[b] = QChar::ReplacementCharacter;
+            if (unit && unit->size() == 2) {
+                std::memcpy(&characters_[b], unit->constData(), 2);
+            }
+        }
+    }
+
+    char16_t characterOf(unsigned char byte) const { return characters_[byte]; }
+
+private:
+    std::array<char16_t, 256> characters_;
+};
+
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 }  // namespace
@@ -132,6 +153,23 @@ QString decode(const QByteArray& bytes) {
     const auto utf8 =
         convert("UTF-8", "WINDOWS-1251", bytes.constData(), bytes.size(), bytes.size() * 3 + 4);
     return utf8 ? QString::fromUtf8(*utf8) : QString();
+}
+
+QString decodeReplacing(QByteArrayView bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    const CharacterTable* characters = nullptr;
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b < 0x80) {
+            *out++ = QLatin1Char(static_cast<char>(b));
+            continue;
+        }
+        static const CharacterTable built;
+        characters = characters ? characters : &built;
+        *out++ = QChar(characters->characterOf(b));
+    }
+    return text;
 }
 
 bool isFieldCharacter(char32_t c) {

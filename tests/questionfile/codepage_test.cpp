@@ -1,4 +1,4 @@
-#include "platform/codepage.h"
+#include "questionfile/codepage.h"
 
 #include <QSysInfo>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -28,6 +29,10 @@ bool encodeLineInto(QStringView line, char* out);
 
 // The text of Windows-1251 bytes (every byte but 0x98 has a character).
 QString decode(const QByteArray& bytes);
+
+// The text of Windows-1251 bytes read from a file, where any byte may stand:
+// U+FFFD for 0x98, the one byte without a character.
+QString decodeReplacing(QByteArrayView bytes);
 
 // Whether a text field accepts the character: it has a Windows-1251 byte and
 // is no control character. Line breaks are the multi-line field's own concern.

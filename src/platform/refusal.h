@@ -7,9 +7,18 @@
 
 class QWidget;
 
-// The note with which a field says what it refused: a tool tip at its caret
-// that goes by itself after a few seconds, or at the next key or click.
-namespace refusalnote {
+// How a field refuses what the author typed, pasted or dropped: a beep, and a
+// note that says what was refused, a tool tip at its caret that goes by itself
+// after a few seconds, or at the next key or click.
+namespace refusal {
+
+// Refuses what the author brought into field: the beep, and note at the
+// field's caret; an empty note only beeps.
+void refuse(QWidget* field, const QString& note);
+
+// The beep alone. The count lets a test see that a refusal was signalled.
+void beep();
+int beepCount();
 
 // How long a note stays when nothing else takes it away.
 constexpr int shownMs = 4000;
@@ -30,4 +39,4 @@ QString notInFile(QStringView text, const std::function<bool(char32_t)>& accepte
 // Shows note at the field's caret, in place of any note still shown.
 void show(QWidget* field, const QString& note);
 
-}  // namespace refusalnote
+}  // namespace refusal

@@ -1,0 +1,152 @@
+#include "tstconv.h"
+
+#include "tstconv/check.h"
+#include "tstconv/commandline.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTextStream>
+#include <QTranslator>
+
+#include <iterator>
+
+namespace tstconv {
+namespace {
+
+// One subcommand: its name, what it does in a line, and the function that
+// runs it on the arguments after its name.
+struct Command {
+    const char* name;
+    const char* summary;
+    int (*run)(const QStringList& arguments, QTextStream& out, QTextStream& err);
+};
+
+const Command commands[] = {
+    {"check",
+     QT_TRANSLATE_NOOP("tstconv", "read question files back and say what is wrong with them"),
+     runCheck},
+};
+
+QString commandList() {
+    QString list = QCoreApplication::translate("tstconv", "Commands:") + u'\n';
+    for (const Command& command : commands) {
+        list += QStringLiteral("  %1  %2\n")
+                    .arg(QString::fromLatin1(command.name), -8)
+                    .arg(QCoreApplication::translate("tstconv", command.summary));
+    }
+    return list;
+}
+
+QString help(const QCommandLineParser& parser) {
+    QString text = helpText(
+        parser, QCoreApplication::translate("tstconv", "tstconv COMMAND [options] FILE..."),
+        {{QStringLiteral("tstconv check quiz.tst"),
+          QCoreApplication::translate("tstconv", "checks quiz.tst")},
+         {QStringLiteral("tstconv check --help"),
+          QCoreApplication::translate("tstconv", "tells what check does")},
+         {QStringLiteral("tstconv --version"),
+          QCoreApplication::translate("tstconv", "prints the version")}});
+    // The commands come before the examples.
+    const qsizetype examples =
+        text.indexOf(u'\n' + QCoreApplication::translate("tstconv", "Examples:"));
+    return text.insert(examples + 1, commandList() + u'\n');
+}
+
+// The translations for the system's locale, as Linux tools load them: the
+// program's own from share/tstconv/translations beside its bin/, Qt's from
+// Qt's folder. English is loaded first, whatever the locale, for its plural
+// forms ("1 question", "2 questions"); a locale without a translation keeps
+// it.
+void installTranslations(QCoreApplication* app) {
+    const QLocale locale = QLocale::system();
+    const QString own = QDir(QCoreApplication::applicationDirPath())
+                            .absoluteFilePath(QStringLiteral("../share/tstconv/translations"));
+    auto install = [app](auto&& load) {
+        auto* translator = new QTranslator(app);
+        if (load(translator)) {
+            QCoreApplication::installTranslator(translator);
+        } else {
+            delete translator;
+        }
+    };
+    install([&](QTranslator* t) { return t->load(QStringLiteral("tstconv_en"), own); });
+    install([&](QTranslator* t) {
+        return t->load(locale, QStringLiteral("tstconv"), QStringLiteral("_"), own);
+    });
+    install([&](QTranslator* t) {
+        return t->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    });
+}
+
+}  // namespace
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "tstconv", "Reads and checks question files (.tst) of the tstwriter program."));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QCoreApplication::translate("tstconv", "Print this help."));
+    parser.addOption(helpOption);
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("command"),
+        QCoreApplication::translate("tstconv", "the command to run (see Commands below)"),
+        QStringLiteral("COMMAND"));
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (!parser.parse(arguments)) {
+        err << parser.errorText() << u'\n'
+            << QCoreApplication::translate("tstconv", "Try \"tstconv --help\".") << u'\n';
+        return usage;
+    }
+    if (parser.isSet(helpOption)) {
+        out << help(parser);
+        return clean;
+    }
+    if (parser.isSet(versionOption)) {
+        out << QStringLiteral("tstconv %1\n").arg(QStringLiteral(TSTCONV_VERSION));
+        return clean;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        err << QCoreApplication::translate("tstconv", "No command given.") << u'\n'
+            << QCoreApplication::translate("tstconv", "Try \"tstconv --help\".") << u'\n';
+        return usage;
+    }
+    for (const Command& command : commands) {
+        if (positional.first() == QLatin1String(command.name)) {
+            return command.run(positional.mid(1), out, err);
+        }
+    }
+    err << QCoreApplication::translate("tstconv", "Unknown command: %1").arg(positional.first())
+        << u'\n' << QCoreApplication::translate("tstconv", "Try \"tstconv --help\".") << u'\n';
+    return usage;
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // Qt is given the program's name only: none of its own options (-platform,
+    // -reverse) may take a file name from the command line.
+    static char name[] = "tstconv";
+    int qtArgc = 1;
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : name, nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+    QCoreApplication::setApplicationName(QStringLiteral("tstconv"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TSTCONV_VERSION));
+    installTranslations(&app);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments += QString::fromLocal8Bit(argv[i]);
+    }
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return run(arguments, out, err);
+}
+
+}  // namespace tstconv

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+
+class QTextStream;
+
+// tstconv, the command-line companion of the window: one subcommand per job.
+namespace tstconv {
+
+// The exit codes of every subcommand.
+enum ExitCode : int {
+    clean = 0,      // every file as it should be (warnings allowed)
+    failed = 1,     // an error in a file, or a file that cannot be read
+    usage = 2,      // the command line is wrong
+    ambiguous = 3,  // a file reads in two ways, and nothing else is wrong
+};
+
+// Runs the tool on its command line (the program's name first) and returns
+// its exit code. Output goes to out, messages about the command line and
+// failures to err.
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+// The whole program: the application object (on the offscreen platform
+// unless QT_QPA_PLATFORM says otherwise: the layout of text needs fonts, no
+// display), the translations for the system's locale, then run().
+int main(int argc, char** argv);
+
+}  // namespace tstconv

@@ -1,0 +1,103 @@
+// The program itself, as a shell runs it: its translations for the system's
+// locale, and its exit codes.
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ProgramRun {
+    int code = -1;
+    QString out;
+};
+
+ProgramRun runProgram(const QStringList& arguments, const QString& locale) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the program sets its own
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TSTCONV_PROGRAM), arguments);
+    if (!process.waitForFinished(30000)) {
+        return {};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    QString file(const QByteArray& bytes) {
+        const QString path = folder.filePath(QStringLiteral("quiz.tst"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QTemporaryDir folder;
+};
+
+struct LocaleCase {
+    const char* locale;
+    const char* summary;  // of a file with one question and one error
+    const char* error;
+    const char* exitCodes;  // in --help
+};
+
+class Locale : public ProgramTest, public ::testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(Locale, SpeaksTheSystemsLanguage) {
+    const LocaleCase& c = GetParam();
+    const QString path = file("q\r\n.\r\na\r\n,0\r\nb\r\n.1\n");
+    const ProgramRun check =
+        runProgram({QStringLiteral("check"), path}, QString::fromUtf8(c.locale));
+    EXPECT_EQ(check.code, 1);
+    EXPECT_TRUE(check.out.contains(QString::fromUtf8(c.summary))) << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains(QString::fromUtf8(c.error))) << check.out.toStdString();
+    const ProgramRun help = runProgram({QStringLiteral("--help")}, QString::fromUtf8(c.locale));
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains(QString::fromUtf8(c.exitCodes))) << help.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, Locale,
+    ::testing::Values(LocaleCase{"C.UTF-8", "1 question, 1 error, 0 warnings",
+                                 "error: the line ends with LF alone, not CR LF", "Exit codes:"},
+                      LocaleCase{"ru_RU.UTF-8", "1 вопрос, 1 ошибка, 0 предупреждений",
+                                 "ошибка: строка заканчивается одним LF, а не CR LF",
+                                 "Коды выхода:"}),
+    [](const auto& info) {
+        return std::string(info.param.locale).substr(0, 2) == "ru" ? std::string("Russian")
+                                                                   : std::string("C");
+    });
+
+// Every text of the program and of the reader has its Russian translation:
+// lupdate, run on the sources into a copy of the translation file, finds
+// nothing new and nothing unfinished.
+TEST(Translations, CoverEveryMessage) {
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("tstconv_ru.ts"));
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(TSTWRITER_SOURCE_DIR "/src/tstconv/translations/tstconv_ru.ts"), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    QProcess lupdate;
+    lupdate.start(
+        QStringLiteral(LUPDATE_PROGRAM),
+        {QStringLiteral("-no-obsolete"), QStringLiteral("-locations"), QStringLiteral("none"),
+         QStringLiteral(TSTWRITER_SOURCE_DIR "/src/tstconv"),
+         QStringLiteral(TSTWRITER_SOURCE_DIR "/src/questionfile"), QStringLiteral("-ts"), copy});
+    ASSERT_TRUE(lupdate.waitForFinished(60000));
+    ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
+    QFile updated(copy);
+    ASSERT_TRUE(updated.open(QIODevice::ReadOnly));
+    const QByteArray text = updated.readAll();
+    EXPECT_FALSE(text.contains("type=\"unfinished\"")) << "run lupdate and translate the new texts";
+    EXPECT_TRUE(text.contains("<translation>")) << "the file holds translations";
+}
+
+}  // namespace
