@@ -6,6 +6,7 @@
 #include "platform/tbuttons.h"
 #include "platform/tcontrol.h"
 #include "platform/tedit.h"
+#include "platform/termination.h"
 #include "platform/texception.h"
 #include "platform/tmemo.h"
 #include "platform/topendialog.h"
@@ -155,6 +156,13 @@ void TForm1::takeRecoveredRun(questionfile::RecoveryJournal::Found& found) {
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
     if (OpenDialog1->Execute()) {
+        // A file that no write can ever take is refused now, not once every
+        // question is typed; the start page stays for another choice.
+        if (const std::optional<QString> refused =
+                questionfile::refusedQuestionFile(OpenDialog1->FileName())) {
+            ShowException(*refused);
+            return;
+        }
         fname = OpenDialog1->FileName();
     }
     if (!fname.isEmpty()) {
@@ -242,7 +250,12 @@ void TForm1::takeOptions() {
     // On disk before anything else can happen to the run. Where it cannot be
     // kept (a read-only home, a full disk), the run goes on as it would
     // without it, and the author is told once that a crash would lose it.
-    if (!journal.addQuestion(fname, Memo2.lastRecordLines(), pname) && !journalLostShown) {
+    bool kept = false;
+    {
+        const EndAtOnceIfStuck stuck;  // a hung file system must not hold off a logout
+        kept = journal.addQuestion(fname, Memo2.lastRecordLines(), pname);
+    }
+    if (!kept && !journalLostShown) {
         journalLostShown = true;
         MessageDlg(Dialogs(), journalLostText(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     }
@@ -308,9 +321,14 @@ void TForm1::endRun() {
 bool TForm1::writeUntilDone() {
     const QByteArray bytes = Memo2.completeBytes();
     for (;;) {
-        journal.markWriting(fname, bytes.size(), Memo2.completeDigest());
-        const questionfile::WriteResult result =
-            questionfile::writeFileBytes(fname, bytes, pictures);
+        questionfile::WriteResult result;
+        {
+            // The run is in the journal: a logout may end the program even while the write
+            // hangs on a file system that no longer answers.
+            const EndAtOnceIfStuck stuck;
+            journal.markWriting(fname, bytes.size(), Memo2.completeDigest());
+            result = questionfile::writeFileBytes(fname, bytes, pictures);
+        }
         if (result.ok) {
             written = true;
             return true;
