@@ -336,9 +336,14 @@ bool RecoveryJournal::append(const QByteArray& bytes) {
 }
 
 void RecoveryJournal::markWriting(const QString& questionFile, const QByteArray& bytes) {
+    markWriting(questionFile, bytes.size(), sha256(bytes));
+}
+
+void RecoveryJournal::markWriting(const QString& questionFile, qsizetype size,
+                                  const QByteArray& sha256Hex) {
     if (fd_.valid() && !failed_) {
         const QByteArray payload =
-            QByteArray::number(bytes.size()) + ' ' + sha256(bytes) + '\n' + questionFile.toUtf8();
+            QByteArray::number(size) + ' ' + sha256Hex + '\n' + questionFile.toUtf8();
         failed_ = !append(entry(writtenKind, payload));
     }
 }

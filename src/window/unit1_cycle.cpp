@@ -22,33 +22,26 @@
 
 namespace unit1 {
 
-QString fname;
-QString pname;
-std::array<QString, 21> otv;
-std::array<QString, 21> ball;
-std::uint16_t kol = 0;
-std::int32_t nvpr = 0;
-std::uint8_t konec = 0;
-bool written = false;
-bool declined = false;
-questionfile::RecoveryJournal journal;
-QStringList pictures;
-bool journalLostShown = false;
+namespace {
+RunState current;
+}  // namespace
 
-void resetRunState() {
-    fname.clear();
-    pname.clear();
-    otv.fill(QString());
-    ball.fill(QString());
-    kol = 0;
-    nvpr = 0;
-    konec = 0;
-    written = false;
-    declined = false;
-    journal = questionfile::RecoveryJournal();  // a run of an earlier window stays on disk
-    pictures.clear();
-    journalLostShown = false;
-}
+QString& fname = current.fname;
+QString& pname = current.pname;
+std::array<QString, 21>& otv = current.otv;
+std::array<QString, 21>& ball = current.ball;
+std::uint16_t& kol = current.kol;
+std::int32_t& nvpr = current.nvpr;
+std::uint8_t& konec = current.konec;
+bool& written = current.written;
+bool& declined = current.declined;
+questionfile::RecoveryJournal& journal = current.journal;
+QStringList& pictures = current.pictures;
+bool& journalLostShown = current.journalLostShown;
+
+void resetRunState() { current = RunState(); }
+
+void swapRunState(RunState& state) { std::swap(current, state); }
 
 }  // namespace unit1
 
@@ -317,22 +310,24 @@ void askvpr(std::uint8_t& flag) {
 void TForm1::endRun() {
     BitBtn1->SetTag(stepRetryWrite);
     lockAnswers();
-    if (writeUntilDone(Memo2.bytes())) {
+    if (writeUntilDone()) {
         Close();
     }
 }
 
-// Writes the buffer's bytes to the question file. After a failure the author
-// sees why and may choose another file, as often as needed; false once the
-// author cancels. The journal stays until the window has closed.
-bool TForm1::writeUntilDone(const QByteArray& bytes) {
+// Writes the buffer's complete questions to the question file. After a
+// failure the author sees why and may choose another file, as often as
+// needed; false once the author cancels. The journal stays until the window
+// has closed.
+bool TForm1::writeUntilDone() {
+    const QByteArray bytes = Memo2.completeBytes();
     for (;;) {
         questionfile::WriteResult result;
         {
             // The run is in the journal: a logout may end the program even while the write
             // hangs on a file system that no longer answers.
             const EndAtOnceIfStuck stuck;
-            journal.markWriting(fname, bytes);
+            journal.markWriting(fname, bytes.size(), Memo2.completeDigest());
             result = questionfile::writeFileBytes(fname, bytes, pictures);
         }
         if (result.ok) {
@@ -360,7 +355,7 @@ bool TForm1::FormCloseQuery() {
         TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel});
     switch (answer) {
         case TModalResult::mrYes:
-            return writeUntilDone(Memo2.completeBytes());
+            return writeUntilDone();
         case TModalResult::mrNo:
             declined = true;
             return true;

@@ -124,3 +124,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Each --help names every option of its command, gives an example of each,
+// and the exit codes.
+struct HelpCase {
+    const char* name;
+    QStringList arguments;
+    QStringList options;  // each also in an example
+};
+
+class Help : public ::testing::TestWithParam<HelpCase> {};
+
+TEST_P(Help, ListsEveryOptionWithAnExampleAndTheExitCodes) {
+    const Outcome outcome = runTool(GetParam().arguments);
+    EXPECT_EQ(outcome.code, tstconv::clean);
+    const QString& help = outcome.out;
+    const qsizetype examples = help.indexOf(QLatin1String("Examples:"));
+    ASSERT_GE(examples, 0) << help.toStdString();
+    for (const QString& option : GetParam().options) {
+        EXPECT_TRUE(help.left(examples).contains(option)) << option.toStdString();
+        EXPECT_TRUE(help.mid(examples).contains(QStringLiteral("tstconv")) &&
+                    help.mid(examples).contains(option))
+            << "no example of " << option.toStdString() << ":\n"
+            << help.toStdString();
+    }
+    for (const char* code : {"0  ", "1  ", "2  ", "3  "}) {
+        EXPECT_TRUE(
+            help.mid(help.indexOf(QLatin1String("Exit codes:"))).contains(QLatin1String(code)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, Help,
+    ::testing::Values(HelpCase{"Tool",
+                               {QStringLiteral("--help")},
+                               {QStringLiteral("--help"), QStringLiteral("--version"),
+                                QStringLiteral("check")}},
+                      HelpCase{"Check",
+                               {QStringLiteral("check"), QStringLiteral("--help")},
+                               {QStringLiteral("--help"), QStringLiteral("--list")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -568,6 +568,44 @@ INSTANTIATE_TEST_SUITE_P(Ends, JournalAfterCloseTest, ::testing::Bool(), [](cons
     return std::string(info.param ? "LoopEndsFirst" : "LoopGoesOn");
 });
 
+// A kill after the last press's write, before the journal went: the journal
+// says what was being written, and the file holds it, so the next start does
+// not offer the run again. With a half-made question on the answers page
+// when the window was closed (Yes, save), the same for the complete ones.
+class JournalOutlivesTheWriteTest : public RecoveryTest,
+                                    public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JournalOutlivesTheWriteTest, AndTheWrittenRunIsNotOfferedAgain) {
+    const bool closedWithYes = GetParam();
+    const QString file = path(QStringLiteral("q.tst"));
+    chooseFile(file);
+    makeQuestion(first, true);
+    if (closedWithYes) {
+        makeQuestion(third, true);
+        enterQuestion(first);  // half made: not written
+        host.answerMessage(TModalResult::mrYes);
+        form->close();
+    } else {
+        makeQuestion(third, false);
+    }
+    ASSERT_FALSE(form->isVisible());
+    ASSERT_EQ(filebytes::readBytes(file), firstBytes + thirdBytes);
+    const QString journal = QDir(RecoveryJournal::folder()).filePath(journals().value(0));
+    const QByteArray kept = filebytes::readBytes(journal);
+    form.reset();
+    ASSERT_TRUE(journals().isEmpty());
+    filebytes::writeBytes(journal, kept);  // as a kill before the removal leaves it
+
+    startAgain(std::nullopt);
+    EXPECT_EQ(host.dialogCount(), 0u) << "the written run was offered again";
+    EXPECT_TRUE(form->Button1->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, JournalOutlivesTheWriteTest, ::testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "ClosedWithYes" : "LastPress");
+                         });
+
 // A journal changed by hand may hold a character the question file cannot
 // hold: the run is not taken, and it stays on disk as it was.
 TEST_F(RecoveryTest, ARecoveredLineTheFileCannotHoldLeavesTheRunOnDisk) {
