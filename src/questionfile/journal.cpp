@@ -215,6 +215,7 @@ void adoptLeftovers(const QString& folder) {
     const QStringList entries =
         dir.entryList({QStringLiteral("*.journal.new"), QStringLiteral(".tstwriter-*.tmp")},
                       QDir::Files | QDir::Hidden);
+    bool adopted = false;
     for (const QString& entry : entries) {
         const QString path = dir.filePath(entry);
         const disk::Descriptor fd(::open(QFile::encodeName(path).constData(),
@@ -230,10 +231,12 @@ void adoptLeftovers(const QString& folder) {
         if (::link(QFile::encodeName(path).constData(),
                    QFile::encodeName(dir.filePath(name)).constData()) == 0 ||
             errno == EEXIST) {
-            ::unlink(QFile::encodeName(path).constData());
+            adopted = ::unlink(QFile::encodeName(path).constData()) == 0 || adopted;
         }
     }
-    syncFolder(folder);
+    if (adopted) {
+        syncFolder(folder);
+    }
 }
 
 }  // namespace

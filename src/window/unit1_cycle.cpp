@@ -93,11 +93,12 @@ void TForm1::offerRecovery() {
     std::optional<questionfile::RecoveryJournal::Found> found =
         questionfile::RecoveryJournal::takeOverOldest(&setAside);
     for (const questionfile::RecoveryJournal::SetAside& file : setAside) {
-        MessageDlg(Dialogs(),
-                   QStringLiteral("Файл восстановления \"%1\" не удалось прочитать. Он перемещён "
-                                  "в \"%2\".")
-                       .arg(file.from, file.to),
-                   TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        QString text =
+            QStringLiteral("Файл восстановления \"%1\" не удалось прочитать.").arg(file.from);
+        if (!file.to.isEmpty()) {
+            text += QStringLiteral(" Он перемещён в \"%1\".").arg(file.to);
+        }
+        MessageDlg(Dialogs(), text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     }
     if (!found) {
         return;
