@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 
-class QHideEvent;
 class TBitBtn;
 class TButton;
 class TCheckBox;
@@ -84,9 +83,6 @@ public:
     // The pages that have no name of their own.
     void startPage();
     void answersPage(int n);
-
-protected:
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void defineForm();
