@@ -36,9 +36,7 @@ class ProgramTest : public ::testing::Test {
 protected:
     QString file(const QByteArray& bytes) {
         const QString path = folder.filePath(QStringLiteral("quiz.tst"));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        filebytes::writeBytes(path, bytes);
         return path;
     }
     QTemporaryDir folder;

@@ -99,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"ExistingFile",
                    [](const QString& folder) {
                        const QString file = QDir(folder).filePath(QStringLiteral("old.tst"));
-                       QFile old(file);
-                       old.open(QIODevice::WriteOnly);
+                       filebytes::writeBytes(file, QByteArray());
                        return file;
                    },
                    ""}),

@@ -406,10 +406,7 @@ TEST_F(RecoveryTest, ADamagedJournalGivesItsWholeQuestionsAndSaysTheRestWasDamag
     const QString journal = QDir(RecoveryJournal::folder()).filePath(name);
     QByteArray bytes = filebytes::readBytes(journal);
     bytes.append("damage\n");
-    QFile damaged(journal);
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write(bytes);
-    damaged.close();
+    filebytes::writeBytes(journal, bytes);
 
     startAgain(TModalResult::mrYes);
 
