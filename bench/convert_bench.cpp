@@ -4,6 +4,7 @@
 // made, with the same whole-or-nothing write: what any conversion must do.
 #include "figures.h"
 #include "question_words.h"
+#include "setup.h"
 
 #include "questionfile/question.h"
 #include "questionfile/writer.h"
@@ -11,7 +12,6 @@
 #include "tstconv/convert.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -39,11 +39,13 @@ std::vector<questionfile::Question> runQuestions() {
             text << words.at((q + 7 * w) % words.size());
         }
         questionfile::Question question;
-        question.lines = questionlayout::lines(QStringLiteral("Вопрос %1. ").arg(q + 1) + text.join(u' '));
+        question.lines =
+            questionlayout::lines(QStringLiteral("Вопрос %1. ").arg(q + 1) + text.join(u' '));
         const int options = 2 + q % 5;
         for (int k = 0; k < options; ++k) {
-            question.options.push_back({QStringLiteral("ответ %1 к вопросу %2").arg(k + 1).arg(q + 1),
-                                        k == q % options ? 2 : (k % 2 == 0 ? 1 : 0)});
+            question.options.push_back(
+                {QStringLiteral("ответ %1 к вопросу %2").arg(k + 1).arg(q + 1),
+                 k == q % options ? 2 : (k % 2 == 0 ? 1 : 0)});
         }
         questions.push_back(question);
     }
@@ -122,9 +124,7 @@ void convertBenchmark(benchmark::State& state, Direction* d) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::initialize(argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    const bench::GuiSetup setup(argc, argv);
     folder = std::make_unique<QTemporaryDir>(QCoreApplication::applicationDirPath() +
                                              QStringLiteral("/convert-XXXXXX"));
     const QString tst = folder->filePath(QStringLiteral("run.tst"));
@@ -140,11 +140,29 @@ int main(int argc, char** argv) {
     using tstconv::Format;
     directions = {
         {".tst to GIFT", tst, gift, Format::Tst, Format::Gift, 1, {}, giftGoal},
-        {"GIFT to .tst", gift, folder->filePath(QStringLiteral("back.tst")), Format::Gift, Format::Tst, 2, {},
+        {"GIFT to .tst",
+         gift,
+         folder->filePath(QStringLiteral("back.tst")),
+         Format::Gift,
+         Format::Tst,
+         2,
+         {},
          giftGoal},
-        {".tst to Moodle XML", tst, folder->filePath(QStringLiteral("run.xml")), Format::Tst, Format::MoodleXml, 1,
-         {}, xmlGoal},
-        {".tst to QTI 2.1", tst, folder->filePath(QStringLiteral("run.zip")), Format::Tst, Format::Qti21, 1, {},
+        {".tst to Moodle XML",
+         tst,
+         folder->filePath(QStringLiteral("run.xml")),
+         Format::Tst,
+         Format::MoodleXml,
+         1,
+         {},
+         xmlGoal},
+        {".tst to QTI 2.1",
+         tst,
+         folder->filePath(QStringLiteral("run.zip")),
+         Format::Tst,
+         Format::Qti21,
+         1,
+         {},
          xmlGoal},
     };
     for (Direction& d : directions) {
@@ -154,32 +172,30 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s does not convert every question\n", d.name.c_str());
             return 2;
         }
-        benchmark::RegisterBenchmark(("Convert/" + d.name).c_str(), convertBenchmark, &d)
-            ->Iterations(1)
-            ->Repetitions(repetitions)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        bench::addRounds(
+            "Convert/" + d.name, [&d](benchmark::State& state) { convertBenchmark(state, &d); },
+            repetitions);
     }
     if (fileBytes(directions[1].output) != fileBytes(tst)) {
         std::fprintf(stderr, "the GIFT round trip does not give the question file back\n");
         return 2;
     }
-    bench::SampleCollector collector;
-    if (!bench::runBenchmarks(collector)) {
-        return 2;
-    }
-    bench::FigureTable table("tstconv convert, " + std::to_string(questionCount) +
-                             " questions, median of " + std::to_string(repetitions) +
-                             " conversions each, against reading the input and writing the output's bytes");
-    for (const Direction& d : directions) {
-        if (collector.ran("Convert/" + d.name)) {
-            bench::addRatioFigure(table, collector, "Convert/" + d.name, "convert", "floor",
-                                  d.name + " (" + bench::mebibytesText(static_cast<double>(d.outputBytes.size())) +
-                                      " written)",
-                                  d.goal);
-        }
-    }
-    const int misses = table.print();
+    const int result = bench::runAndReport(
+        "tstconv convert, " + std::to_string(questionCount) + " questions, median of " +
+            std::to_string(repetitions) +
+            " conversions each, against reading the input and writing the output's bytes",
+        [](bench::FigureTable& table, const bench::SampleCollector& collector) {
+            for (const Direction& d : directions) {
+                if (collector.ran("Convert/" + d.name)) {
+                    bench::addRatioFigure(
+                        table, collector, "Convert/" + d.name, "convert", "floor",
+                        d.name + " (" +
+                            bench::mebibytesText(static_cast<double>(d.outputBytes.size())) +
+                            " written)",
+                        d.goal);
+                }
+            }
+        });
     folder.reset();
-    return misses == 0 ? 0 : 1;
+    return result;
 }

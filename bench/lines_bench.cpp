@@ -1,9 +1,8 @@
 // The displayed lines of the question field (TMemo::Lines) for a long
 // question text, against a bare QTextLayout pass over the same text with the
 // same font, text option and width.
-#include "figures.h"
-#include "platform_notes.h"
 #include "question_words.h"
+#include "setup.h"
 #include "yes_dialog_host.h"
 
 #include "platform/tbuttons.h"
@@ -11,7 +10,6 @@
 #include "window/unit1.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QApplication>
 #include <QStringTokenizer>
 #include <QTest>
 #include <QTextDocument>
@@ -141,10 +139,7 @@ std::string nameOf(const Case& c) { return std::string("Lines/") + c.name; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::initialize(argc, argv);
-    QApplication application(argc, argv);
-    silencePlatformNotes();
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    const bench::GuiSetup setup(argc, argv);
     shownField = std::make_unique<QuestionField>();
     for (const Case& c : cases) {
         benchmark::RegisterBenchmark(nameOf(c).c_str(), linesBenchmark, &c)
@@ -153,21 +148,19 @@ int main(int argc, char** argv) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
-    bench::SampleCollector collector;
-    const bool ran = bench::runBenchmarks(collector);
+    const int result = bench::runAndReport(
+        "Displayed lines of the question field, 100 KB of text, median of " +
+            std::to_string(repetitions) + " repetitions",
+        [](bench::FigureTable& table, const bench::SampleCollector& collector) {
+            for (const Case& c : cases) {
+                const double lines = collector.counter(nameOf(c), "lines").median;
+                bench::addRatioFigure(
+                    table, collector, nameOf(c), "field", "bare",
+                    std::string("TMemo::Lines against a bare QTextLayout pass, ") + c.name + ", " +
+                        std::to_string(static_cast<long long>(lines)) + " lines",
+                    goal);
+            }
+        });
     shownField.reset();
-    if (!ran) {
-        return 2;
-    }
-    bench::FigureTable table("Displayed lines of the question field, 100 KB of text, median of " +
-                             std::to_string(repetitions) + " repetitions");
-    for (const Case& c : cases) {
-        const double lines = collector.counter(nameOf(c), "lines").median;
-        bench::addRatioFigure(table, collector, nameOf(c), "field", "bare",
-                              std::string("TMemo::Lines against a bare QTextLayout pass, ") +
-                                  c.name + ", " + std::to_string(static_cast<long long>(lines)) +
-                                  " lines",
-                              goal);
-    }
-    return table.print() == 0 ? 0 : 1;
+    return result;
 }

@@ -9,9 +9,8 @@
 // A stop is seen by a timer that ticks every millisecond: a tick comes late by
 // as long as the loop was held. A text the field refuses (with a beep) counts
 // as answered at once; its figure says so.
-#include "figures.h"
-#include "platform_notes.h"
 #include "question_words.h"
+#include "setup.h"
 #include "yes_dialog_host.h"
 
 #include "platform/refusal.h"
@@ -270,28 +269,19 @@ void addFigures(bench::FigureTable& table, const bench::SampleCollector& collect
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::initialize(argc, argv);
-    QApplication application(argc, argv);
-    silencePlatformNotes();
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    const bench::GuiSetup setup(argc, argv);
     for (const Case& c : cases) {
-        benchmark::RegisterBenchmark(nameOf(c).c_str(), pasteBenchmark, &c)
-            ->Iterations(1)
-            ->Repetitions(repetitions)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        bench::addRounds(
+            nameOf(c), [&c](benchmark::State& state) { pasteBenchmark(state, &c); }, repetitions);
     }
-    bench::SampleCollector collector;
-    if (!bench::runBenchmarks(collector)) {
-        return 2;
-    }
-    bench::FigureTable table("Large pastes, platform " +
-                             QGuiApplication::platformName().toStdString() + ", " +
-                             std::to_string(repetitions) + " pastes each (min/median/max)");
-    for (const Case& c : cases) {
-        if (collector.ran(nameOf(c))) {
-            addFigures(table, collector, c);
-        }
-    }
-    return table.print() == 0 ? 0 : 1;
+    return bench::runAndReport(
+        "Large pastes, platform " + QGuiApplication::platformName().toStdString() + ", " +
+            std::to_string(repetitions) + " pastes each (min/median/max)",
+        [](bench::FigureTable& table, const bench::SampleCollector& collector) {
+            for (const Case& c : cases) {
+                if (collector.ran(nameOf(c))) {
+                    addFigures(table, collector, c);
+                }
+            }
+        });
 }

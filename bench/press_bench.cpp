@@ -8,12 +8,15 @@
 //
 // The runs are windows, made once; each round makes one short and one long
 // question in each, in turn, so that the figures compare presses made moments
-// apart. The window module keeps its run in Form1 and a few variables beside
-// it; the benchmark switches them from one window to the next.
-#include "figures.h"
-#include "platform_notes.h"
+// apart. The window module keeps its run in Form1 and its run state; the
+// benchmark switches both from one window to the next.
+//
+// And the memory of a run: how much the resident memory grows a question
+// while the 10,000 questions are made, against the bytes a question takes in
+// the file.
 #include "question_words.h"
 #include "real_box_host.h"
+#include "setup.h"
 
 #include "platform/tbuttons.h"
 #include "platform/tedit.h"
@@ -21,12 +24,13 @@
 #include "platform/tspinedit.h"
 #include "window/unit1.h"
 
-#include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -46,52 +50,27 @@ constexpr double longPressGoalSeconds = 100e-3;
 // the noise of their ratio, and within 10% whatever the noise.
 constexpr double flatAllowance = 0.10;
 constexpr std::array<int, 2> runSizes = {10, 10000};
+// The resident memory a question may add, against its bytes in the file.
+constexpr double memoryGoal = 2.0;
 
-// What the window module keeps of a run outside its form. Each run has its
-// journal and its pictures, handed over whole, so that no run's questions go
-// into another's journal.
-struct RunState {
-    static RunState handedOver() {
-        using namespace unit1;
-        return {fname,
-                pname,
-                otv,
-                ball,
-                kol,
-                nvpr,
-                konec,
-                completeLines,
-                written,
-                std::exchange(journal, questionfile::RecoveryJournal()),
-                std::exchange(pictures, QStringList())};
+// The resident memory of this program, from the kernel's count of its pages.
+double residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        std::abort();
     }
-    void restore() {
-        using namespace unit1;
-        fname = file;
-        pname = picture;
-        otv = options;
-        ball = scores;
-        kol = count;
-        nvpr = taken;
-        konec = ended;
-        completeLines = complete;
-        written = onDisk;
-        journal = std::move(runJournal);
-        pictures = std::move(runPictures);
-    }
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.value(1).toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
 
-    QString file;
-    QString picture;
-    std::array<QString, 21> options;
-    std::array<QString, 21> scores;
-    std::uint16_t count = 0;
-    std::int32_t taken = 0;
-    std::uint8_t ended = 0;
-    qsizetype complete = 0;
-    bool onDisk = false;
-    questionfile::RecoveryJournal runJournal;
-    QStringList runPictures;
+// What the largest run added to the resident memory while it was made, and
+// what its questions take in the file.
+struct RunMemory {
+    int questions = 0;
+    double residentGrowth = 0;
+    double fileBytes = 0;
 };
+RunMemory largestRun;
 
 // An authoring run in a window of its own. The texts are set directly; the
 // presses are the author's clicks. A new run is the current one.
@@ -106,18 +85,23 @@ public:
         }
         QTest::mouseClick(form_->Button1, Qt::LeftButton);  // the question file
         QCoreApplication::processEvents();
+        const double residentBefore = residentBytes();
         while (made_ < size) {
             step1(false);
             step2();
+        }
+        if (size == runSizes.back()) {
+            largestRun = {size, residentBytes() - residentBefore, fileBytes()};
         }
     }
 
     int made() const { return made_; }
 
-    void leave() { state_ = RunState::handedOver(); }
+    // The run leaves the window module's state for its own, and back.
+    void leave() { unit1::swapRunState(state_); }
     void enter() {
         Form1 = form_.get();
-        state_.restore();
+        unit1::swapRunState(state_);
     }
 
     // Step 1 and step 2 of a question, the texts set first; the seconds of
@@ -135,6 +119,16 @@ public:
     }
 
 private:
+    // The bytes of the file that the run's lines make: one a character, and
+    // CR LF.
+    double fileBytes() const {
+        double bytes = 0;
+        for (const QString& line : form_->Memo2.lines()) {
+            bytes += static_cast<double>(line.size() + 2);
+        }
+        return bytes;
+    }
+
     bool onAnswersPage() const { return form_->BitBtn1->Tag() == unit1::stepOptions; }
 
     // Words in paragraphs of 60, as an author would paste a long text.
@@ -180,7 +174,7 @@ private:
     RealBoxHost host_;
     std::unique_ptr<TForm1> form_;
     QString longText_;
-    RunState state_;
+    unit1::RunState state_;
     int made_ = 0;
 };
 
@@ -311,34 +305,37 @@ void addFigures(bench::FigureTable& table, const bench::SampleCollector& collect
     }
 }
 
+void addMemoryFigure(bench::FigureTable& table) {
+    const double perQuestion = largestRun.residentGrowth / largestRun.questions;
+    const double filePerQuestion = largestRun.fileBytes / largestRun.questions;
+    table.add("resident memory a question adds, over " + std::to_string(largestRun.questions) +
+                  " questions, against its bytes in the file",
+              bench::ratioText(perQuestion / filePerQuestion),
+              std::to_string(static_cast<long long>(perQuestion)) + " bytes against " +
+                  std::to_string(static_cast<long long>(filePerQuestion)),
+              "<= " + bench::ratioText(memoryGoal), perQuestion <= memoryGoal * filePerQuestion);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::initialize(argc, argv);
-    QApplication application(argc, argv);
-    silencePlatformNotes();
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    const bench::GuiSetup setup(argc, argv);
     QTemporaryDir folder;
     if (!folder.isValid()) {
         return 2;
     }
     runs = std::make_unique<Runs>(folder.filePath(QStringLiteral("run.tst")));
-    benchmark::RegisterBenchmark("Press", pressBenchmark)
-        ->Iterations(1)
-        ->Repetitions(rounds)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    bench::SampleCollector collector;
-    const bool ran = bench::runBenchmarks(collector);
+    bench::addRounds("Press", pressBenchmark, rounds);
+    const int result =
+        bench::runAndReport("A press of the bottom button, 6 options, platform " +
+                                QGuiApplication::platformName().toStdString() + ", median of " +
+                                std::to_string(rounds) + " presses each",
+                            [](bench::FigureTable& table, const bench::SampleCollector& collector) {
+                                addFigures(table, collector, shortStep1);
+                                addFigures(table, collector, longStep1);
+                                addFigures(table, collector, realStep2);
+                                addMemoryFigure(table);
+                            });
     runs.reset();
-    if (!ran) {
-        return 2;
-    }
-    bench::FigureTable table("A press of the bottom button, 6 options, platform " +
-                             QGuiApplication::platformName().toStdString() + ", median of " +
-                             std::to_string(rounds) + " presses each");
-    addFigures(table, collector, shortStep1);
-    addFigures(table, collector, longStep1);
-    addFigures(table, collector, realStep2);
-    return table.print() == 0 ? 0 : 1;
+    return result;
 }

@@ -5,11 +5,15 @@
 // decoding and all. The floor is the same walk in the same dialog without its
 // preview (the question-file dialog's kind, with the picture filter).
 //
-// Prints one line: name, ratio to the floor, min/median/max of the rounds'
-// longest stops, goal, PASS or MISS; exits non-zero on a MISS.
-#include "figures.h"
+// And the wait for the next picture after passing a very large one
+// (20000x20000, a PNG, which Qt decodes at the preview's size but reading
+// every row): from the key that selects the small picture to its preview.
+//
+// Prints one line a figure: name, ratio to the floor, min/median/max, goal,
+// PASS or MISS; exits non-zero on a MISS.
 #include "platform/openfiledialog.h"
 #include "platform/picturepreview.h"
+#include "setup.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -31,8 +35,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int rounds = 7;
 constexpr double goalMs = 16.0;
+constexpr double nextPictureGoalMs = 100.0;
+// How long the very large picture stays selected as the author passes it.
+constexpr int passingMs = 30;
 const QString pictureFilter =
     QStringLiteral("All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|Bitmaps (*.bmp)|*.bmp");
+const QString passingFilter = QStringLiteral("Pictures (*.png;*.bmp)|*.png;*.bmp");
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -60,11 +68,29 @@ QStringList makePictures(const QTemporaryDir& dir) {
     return paths;
 }
 
+// A very large picture, then a small one after it in the list.
+QStringList makePassedPictures(const QTemporaryDir& dir) {
+    const QStringList paths = {dir.filePath(QStringLiteral("a-huge.png")),
+                               dir.filePath(QStringLiteral("b-small.bmp"))};
+    // Colour: Qt refuses a grey or indexed PNG this large outright, as it
+    // decodes those whole. 1.2 GB while it is made.
+    QImage huge(20000, 20000, QImage::Format_RGB888);
+    huge.fill(QColor(160, 90, 40));
+    QImage small(300, 200, QImage::Format_RGB32);
+    small.fill(QColor(40, 90, 160));
+    if (!huge.save(paths[0]) || !small.save(paths[1])) {
+        std::fprintf(stderr, "cannot save the passed pictures\n");
+        std::exit(2);
+    }
+    return paths;
+}
+
 // A dialog shown on the folder, its list focused on the first picture.
 class WalkedDialog {
 public:
-    WalkedDialog(FileDialogKind kind, const QStringList& pictures)
-        : dialog_({kind, QString(), pictureFilter, pictures.first()}), pictures_(pictures) {
+    WalkedDialog(FileDialogKind kind, const QStringList& pictures,
+                 const QString& filter = pictureFilter)
+        : dialog_({kind, QString(), filter, pictures.first()}), pictures_(pictures) {
         dialog_.setViewMode(QFileDialog::Detail);
         // Two dialogs at once: neither may block the other's keys.
         dialog_.setWindowModality(Qt::NonModal);
@@ -106,6 +132,34 @@ public:
             }
         }
         return longest;
+    }
+
+    // Up onto the very large picture, a moment there, then Down to the small
+    // one after it: the milliseconds from that key to the small one's
+    // preview.
+    double passTheLargeOne() {
+        activate();
+        QTest::keyClick(dialog_.windowHandle(), Qt::Key_Up);
+        if (view_->currentIndex() != model_->index(pictures_.first())) {
+            std::fprintf(stderr, "the selection did not reach the large picture\n");
+            std::exit(2);
+        }
+        QTest::qWait(passingMs);
+        const Clock::time_point pressed = Clock::now();
+        QTest::keyClick(dialog_.windowHandle(), Qt::Key_Down);
+        // Turned without sleeping, so that the moment it is shown is seen.
+        bool shown = false;
+        while (!shown && millisecondsSince(pressed) < 60000) {
+            QCoreApplication::processEvents();
+            shown = !preview_->isDecoding() && !preview_->pixmap().isNull();
+        }
+        const double waited = millisecondsSince(pressed);
+        if (!shown || view_->currentIndex() != model_->index(pictures_.back())) {
+            std::fprintf(stderr, "the small picture was not shown\n");
+            std::exit(2);
+        }
+        QTest::qWait(passingMs);  // what is left of the large one's decoding
+        return waited;
     }
 
 private:
@@ -160,8 +214,7 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    const bench::GuiSetup setup(argc, argv);
     const QTemporaryDir dir;
     if (!dir.isValid()) {
         return 2;
@@ -174,6 +227,15 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         stops.push_back(withPreview.walk());
         floorStops.push_back(floor.walk());
+    }
+    std::vector<double> nextPictureSeconds;
+    {
+        const QTemporaryDir passedDir;
+        const QStringList passed = makePassedPictures(passedDir);
+        WalkedDialog passing(FileDialogKind::OpenPicture, passed, passingFilter);
+        for (int round = 0; round < rounds; ++round) {
+            nextPictureSeconds.push_back(passing.passTheLargeOne() / 1000);
+        }
     }
     // The stops are in milliseconds, the table's texts take seconds.
     std::vector<double> stopSeconds;
@@ -189,5 +251,10 @@ int main(int argc, char** argv) {
               bench::millisecondsText(spread) + " against " +
                   bench::millisecondsText(floorSeconds) + " without a preview",
               "<= " + bench::millisecondsText(goalMs / 1000), spread.median * 1000 <= goalMs);
+    const bench::Spread next = bench::spreadOf(nextPictureSeconds);
+    table.add("preview: the next picture after passing a 20000x20000 PNG, from its key", "-",
+              bench::millisecondsText(next),
+              "<= " + bench::millisecondsText(nextPictureGoalMs / 1000),
+              next.median * 1000 <= nextPictureGoalMs);
     return table.print() == 0 ? 0 : 1;
 }

@@ -5,14 +5,13 @@
 // whose every line looks like a marker or a score line, which no reading
 // takes whole: the reader tries the file strictly, then leniently, then says
 // where it stops, each pass linear.
-#include "figures.h"
 #include "question_words.h"
+#include "setup.h"
 
 #include "questionfile/question.h"
 #include "questionfile/reader.h"
 #include "questionfile/writer.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -146,42 +145,38 @@ const char* const hardName = "Read/look-alikes";
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::initialize(argc, argv);
-    QCoreApplication application(argc, argv);
+    const bench::CoreSetup setup(argc, argv);
     file = std::make_unique<File>();
     if (!file->written()) {
         std::fprintf(stderr, "the question file cannot be written\n");
         return 2;
     }
     for (const bool lookingAlike : {false, true}) {
-        benchmark::RegisterBenchmark(lookingAlike ? hardName : name, readBenchmark, lookingAlike)
-            ->Iterations(1)
-            ->Repetitions(repetitions)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        bench::addRounds(
+            lookingAlike ? hardName : name,
+            [lookingAlike](benchmark::State& state) { readBenchmark(state, lookingAlike); },
+            repetitions);
     }
-    bench::SampleCollector collector;
-    if (!bench::runBenchmarks(collector)) {
-        return 2;
-    }
-    bench::FigureTable table("Reading a question file back, median of " +
-                             std::to_string(repetitions) + " reads");
-    if (collector.ran(name)) {
-        bench::addRatioFigure(
-            table, collector, name, "reader", "read and split",
-            "reading " + std::to_string(questionCount) + " questions (" +
-                bench::mebibytesText(static_cast<double>(QFileInfo(file->path).size())) +
-                ") against reading the bytes and splitting them into lines",
-            floorGoal);
-    }
-    if (collector.ran(hardName)) {
-        bench::addRatioFigure(table, collector, hardName, "reader", "read and split",
-                              "reading " + std::to_string(file->lines.size()) +
-                                  " lines that all look like markers or score lines, read in no "
-                                  "way, against reading and splitting them",
-                              floorGoal);
-    }
-    const int misses = table.print();
+    const int result = bench::runAndReport(
+        "Reading a question file back, median of " + std::to_string(repetitions) + " reads",
+        [](bench::FigureTable& table, const bench::SampleCollector& collector) {
+            if (collector.ran(name)) {
+                bench::addRatioFigure(
+                    table, collector, name, "reader", "read and split",
+                    "reading " + std::to_string(questionCount) + " questions (" +
+                        bench::mebibytesText(static_cast<double>(QFileInfo(file->path).size())) +
+                        ") against reading the bytes and splitting them into lines",
+                    floorGoal);
+            }
+            if (collector.ran(hardName)) {
+                bench::addRatioFigure(
+                    table, collector, hardName, "reader", "read and split",
+                    "reading " + std::to_string(file->lines.size()) +
+                        " lines that all look like markers or score lines, read in no way, "
+                        "against reading and splitting them",
+                    floorGoal);
+            }
+        });
     file.reset();
-    return misses == 0 ? 0 : 1;
+    return result;
 }

@@ -10,28 +10,35 @@
 #include <utility>
 
 // Answers a real modal dialog with a key, from inside its own event loop, as
-// soon as it is on screen: Enter, which presses its default button.
-inline void answerNextModalWithEnter() {
-    QTimer::singleShot(0, [] {
+// soon as it is on screen: Enter presses its default button, Esc its escape
+// button.
+inline void answerNextModalWith(Qt::Key key) {
+    QTimer::singleShot(0, [key] {
         QWidget* modal = nullptr;
         (void)QTest::qWaitFor([&] {
             modal = QApplication::activeModalWidget();
             return modal && modal->isVisible();
         });
         if (modal) {
-            QTest::keyClick(modal->windowHandle(), Qt::Key_Return);
+            QTest::keyClick(modal->windowHandle(), key);
         }
     });
 }
 
+inline void answerNextModalWithEnter() { answerNextModalWith(Qt::Key_Return); }
+
 // The program's real message boxes, each answered with Enter (Yes, the
-// default); every file dialog is confirmed with one file without showing it.
+// default) unless another key is asked for the next one; every file dialog is
+// confirmed with one file without showing it.
 class RealBoxHost : public DialogHost {
 public:
     explicit RealBoxHost(QString fileName) : fileName_(std::move(fileName)) {}
 
+    // The key that answers the next box only.
+    void answerNextWith(Qt::Key key) { nextKey_ = key; }
+
     TModalResult showMessage(const MessageRequest& request) override {
-        answerNextModalWithEnter();
+        answerNextModalWith(std::exchange(nextKey_, Qt::Key_Return));
         return real_.showMessage(request);
     }
     FileDialogAnswer showFileDialog(const FileDialogRequest& /*request*/) override {
@@ -41,4 +48,5 @@ public:
 private:
     QtDialogHost real_;
     QString fileName_;
+    Qt::Key nextKey_ = Qt::Key_Return;
 };

@@ -7,16 +7,15 @@
 // folder. Neither does any of the program's work (no conversion, no check of
 // the target, no backup). And the heap that the write takes beyond the bytes
 // it is given.
-#include "figures.h"
 #include "flush_switch.h"
 #include "heap_count.h"
+#include "setup.h"
 
 #include "questionfile/codepage.h"
 #include "questionfile/outputbuffer.h"
 #include "questionfile/recordlines.h"
 #include "questionfile/writer.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -254,36 +253,30 @@ void addFigures(bench::FigureTable& table, const bench::SampleCollector& collect
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::initialize(argc, argv);
-    QCoreApplication application(argc, argv);
+    const bench::CoreSetup setup(argc, argv);
     for (size_t i = 0; i < runSizes.size(); ++i) {
         runs[i] = std::make_unique<Run>(runSizes[i]);
         if (!runs[i]->folder.isValid() || !runs[i]->writerWritesTheBytes()) {
             std::fprintf(stderr, "the writer does not write the run's bytes\n");
             return 2;
         }
-        benchmark::RegisterBenchmark(nameOf(i).c_str(), writeBenchmark, runs[i].get())
-            ->Iterations(1)
-            ->Repetitions(repetitions)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        bench::addRounds(
+            nameOf(i), [i](benchmark::State& state) { writeBenchmark(state, runs[i].get()); },
+            repetitions);
     }
-    bench::SampleCollector collector;
-    if (!bench::runBenchmarks(collector)) {
-        return 2;
-    }
-    bench::FigureTable table("The final write, " + std::to_string(optionCount) +
-                             " options a question, median of " + std::to_string(repetitions) +
-                             " writes each to a new file, flushed to disk; heap counted by "
-                             "malloc");
-    for (size_t i = 0; i < runSizes.size(); ++i) {
-        if (collector.ran(nameOf(i))) {
-            addFigures(table, collector, i);
-        }
-    }
-    const int misses = table.print();
+    const int result = bench::runAndReport(
+        "The final write, " + std::to_string(optionCount) + " options a question, median of " +
+            std::to_string(repetitions) +
+            " writes each to a new file, flushed to disk; heap counted by malloc",
+        [](bench::FigureTable& table, const bench::SampleCollector& collector) {
+            for (size_t i = 0; i < runSizes.size(); ++i) {
+                if (collector.ran(nameOf(i))) {
+                    addFigures(table, collector, i);
+                }
+            }
+        });
     for (auto& written : runs) {
         written.reset();
     }
-    return misses == 0 ? 0 : 1;
+    return result;
 }

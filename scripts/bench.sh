@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 source scripts/setup.sh tests
 
 cmake --preset bench
-cmake --build build/bench --target bench_start bench_press bench_lines bench_paste bench_write bench_preview bench_reader bench_convert
+cmake --build build/bench --target bench_start bench_press bench_last_press bench_lines bench_paste \
+  bench_write bench_preview bench_reader bench_convert
 
 bin=build/bench/bench
 output="$(mktemp)"
@@ -32,6 +33,7 @@ measure() {
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_start
 measure xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$bin"/bench_start
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_press
+measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_last_press
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_lines
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_paste
 measure "$bin"/bench_write

@@ -58,24 +58,21 @@ fi
 appstreamcli validate --no-net --strict --explain \
   "$root/usr/share/metainfo/org.tstwriter.tstwriter.metainfo.xml"
 
-# The manual page as it is installed, found by name as "man tstwriter" finds it.
-manual=$(MANPATH="$root/usr/share/man" LC_ALL=C.UTF-8 man --warnings tstwriter 2>&1 >/dev/null)
-if [ -n "$manual" ]; then
-  echo "$manual" >&2
-  echo "The manual page does not render cleanly." >&2
-  exit 1
-fi
-MANPATH="$root/usr/share/man" LC_ALL=C.UTF-8 man tstwriter | grep -q "XDG_STATE_HOME" ||
-  { echo "The manual page does not say where the program writes." >&2; exit 1; }
-
-manual=$(MANPATH="$root/usr/share/man" LC_ALL=C.UTF-8 man --warnings tstconv 2>&1 >/dev/null)
-if [ -n "$manual" ]; then
-  echo "$manual" >&2
-  echo "The manual page of tstconv does not render cleanly." >&2
-  exit 1
-fi
-MANPATH="$root/usr/share/man" LC_ALL=C.UTF-8 man tstconv | grep -q "EXIT STATUS" ||
-  { echo "The manual page of tstconv does not give its exit codes." >&2; exit 1; }
+# A manual page as it is installed, found by name as "man NAME" finds it: it
+# renders without a warning and holds the text given.
+check_manual() {
+  local name=$1 text=$2 what=$3 warnings
+  warnings=$(MANPATH="$root/usr/share/man" LC_ALL=C.UTF-8 man --warnings "$name" 2>&1 >/dev/null)
+  if [ -n "$warnings" ]; then
+    echo "$warnings" >&2
+    echo "The manual page of $name does not render cleanly." >&2
+    exit 1
+  fi
+  MANPATH="$root/usr/share/man" LC_ALL=C.UTF-8 man "$name" | grep -q "$text" ||
+    { echo "The manual page of $name does not say $what." >&2; exit 1; }
+}
+check_manual tstwriter XDG_STATE_HOME "where the program writes"
+check_manual tstconv "EXIT STATUS" "its exit codes"
 
 # The unpacked tstconv checks a file with no display, in Russian where the
 # locale is Russian: its translations are found beside it.

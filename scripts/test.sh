@@ -15,3 +15,4 @@ scripts/fuzz.sh
 scripts/xvfb-atspi.sh build/dev/src/main/tstwriter
 scripts/xvfb-icon.sh build/dev/src/main/tstwriter
 scripts/xvfb-wm-check.sh build/dev/src/main/tstwriter
+scripts/xvfb-recovery-box.sh build/dev/src/main/tstwriter

@@ -130,6 +130,30 @@ form_has_size() { [ "$(client_size "$(window_id Form1)")" = "$1" ]; }
 # Waits until Form1's client area has the size of the page named.
 wait_page() { wait_for "the $1 page ($2)" 30 form_has_size "$2"; }
 
+# Whether the window $box with its frame (the client area widened by the
+# frame extents that the window manager puts on it) is in the middle of the
+# screen of $screen_width x $screen_height, within a pixel. Sets X, Y, WIDTH,
+# HEIGHT, left, right, top, bottom and twice the centre, cx and cy.
+box_centred() {
+  # xwininfo, not xdotool: under a reparenting window manager xdotool counts
+  # the frame into the position twice.
+  local info extents
+  info=$(xwininfo -id "$box")
+  X=$(sed -n "s/.*Absolute upper-left X: *//p" <<< "$info")
+  Y=$(sed -n "s/.*Absolute upper-left Y: *//p" <<< "$info")
+  WIDTH=$(sed -n "s/^ *Width: *//p" <<< "$info")
+  HEIGHT=$(sed -n "s/^ *Height: *//p" <<< "$info")
+  extents=$(xprop -id "$box" _NET_FRAME_EXTENTS | grep -o "[0-9].*" | tr -d " ")
+  [ -n "$extents" ] || return 1
+  IFS=, read -r left right top bottom <<< "$extents"
+  # Twice the centre of the framed box against the screen size, so no halves are lost.
+  cx=$((2 * (X - left) + WIDTH + left + right))
+  cy=$((2 * (Y - top) + HEIGHT + top + bottom))
+  # shellcheck disable=SC2154 # the caller sets the screen size
+  [ "$((cx - screen_width))" -ge -2 ] && [ "$((cx - screen_width))" -le 2 ] &&
+    [ "$((cy - screen_height))" -ge -2 ] && [ "$((cy - screen_height))" -le 2 ]
+}
+
 # Keys and text as the author types them. xdotool binds a character missing
 # from the keyboard map (Cyrillic) to a spare key for each stroke; the delay
 # lets the program take in each new map before its key.

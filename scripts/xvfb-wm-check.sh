@@ -14,28 +14,6 @@ screen_height=1024
 
 shot_into() { [ -z "$shots" ] || shot "$shots/$1"; }
 
-# Whether the box with its frame (the client area widened by the frame
-# extents that the window manager puts on it) is in the middle of the screen,
-# within a pixel.
-box_centred() {
-  # xwininfo, not xdotool: under a reparenting window manager xdotool counts
-  # the frame into the position twice.
-  local info extents
-  info=$(xwininfo -id "$box")
-  X=$(sed -n "s/.*Absolute upper-left X: *//p" <<< "$info")
-  Y=$(sed -n "s/.*Absolute upper-left Y: *//p" <<< "$info")
-  WIDTH=$(sed -n "s/^ *Width: *//p" <<< "$info")
-  HEIGHT=$(sed -n "s/^ *Height: *//p" <<< "$info")
-  extents=$(xprop -id "$box" _NET_FRAME_EXTENTS | grep -o "[0-9].*" | tr -d " ")
-  [ -n "$extents" ] || return 1
-  IFS=, read -r left right top bottom <<< "$extents"
-  # Twice the centre of the framed box against the screen size, so no halves are lost.
-  cx=$((2 * (X - left) + WIDTH + left + right))
-  cy=$((2 * (Y - top) + HEIGHT + top + bottom))
-  [ "$((cx - screen_width))" -ge -2 ] && [ "$((cx - screen_width))" -le 2 ] &&
-    [ "$((cy - screen_height))" -ge -2 ] && [ "$((cy - screen_height))" -le 2 ]
-}
-
 start_x "${screen_width}x${screen_height}"
 start_wm
 start_program

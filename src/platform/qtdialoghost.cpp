@@ -18,7 +18,8 @@ namespace {
 // A message box that places itself in the middle of the screen, whatever
 // window is active. A window manager frames the box only after it is shown,
 // so it is placed again once its frame is known: then the framed box is in
-// the middle.
+// the middle. A box shown before any other window of the program learns its
+// frame only when it is activated.
 class CentredMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -46,7 +47,8 @@ protected:
     bool event(QEvent* event) override {
         const bool handled = QMessageBox::event(event);
         const QEvent::Type type = event->type();
-        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) {
+        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
+            type == QEvent::WindowActivate) {
             centreFrame();
         }
         return handled;

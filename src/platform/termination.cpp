@@ -5,7 +5,11 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -13,6 +17,10 @@ namespace {
 // a handler may do almost nothing, and writing one byte is among it.
 int signalPipeIn = -1;
 volatile std::sig_atomic_t signalPending = 0;
+// The signal that came first, for a watch that ends the program with it.
+volatile std::sig_atomic_t firstSignal = 0;
+// Whether the handlers are set up (the program, not every test).
+bool handlersInstalled = false;
 
 constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
@@ -33,9 +41,20 @@ void onEndingSignal(int signal) {
         dieOf(signal);  // the event loop has not come to the first one
     }
     signalPending = 1;
+    firstSignal = signal;
     const unsigned char byte = static_cast<unsigned char>(signal);
     if (::write(signalPipeIn, &byte, 1) != 1) {
         dieOf(signal);
+    }
+}
+
+void handleEndingSignals() {
+    struct sigaction action {};
+    action.sa_handler = onEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : endingSignals) {
+        ::sigaction(signal, &action, nullptr);
     }
 }
 
@@ -59,11 +78,51 @@ void endCleanlyOnSignals() {
         new QSocketNotifier(ends[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier,
                      [pipeOut = ends[0]] { endByPipe(pipeOut); });
-    struct sigaction action {};
-    action.sa_handler = onEndingSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : endingSignals) {
-        ::sigaction(signal, &action, nullptr);
+    handleEndingSignals();
+    handlersInstalled = true;
+}
+
+struct EndAtOnceIfStuck::Watch {
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool done = false;
+    bool defaults = false;  // the signals take their default action
+    std::thread thread;
+
+    void watch() {
+        std::unique_lock lock(mutex);
+        if (returned.wait_for(lock, std::chrono::seconds(1), [this] { return done; })) {
+            return;
+        }
+        for (int signal : endingSignals) {
+            std::signal(signal, SIG_DFL);
+        }
+        defaults = true;
+        if (signalPending != 0) {
+            ::kill(::getpid(), firstSignal);  // came while the call was stuck
+        }
+    }
+};
+
+EndAtOnceIfStuck::EndAtOnceIfStuck() {
+    if (!handlersInstalled) {
+        return;  // the signals end the program at once already
+    }
+    watch_ = std::make_unique<Watch>();
+    watch_->thread = std::thread([watch = watch_.get()] { watch->watch(); });
+}
+
+EndAtOnceIfStuck::~EndAtOnceIfStuck() {
+    if (!watch_) {
+        return;
+    }
+    {
+        const std::lock_guard lock(watch_->mutex);
+        watch_->done = true;
+    }
+    watch_->returned.notify_one();
+    watch_->thread.join();
+    if (watch_->defaults) {
+        handleEndingSignals();
     }
 }

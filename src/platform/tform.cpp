@@ -190,6 +190,14 @@ void TForm::closeEvent(QCloseEvent* event) {
     }
 }
 
+void TForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (OnHide) {
+        QMetaObject::invokeMethod(
+            this, [this] { fire(OnHide, this); }, Qt::QueuedConnection);
+    }
+}
+
 void TForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shownBefore_) {

@@ -53,6 +53,9 @@ public:
     TNotifyEvent OnCreate;
     // Asked whenever the window is about to close; false keeps it open.
     std::function<bool()> OnCloseQuery;
+    // Runs once the window has been hidden (closing hides it), after the
+    // handler that hid it has returned.
+    TNotifyEvent OnHide;
 
     // Runs OnCreate; called once the form and its components are built.
     void DoCreate() { fire(OnCreate, this); }
@@ -66,6 +69,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:

@@ -93,6 +93,15 @@ QString refusalNote(QStringView text) {
                              : refused + QStringLiteral(" нельзя ввести в числовое поле");
 }
 
+// Says what a text that is no integer becomes: "«1.5» не целое число: записан будет 0".
+QString notIntegerNote(const QString& text, qint32 value) {
+    const QString becomes = QStringLiteral("записан будет %1").arg(value);
+    if (text.isEmpty()) {
+        return QStringLiteral("Поле пусто: ") + becomes;
+    }
+    return QStringLiteral("«%1» не целое число: ").arg(text) + becomes;
+}
+
 void refuse(QWidget* field, QEvent* event, const QString& note) {
     refusal::refuse(field, note);
     event->accept();
@@ -129,7 +138,12 @@ void TSpinEdit::SetText(const QString& text) { lineEdit()->setText(text); }
 
 void TSpinEdit::ClampToRange() {
     const std::optional<qint32> typed = integerFromText(Text());
-    if (typed && withinRange(*typed) != *typed) {
+    if (!typed) {
+        // The field shows what the file gets: the minimum that the text reads as.
+        const QString text = Text();
+        SetText(QString::number(minValue_));
+        refusal::refuse(this, notIntegerNote(text, minValue_));
+    } else if (withinRange(*typed) != *typed) {
         SetValue(*typed);
     }
 }

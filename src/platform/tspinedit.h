@@ -9,7 +9,8 @@ class QTimer;
 // An integer spin field. What it shows is exactly what the author typed; its
 // value is that text read as a 32-bit integer, or the minimum when the text is
 // none. The range holds values that are set, stepped or left behind when the
-// focus goes elsewhere; equal minimum and maximum mean no limit. Only digits,
+// focus goes elsewhere; equal minimum and maximum mean no limit. Text that is
+// no integer becomes the minimum once the focus leaves, with a note. Only digits,
 // signs and the decimal separator can be typed; every other character, Enter
 // included, is refused with a beep, so Enter never reaches the form.
 class TSpinEdit : public TWinControl<QAbstractSpinBox> {
@@ -27,7 +28,8 @@ public:
     void SetText(const QString& text);  // shown as it is, number or not
 
     // What leaving the field does: a number outside the range becomes the
-    // nearest bound; any other text stays.
+    // nearest bound, and text that is no integer the value it reads as (the
+    // minimum), with the beep and a note that says so.
     void ClampToRange();
 
     // One step up or down, whatever the count Qt asks for; held in the range

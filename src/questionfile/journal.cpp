@@ -215,6 +215,7 @@ void adoptLeftovers(const QString& folder) {
     const QStringList entries =
         dir.entryList({QStringLiteral("*.journal.new"), QStringLiteral(".tstwriter-*.tmp")},
                       QDir::Files | QDir::Hidden);
+    bool adopted = false;
     for (const QString& entry : entries) {
         const QString path = dir.filePath(entry);
         const disk::Descriptor fd(::open(QFile::encodeName(path).constData(),
@@ -230,10 +231,12 @@ void adoptLeftovers(const QString& folder) {
         if (::link(QFile::encodeName(path).constData(),
                    QFile::encodeName(dir.filePath(name)).constData()) == 0 ||
             errno == EEXIST) {
-            ::unlink(QFile::encodeName(path).constData());
+            adopted = ::unlink(QFile::encodeName(path).constData()) == 0 || adopted;
         }
     }
-    syncFolder(folder);
+    if (adopted) {
+        syncFolder(folder);
+    }
 }
 
 }  // namespace
@@ -333,9 +336,14 @@ bool RecoveryJournal::append(const QByteArray& bytes) {
 }
 
 void RecoveryJournal::markWriting(const QString& questionFile, const QByteArray& bytes) {
+    markWriting(questionFile, bytes.size(), sha256(bytes));
+}
+
+void RecoveryJournal::markWriting(const QString& questionFile, qsizetype size,
+                                  const QByteArray& sha256Hex) {
     if (fd_.valid() && !failed_) {
         const QByteArray payload =
-            QByteArray::number(bytes.size()) + ' ' + sha256(bytes) + '\n' + questionFile.toUtf8();
+            QByteArray::number(size) + ' ' + sha256Hex + '\n' + questionFile.toUtf8();
         failed_ = !append(entry(writtenKind, payload));
     }
 }

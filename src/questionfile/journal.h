@@ -66,6 +66,9 @@ public:
     // journal: a start that finds them in the file knows that the run was written, though the
     // journal's removal never came.
     void markWriting(const QString& questionFile, const QByteArray& bytes);
+    // The same for bytes known by their size and the hex digits of their SHA-256, for a caller
+    // that keeps the digest as the bytes grow rather than hashing them all at the last moment.
+    void markWriting(const QString& questionFile, qsizetype size, const QByteArray& sha256Hex);
     // The questions are in the question file, or the author declined them.
     void remove();
 

@@ -34,6 +34,7 @@ void OutputBuffer::clear() {
     bytes_.clear();
     lineCount_ = 0;
     recordEnds_.clear();
+    completeHash_ = newHash();
 }
 
 bool OutputBuffer::append(QStringView line) {
@@ -52,11 +53,24 @@ bool OutputBuffer::append(QStringView line) {
     return true;
 }
 
-void OutputBuffer::endRecord() { recordEnds_.push_back(bytes_.size()); }
+void OutputBuffer::endRecord() {
+    const qsizetype start = recordEnds_.empty() ? 0 : recordEnds_.back();
+    completeHash_->addData(QByteArrayView(bytes_).sliced(start));
+    recordEnds_.push_back(bytes_.size());
+}
 
 QByteArray OutputBuffer::completeBytes() const {
     const qsizetype end = recordEnds_.empty() ? 0 : recordEnds_.back();
     return QByteArray::fromRawData(bytes_.constData(), end);
+}
+
+QByteArray OutputBuffer::completeDigest() const {
+    // The hash goes on taking bytes after its result is read.
+    return completeHash_->result().toHex();
+}
+
+std::unique_ptr<QCryptographicHash> OutputBuffer::newHash() {
+    return std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
 }
 
 QStringList OutputBuffer::lines() const { return linesOf(bytes_); }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
 #include <vector>
 
 namespace questionfile {
@@ -36,6 +38,9 @@ public:
     // The bytes of the complete records only, without the lines appended after the last one.
     // They share the buffer's memory: valid until the buffer next changes.
     QByteArray completeBytes() const;
+    // The hex digits of the SHA-256 of completeBytes(), kept as each record ends, so that no
+    // moment has to hash the whole file.
+    QByteArray completeDigest() const;
 
     // The lines, read back from the bytes.
     QStringList lines() const;
@@ -46,6 +51,10 @@ private:
     QByteArray bytes_;
     qsizetype lineCount_ = 0;
     std::vector<qsizetype> recordEnds_;  // where each record's bytes end
+    // Held apart, so that a buffer can move: a buffer moved from is cleared before it is used.
+    std::unique_ptr<QCryptographicHash> completeHash_ = newHash();
+
+    static std::unique_ptr<QCryptographicHash> newHash();
 };
 
 }  // namespace questionfile

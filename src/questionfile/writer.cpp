@@ -227,6 +227,23 @@ WriteResult writeQuestionFile(const QString& path, const QStringList& lines,
     return replaceWhole(path, *bytes);
 }
 
+std::optional<QString> refusedQuestionFile(const QString& path) {
+    const std::optional<QString> reason = refusedTarget(path, {});
+    // A name too long for the file system is left to the write, which says so.
+    if (reason && *reason != systemReason(ENAMETOOLONG)) {
+        return cannotCreate(path, *reason);
+    }
+    const std::optional<struct stat> folder =
+        statOf(QFile::encodeName(QFileInfo(replacedFile(path)).absolutePath()));
+    if (!folder && errno != ENAMETOOLONG) {
+        return cannotCreate(path, systemReason(errno));
+    }
+    if (folder && !S_ISDIR(folder->st_mode)) {
+        return cannotCreate(path, systemReason(ENOTDIR));
+    }
+    return std::nullopt;
+}
+
 std::optional<QByteArray> questionFileBytes(const QStringList& lines) { return fileBytes(lines); }
 
 WriteResult writeFileBytes(const QString& path, const QByteArray& bytes,

@@ -28,6 +28,12 @@ struct WriteResult {
 WriteResult writeQuestionFile(const QString& path, const QStringList& lines,
                               const QStringList& untouchable = {});
 
+// Why a write to path is bound to fail whatever the lines, as the error text of a failed write;
+// nothing when it may succeed. For the moment the author chooses the file: a pipe, a device,
+// a folder, a symlink loop, a file in the folder of the recovery journals or in a folder that
+// does not exist. The write itself makes every check again.
+std::optional<QString> refusedQuestionFile(const QString& path);
+
 // The bytes that writeQuestionFile puts into the file for lines; nothing when it would refuse
 // them.
 std::optional<QByteArray> questionFileBytes(const QStringList& lines);

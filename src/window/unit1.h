@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 
-class QHideEvent;
 class TBitBtn;
 class TButton;
 class TCheckBox;
@@ -85,15 +84,12 @@ public:
     void startPage();
     void answersPage(int n);
 
-protected:
-    void hideEvent(QHideEvent* event) override;
-
 private:
     void defineForm();
     void takeQuestion();
     void takeOptions();
     void endRun();
-    bool writeUntilDone(const QByteArray& bytes);
+    bool writeUntilDone();
     void dropFinishedJournal();
     bool FormCloseQuery();
     void offerRecovery();
@@ -123,26 +119,48 @@ enum Step : int {
     stepRetryWrite = 3,  // the file could not be written; the next press tries again
 };
 
-extern QString fname;                 // path of the question file
-extern QString pname;                 // picture of the current question; empty for none
-extern std::array<QString, 21> otv;   // option texts, slots 1 to 20 (1 to 6 used)
-extern std::array<QString, 21> ball;  // option scores as decimal text, slots 1 to 20
-extern std::uint16_t kol;             // option count of the current question
-extern std::int32_t nvpr;             // questions whose text has been taken
-extern std::uint8_t konec;            // 1 when the author declined another question
+// The run state as one value. The module's own is the one that the names
+// below refer to; a default one is the state at program start.
+struct RunState {
+    QString fname;
+    QString pname;
+    std::array<QString, 21> otv;
+    std::array<QString, 21> ball;
+    std::uint16_t kol = 0;
+    std::int32_t nvpr = 0;
+    std::uint8_t konec = 0;
+    bool written = false;
+    bool declined = false;
+    questionfile::RecoveryJournal journal;
+    QStringList pictures;
+    bool journalLostShown = false;
+};
+
+extern QString& fname;                 // path of the question file
+extern QString& pname;                 // picture of the current question; empty for none
+extern std::array<QString, 21>& otv;   // option texts, slots 1 to 20 (1 to 6 used)
+extern std::array<QString, 21>& ball;  // option scores as decimal text, slots 1 to 20
+extern std::uint16_t& kol;             // option count of the current question
+extern std::int32_t& nvpr;             // questions whose text has been taken
+extern std::uint8_t& konec;            // 1 when the author declined another question
 
 // Whether the complete questions of the output buffer are on disk, or the
 // author declined them: what closing the window must not lose.
-extern bool written;
-extern bool declined;
+extern bool& written;
+extern bool& declined;
 
 // The complete questions on disk until the file holds them, and the
 // pictures of the run's questions, which the question file must not replace.
-extern questionfile::RecoveryJournal journal;
-extern QStringList pictures;
+extern questionfile::RecoveryJournal& journal;
+extern QStringList& pictures;
 // Whether the author has been told that this run's journal cannot be kept.
-extern bool journalLostShown;
+extern bool& journalLostShown;
 
+// The state at program start, for a new window. A run of an earlier window
+// stays on disk: its journal is closed, not removed.
 void resetRunState();
+// Exchanges the module's run state with state: a run in another window
+// takes the place of this one, which state then holds.
+void swapRunState(RunState& state);
 
 }  // namespace unit1

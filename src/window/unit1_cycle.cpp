@@ -6,6 +6,7 @@
 #include "platform/tbuttons.h"
 #include "platform/tcontrol.h"
 #include "platform/tedit.h"
+#include "platform/termination.h"
 #include "platform/texception.h"
 #include "platform/tmemo.h"
 #include "platform/topendialog.h"
@@ -21,33 +22,26 @@
 
 namespace unit1 {
 
-QString fname;
-QString pname;
-std::array<QString, 21> otv;
-std::array<QString, 21> ball;
-std::uint16_t kol = 0;
-std::int32_t nvpr = 0;
-std::uint8_t konec = 0;
-bool written = false;
-bool declined = false;
-questionfile::RecoveryJournal journal;
-QStringList pictures;
-bool journalLostShown = false;
+namespace {
+RunState current;
+}  // namespace
 
-void resetRunState() {
-    fname.clear();
-    pname.clear();
-    otv.fill(QString());
-    ball.fill(QString());
-    kol = 0;
-    nvpr = 0;
-    konec = 0;
-    written = false;
-    declined = false;
-    journal = questionfile::RecoveryJournal();  // a run of an earlier window stays on disk
-    pictures.clear();
-    journalLostShown = false;
-}
+QString& fname = current.fname;
+QString& pname = current.pname;
+std::array<QString, 21>& otv = current.otv;
+std::array<QString, 21>& ball = current.ball;
+std::uint16_t& kol = current.kol;
+std::int32_t& nvpr = current.nvpr;
+std::uint8_t& konec = current.konec;
+bool& written = current.written;
+bool& declined = current.declined;
+questionfile::RecoveryJournal& journal = current.journal;
+QStringList& pictures = current.pictures;
+bool& journalLostShown = current.journalLostShown;
+
+void resetRunState() { current = RunState(); }
+
+void swapRunState(RunState& state) { std::swap(current, state); }
 
 }  // namespace unit1
 
@@ -99,11 +93,12 @@ void TForm1::offerRecovery() {
     std::optional<questionfile::RecoveryJournal::Found> found =
         questionfile::RecoveryJournal::takeOverOldest(&setAside);
     for (const questionfile::RecoveryJournal::SetAside& file : setAside) {
-        MessageDlg(Dialogs(),
-                   QStringLiteral("Файл восстановления \"%1\" не удалось прочитать. Он перемещён "
-                                  "в \"%2\".")
-                       .arg(file.from, file.to),
-                   TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        QString text =
+            QStringLiteral("Файл восстановления \"%1\" не удалось прочитать.").arg(file.from);
+        if (!file.to.isEmpty()) {
+            text += QStringLiteral(" Он перемещён в \"%1\".").arg(file.to);
+        }
+        MessageDlg(Dialogs(), text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     }
     if (!found) {
         return;
@@ -162,6 +157,13 @@ void TForm1::takeRecoveredRun(questionfile::RecoveryJournal::Found& found) {
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
     if (OpenDialog1->Execute()) {
+        // A file that no write can ever take is refused now, not once every
+        // question is typed; the start page stays for another choice.
+        if (const std::optional<QString> refused =
+                questionfile::refusedQuestionFile(OpenDialog1->FileName())) {
+            ShowException(*refused);
+            return;
+        }
         fname = OpenDialog1->FileName();
     }
     if (!fname.isEmpty()) {
@@ -249,7 +251,12 @@ void TForm1::takeOptions() {
     // On disk before anything else can happen to the run. Where it cannot be
     // kept (a read-only home, a full disk), the run goes on as it would
     // without it, and the author is told once that a crash would lose it.
-    if (!journal.addQuestion(fname, Memo2.lastRecordLines(), pname) && !journalLostShown) {
+    bool kept = false;
+    {
+        const EndAtOnceIfStuck stuck;  // a hung file system must not hold off a logout
+        kept = journal.addQuestion(fname, Memo2.lastRecordLines(), pname);
+    }
+    if (!kept && !journalLostShown) {
         journalLostShown = true;
         MessageDlg(Dialogs(), journalLostText(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     }
@@ -303,19 +310,26 @@ void askvpr(std::uint8_t& flag) {
 void TForm1::endRun() {
     BitBtn1->SetTag(stepRetryWrite);
     lockAnswers();
-    if (writeUntilDone(Memo2.bytes())) {
+    if (writeUntilDone()) {
         Close();
     }
 }
 
-// Writes the buffer's bytes to the question file. After a failure the author
-// sees why and may choose another file, as often as needed; false once the
-// author cancels. The journal stays until the window has closed.
-bool TForm1::writeUntilDone(const QByteArray& bytes) {
+// Writes the buffer's complete questions to the question file. After a
+// failure the author sees why and may choose another file, as often as
+// needed; false once the author cancels. The journal stays until the window
+// has closed.
+bool TForm1::writeUntilDone() {
+    const QByteArray bytes = Memo2.completeBytes();
     for (;;) {
-        journal.markWriting(fname, bytes);
-        const questionfile::WriteResult result =
-            questionfile::writeFileBytes(fname, bytes, pictures);
+        questionfile::WriteResult result;
+        {
+            // The run is in the journal: a logout may end the program even while the write
+            // hangs on a file system that no longer answers.
+            const EndAtOnceIfStuck stuck;
+            journal.markWriting(fname, bytes.size(), Memo2.completeDigest());
+            result = questionfile::writeFileBytes(fname, bytes, pictures);
+        }
         if (result.ok) {
             written = true;
             return true;
@@ -341,7 +355,7 @@ bool TForm1::FormCloseQuery() {
         TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel});
     switch (answer) {
         case TModalResult::mrYes:
-            return writeUntilDone(Memo2.completeBytes());
+            return writeUntilDone();
         case TModalResult::mrNo:
             declined = true;
             return true;

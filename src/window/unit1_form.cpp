@@ -59,6 +59,8 @@ TForm1::TForm1(DialogHost& dialogs) : TForm(dialogs) {
     defineForm();
     OnCreate = [this](QObject* sender) { FormCreate(sender); };
     OnCloseQuery = [this] { return FormCloseQuery(); };
+    // After the handler that closed the window has returned.
+    OnHide = [this](QObject*) { dropFinishedJournal(); };
 }
 
 TForm1::~TForm1() {
@@ -66,12 +68,6 @@ TForm1::~TForm1() {
         dropFinishedJournal();  // the event loop may have ended before it could
         Form1 = nullptr;
     }
-}
-
-void TForm1::hideEvent(QHideEvent* event) {
-    TForm::hideEvent(event);
-    // After the handler that closed the window has returned.
-    QMetaObject::invokeMethod(this, &TForm1::dropFinishedJournal, Qt::QueuedConnection);
 }
 
 void TForm1::defineForm() {

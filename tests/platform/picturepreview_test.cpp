@@ -298,11 +298,8 @@ QByteArray bitmapHeader(qint32 width, qint32 height) {
 // pane says why.
 TEST_F(PicturePreviewTest, APictureTooLargeToPreviewSaysSo) {
     const QString file = path(QStringLiteral("huge.bmp"));
-    QFile huge(file);
-    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-    huge.write(bitmapHeader(16000, 16000));  // Qt reads bitmaps up to 16384 pixels a side
-    huge.write(QByteArray(4096, '\x7f'));
-    huge.close();
+    // Qt reads bitmaps up to 16384 pixels a side.
+    filebytes::writeBytes(file, bitmapHeader(16000, 16000) + QByteArray(4096, '\x7f'));
 
     EXPECT_TRUE(decodePreview(file, QSize(178, 178), 1, [] { return true; }).tooLarge);
     preview.showPicture(file);

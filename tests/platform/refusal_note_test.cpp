@@ -251,4 +251,55 @@ TEST(RefusalNote, GoesWhenItsFieldIsHidden) {
     EXPECT_EQ(shownNote(), nullptr);
 }
 
+// Text in a spin field that is no integer, once the focus leaves it.
+struct NotIntegerCase {
+    const char* name;
+    qint32 min;
+    qint32 max;
+    QString typed;
+    QString shown;  // once the focus has left
+    QString note;
+};
+
+void PrintTo(const NotIntegerCase& c, std::ostream* os) { *os << c.name; }
+
+class NotIntegerNote : public ::testing::TestWithParam<NotIntegerCase> {};
+
+TEST_P(NotIntegerNote, TheFieldShowsWhatItReadsAsAndSaysSo) {
+    const NotIntegerCase& c = GetParam();
+    NoteWindow window;
+    window.spin->SetMinValue(c.min);
+    window.spin->SetMaxValue(c.max);
+    window.spin->SetText(c.typed);
+    ASSERT_TRUE(showAndActivate(&window));
+    window.spin->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.spin->hasFocus(); }));
+    const int beeps = refusal::beepCount();
+
+    window.edit->setFocus();
+
+    EXPECT_EQ(window.spin->Text(), c.shown);
+    EXPECT_EQ(window.spin->Value(), c.shown.toInt());
+    EXPECT_EQ(refusal::beepCount(), beeps + 1);
+    QLabel* note = shownNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), c.note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NotIntegerNote,
+    ::testing::Values(NotIntegerCase{"Decimal", 0, 0, u"1.5"_s, u"0"_s,
+                                     u"«1.5» не целое число: записан будет 0"_s},
+                      NotIntegerCase{"Difference", 0, 0, u"5-3"_s, u"0"_s,
+                                     u"«5-3» не целое число: записан будет 0"_s},
+                      NotIntegerCase{"BeyondInt32", 0, 0, u"99999999999"_s, u"0"_s,
+                                     u"«99999999999» не целое число: записан будет 0"_s},
+                      NotIntegerCase{"JustBeyondInt32", 0, 6, u"2147483648"_s, u"0"_s,
+                                     u"«2147483648» не целое число: записан будет 0"_s},
+                      NotIntegerCase{"TheCountField", 2, 6, u"-"_s, u"2"_s,
+                                     u"«-» не целое число: записан будет 2"_s},
+                      NotIntegerCase{"Empty", 0, 0, u""_s, u"0"_s,
+                                     u"Поле пусто: записан будет 0"_s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

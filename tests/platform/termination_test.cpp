@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -73,5 +79,70 @@ TEST(EndingSignals, ABrokenPipeIsAnErrorNotAnEnd) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// A call that the kernel holds (a write to a file system whose daemon was
+// stopped): the program never comes back to its event loop. A signal before
+// the call is stuck, or while it is.
+struct StuckCase {
+    const char* name;
+    std::chrono::milliseconds signalAfter;
+    bool guarded;  // the call runs under EndAtOnceIfStuck
+    bool ends;
+};
+
+void PrintTo(const StuckCase& c, std::ostream* os) { *os << c.name; }
+
+class StuckCallTest : public ::testing::TestWithParam<StuckCase> {};
+
+TEST_P(StuckCallTest, ALogoutEndsTheProgramWhileACallIsStuck) {
+    const StuckCase& c = GetParam();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        endCleanlyOnSignals();
+        std::optional<EndAtOnceIfStuck> guard;
+        if (c.guarded) {
+            guard.emplace();
+        }
+        if (::write(ready[1], "x", 1) != 1) {
+            std::_Exit(2);
+        }
+        for (;;) {
+            ::pause();  // stands for the stuck call: a handled signal does not end it
+        }
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    std::this_thread::sleep_for(c.signalAfter);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 60 && !ended; ++i) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        if (!ended) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    EXPECT_EQ(ended, c.ends);
+    if (c.ends) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    }
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StuckCallTest,
+    ::testing::Values(StuckCase{"SignalAsTheCallBegins", std::chrono::milliseconds(0), true, true},
+                      StuckCase{"SignalOnceItIsStuck", std::chrono::milliseconds(1500), true, true},
+                      StuckCase{"WithoutTheGuardTheHandlerWaitsForTheEventLoop",
+                                std::chrono::milliseconds(0), false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -250,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClampCase{0, 0, u"2147483647", u"2147483647", u"2147483647"},
                       ClampCase{0, 0, u"-2147483648", u"-2147483648", u"-2147483648"},
                       ClampCase{0, 6, u"2147483647", u"6", u"6"},
-                      // not a number: left as it is; SetValue gets 0
-                      ClampCase{2, 6, u"x", u"2", u"x"}, ClampCase{2, 6, u"9.5", u"2", u"9.5"}));
+                      // not a number: leaving shows the minimum it reads as; SetValue gets 0
+                      ClampCase{2, 6, u"x", u"2", u"2"}, ClampCase{2, 6, u"9.5", u"2", u"2"}));
 
 TEST_F(SpinEditTest, RangeChangesLeaveTheTextAlone) {
     spin->SetText(QStringLiteral("9"));
@@ -313,9 +313,9 @@ INSTANTIATE_TEST_SUITE_P(KeySequences, SpinEditTyping, ::testing::Values(
     TypingCase{"AboveRangeUntilLeft", 2, 6, u"", u"9", u"9", 9, u"6", 6},
     TypingCase{"BelowRangeUntilLeft", 2, 6, u"", u"-3", u"-3", -3, u"2", 2, elsewhere},
     TypingCase{"EqualBoundsNoLimit", 5, 5, u"", u"100", u"100", 100, u"100", 100},
-    TypingCase{"DecimalStaysReadsMinimum", 0, 6, u"", u"1{point}5", u"1{point}5", 0, u"1{point}5", 0},
-    TypingCase{"SignsOnlyStay", 2, 6, u"", u"--", u"--", 2, u"--", 2, elsewhere},
-    TypingCase{"BeyondInt32Stays", 2, 6, u"", u"2147483648", u"2147483648", 2, u"2147483648", 2},
+    TypingCase{"DecimalReadsMinimumAndShowsItOnLeaving", 0, 6, u"", u"1{point}5", u"1{point}5", 0, u"0", 0},
+    TypingCase{"SignsOnlyShowTheMinimumOnLeaving", 2, 6, u"", u"--", u"--", 2, u"2", 2, elsewhere},
+    TypingCase{"BeyondInt32ShowsTheMinimumOnLeaving", 2, 6, u"", u"2147483648", u"2147483648", 2, u"2", 2},
     TypingCase{"OtherCharactersRefused", 0, 0, u"", u"1a 2{other};x\u044F3", u"123", 123, u"123", 123},
     TypingCase{"EnterRefused", 0, 0, u"", u"3<Return><Enter>4", u"34", 34, u"34", 34},
     TypingCase{"Backspace", 0, 0, u"123", u"<Backspace>", u"12", 12, u"12", 12},

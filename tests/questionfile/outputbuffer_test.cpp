@@ -39,6 +39,8 @@ TEST(OutputBuffer, HoldsTheFilesBytesAndTheCompleteRecords) {
         "\xC4\xE2\xE0 + \xE4\xE2\xE0?\r\n.\r\n\xF7\xE5\xF2\xFB\xF0\xE5\r\n.1\r\n";
     EXPECT_EQ(buffer.bytes(), first + "half\r\n.\r\n");
     EXPECT_EQ(buffer.completeBytes(), first) << "never a half-made question";
+    EXPECT_EQ(buffer.completeDigest(),
+              QCryptographicHash::hash(first, QCryptographicHash::Sha256).toHex());
     EXPECT_EQ(buffer.lineCount(), 6);
     EXPECT_EQ(buffer.recordCount(), 1);
     EXPECT_EQ(buffer.lastRecordLines(),
@@ -53,7 +55,16 @@ TEST(OutputBuffer, HoldsTheFilesBytesAndTheCompleteRecords) {
                                                      QString(), QStringLiteral(",-3")}));
     EXPECT_EQ(buffer.completeBytes(), buffer.bytes());
 
+    EXPECT_EQ(buffer.completeDigest(),
+              QCryptographicHash::hash(buffer.completeBytes(), QCryptographicHash::Sha256).toHex());
+    ASSERT_TRUE(buffer.append(QStringLiteral("half again")));
+    EXPECT_EQ(buffer.completeDigest(),
+              QCryptographicHash::hash(buffer.completeBytes(), QCryptographicHash::Sha256).toHex())
+        << "the digest of the complete records only";
+
     buffer.clear();
+    EXPECT_EQ(buffer.completeDigest(),
+              QCryptographicHash::hash(QByteArray(), QCryptographicHash::Sha256).toHex());
     EXPECT_TRUE(buffer.bytes().isEmpty());
     EXPECT_TRUE(buffer.completeBytes().isEmpty());
     EXPECT_EQ(buffer.recordCount(), 0);

@@ -2,6 +2,8 @@
 
 #include "questionfile/question.h"
 
+#include "support/file_bytes.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -265,9 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Pictures, AreWarnedOfWhenNotOnThisMachine) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QFile here(folder.filePath(QStringLiteral("here.bmp")));
-    ASSERT_TRUE(here.open(QIODevice::WriteOnly));
-    here.close();
+    filebytes::writeBytes(folder.filePath(QStringLiteral("here.bmp")), QByteArray());
     const ReadResult result =
         readQuestionFile(crlf({"q", "./", "C:\\p.bmp", "a", ",0", "b", ".1", "./", "here.bmp", "a",
                                ",0", "b", ".1", "./", "/nowhere/p.bmp", "a", ",0", "b", ".1"}));

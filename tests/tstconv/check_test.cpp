@@ -1,6 +1,8 @@
 #include "tstconv/check.h"
 #include "tstconv/tstconv.h"
 
+#include "support/file_bytes.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -32,9 +34,7 @@ class CheckTest : public ::testing::Test {
 protected:
     QString file(const QString& name, const QByteArray& bytes) {
         const QString path = folder.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        filebytes::writeBytes(path, bytes);
         return path;
     }
 

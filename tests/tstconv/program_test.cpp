@@ -1,5 +1,7 @@
 // The program itself, as a shell runs it: its translations for the system's
 // locale, and its exit codes.
+#include "support/file_bytes.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -34,9 +36,7 @@ class ProgramTest : public ::testing::Test {
 protected:
     QString file(const QByteArray& bytes) {
         const QString path = folder.filePath(QStringLiteral("quiz.tst"));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        filebytes::writeBytes(path, bytes);
         return path;
     }
     QTemporaryDir folder;
@@ -93,9 +93,7 @@ TEST(Translations, CoverEveryMessage) {
          QStringLiteral(TSTWRITER_SOURCE_DIR "/src/questionfile"), QStringLiteral("-ts"), copy});
     ASSERT_TRUE(lupdate.waitForFinished(60000));
     ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
-    QFile updated(copy);
-    ASSERT_TRUE(updated.open(QIODevice::ReadOnly));
-    const QByteArray text = updated.readAll();
+    const QByteArray text = filebytes::readBytes(copy);
     EXPECT_FALSE(text.contains("type=\"unfinished\"")) << "run lupdate and translate the new texts";
     EXPECT_TRUE(text.contains("<translation>")) << "the file holds translations";
 }

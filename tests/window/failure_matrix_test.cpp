@@ -166,7 +166,9 @@ QString prepareTarget(Target target, const QString& folder) {
             filebytes::writeBytes(dir.filePath(QStringLiteral("q.tst/inside")), "kept\r\n");
             return dir.filePath(QStringLiteral("q.tst"));
         case Target::DeviceFull:
-            return QStringLiteral("/dev/full");
+            // A device where the chosen file was: the choice itself refuses /dev/full.
+            QFile::link(QStringLiteral("/dev/full"), dir.filePath(QStringLiteral("q.tst")));
+            return dir.filePath(QStringLiteral("q.tst"));
         case Target::NameTooLong:
             return dir.filePath(QString(300, QLatin1Char('n')) + QStringLiteral(".tst"));
         case Target::ReadOnlyFolder:
@@ -214,6 +216,37 @@ QString prepareTarget(Target target, const QString& folder) {
             return dir.filePath(QStringLiteral("рисунок.bmp"));
     }
     return QString();
+}
+
+// The targets that the choice of the file refuses at once: their scene is
+// made once the file is chosen, as when it changes while the author types the
+// questions. The path each is chosen by; for a missing folder the folder
+// exists while the file is chosen.
+bool madeAfterChoice(Target target) {
+    switch (target) {
+        case Target::MissingFolder:
+        case Target::Directory:
+        case Target::DeviceFull:
+        case Target::PipeWithReader:
+        case Target::PipeWithoutReader:
+        case Target::SymlinkLoop:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QString chosenPath(Target target, const QString& folder) {
+    const QDir dir(folder);
+    switch (target) {
+        case Target::MissingFolder:
+            dir.mkdir(QStringLiteral("missing"));
+            return dir.filePath(QStringLiteral("missing/q.tst"));
+        case Target::SymlinkLoop:
+            return dir.filePath(QStringLiteral("a.tst"));
+        default:
+            return dir.filePath(QStringLiteral("q.tst"));
+    }
 }
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -299,11 +332,18 @@ protected:
 
     // The whole matrix row, in the folder given.
     void failThenWriteElsewhere(const QString& folder) {
-        const QString target = prepareTarget(failure().target, folder);
+        const bool afterChoice = madeAfterChoice(failure().target);
+        const QString target = afterChoice ? chosenPath(failure().target, folder)
+                                           : prepareTarget(failure().target, folder);
         const QString good = QDir(folder).filePath(QStringLiteral("good.tst"));
         const QString picture = QDir(folder).filePath(QStringLiteral("рисунок.bmp"));
-        const QMap<QString, QByteArray> before = contentsOf(folder);
         chooseFile(target);
+        ASSERT_EQ(unit1::fname, target) << "the choice is taken";
+        if (afterChoice) {
+            QDir(folder).rmdir(QStringLiteral("missing"));
+            ASSERT_EQ(prepareTarget(failure().target, folder), target);
+        }
+        const QMap<QString, QByteArray> before = contentsOf(folder);
         makeQuestions(picture);
         std::optional<FullDisk> disk;
         if (fillsTheDisk()) {

@@ -19,7 +19,7 @@ const QByteArray secondBytes = "Two\r\n.\r\nc\r\n,0\r\nd\r\n.2\r\n";
 TEST_F(WindowTest, AFailedWriteKeepsTheRunAndAnotherFileCanBeChosen) {
     const QString bad = path(QStringLiteral("missing/q.tst"));
     const QString good = path(QStringLiteral("q.tst"));
-    chooseFile(bad);
+    chooseFileThenLoseItsFolder(bad);
     makeQuestion(first, true);
     enterQuestion(second);
     fillOptions(second);
@@ -42,7 +42,7 @@ TEST_F(WindowTest, AFailedWriteKeepsTheRunAndAnotherFileCanBeChosen) {
 
 TEST_F(WindowTest, CancellingAfterAFailedWriteKeepsTheWindowAndTheButtonTriesAgain) {
     const QString bad = path(QStringLiteral("missing/q.tst"));
-    chooseFile(bad);
+    chooseFileThenLoseItsFolder(bad);
     enterQuestion(first);
     fillOptions(first);
     host.answerMessage(TModalResult::mrNo);

@@ -4,6 +4,8 @@
 #include "window_fixture.h"
 
 #include "platform/qtdialoghost.h"
+#include "platform/termination.h"
+#include "questionfile/disk.h"
 #include "questionfile/journal.h"
 
 #include <QApplication>
@@ -11,6 +13,14 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
 
 namespace {
 
@@ -360,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The run's journal chosen as the question file after a failed write.
 TEST_F(RecoveryTest, TheJournalIsRefusedAsTheQuestionFile) {
-    chooseFile(path(QStringLiteral("missing/q.tst")));
+    chooseFileThenLoseItsFolder(path(QStringLiteral("missing/q.tst")));
     enterQuestion(first);
     fillOptions(first);
     host.answerMessage(TModalResult::mrNo);  // no more questions
@@ -396,10 +406,7 @@ TEST_F(RecoveryTest, ADamagedJournalGivesItsWholeQuestionsAndSaysTheRestWasDamag
     const QString journal = QDir(RecoveryJournal::folder()).filePath(name);
     QByteArray bytes = filebytes::readBytes(journal);
     bytes.append("damage\n");
-    QFile damaged(journal);
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write(bytes);
-    damaged.close();
+    filebytes::writeBytes(journal, bytes);
 
     startAgain(TModalResult::mrYes);
 
@@ -439,6 +446,98 @@ TEST_F(RecoveryTest, AJournalThatCannotBeReadIsSetAsideWithAMessageAndTheNextIsO
     EXPECT_EQ(host.messages()[1].text, recoveryText(2, file));
 }
 
+// Where a write that hangs tells the test it has begun.
+int hangReady = -1;
+
+// Stands for a write to a file system whose daemon was stopped: it never
+// returns, and a signal with a handler does not end it.
+void hangAtTheWrite(const char* moment) {
+    if (std::strcmp(moment, "written") == 0) {
+        if (::write(hangReady, "x", 1) != 1) {
+            std::_Exit(2);
+        }
+        for (;;) {
+            ::pause();
+        }
+    }
+}
+
+TEST_F(RecoveryTest, ALogoutEndsTheProgramWhileTheFinalWriteHangsAndTheRunIsKept) {
+    const QString file = path(QStringLiteral("q.tst"));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        endCleanlyOnSignals();
+        hangReady = ready[1];
+        questionfile::disk::setMomentHook(hangAtTheWrite);
+        chooseFile(file);
+        makeQuestion(first, true);
+        makeQuestion(third, false);  // No: the file is written
+        std::_Exit(3);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::kill(child, SIGTERM);  // the logout
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 60 && !ended; ++i) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        if (!ended) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_TRUE(ended) << "the logout did not end the program";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+
+    form.reset();
+    startAgain(TModalResult::mrYes);
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages().front().text, recoveryText(2, file));
+}
+
+// The journal takes the first question, then no more (the disk is full).
+TEST_F(RecoveryTest, AJournalThatFailsPartWaySaysWhatIsKept) {
+    const QString file = path(QStringLiteral("q.tst"));
+    chooseFile(file);
+    makeQuestion(first, true);
+    ASSERT_EQ(journals().size(), 1);
+    const qint64 size =
+        QFileInfo(QDir(RecoveryJournal::folder()).filePath(journals().front())).size();
+    {
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit full = old;
+        full.rlim_cur = static_cast<rlim_t>(size + 1);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        host.answerMessage(TModalResult::mrOk);  // the notice
+        makeQuestion(third, true);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+    ASSERT_EQ(host.messages().size(), 3u);
+    EXPECT_EQ(host.messages()[1].kind, TMsgDlgType::mtError);
+    EXPECT_EQ(host.messages()[1].text,
+              QStringLiteral("Не удалось сохранить вопрос для восстановления в папке \"%1\". "
+                             "Если программа завершится до записи файла вопросов, восстановить "
+                             "можно будет только вопросы, сохранённые раньше: 1; этот и "
+                             "следующие вопросы будут потеряны.")
+                  .arg(RecoveryJournal::folder()));
+    EXPECT_EQ(theJournal().contents.questions, 1) << "what the notice says is kept";
+    host.answerMessage(TModalResult::mrYes);  // save on closing
+    form->close();
+    EXPECT_EQ(filebytes::readBytes(file), firstBytes + thirdBytes);
+}
+
 // The last press writes the file and closes the window; the journal is still
 // there when it returns, and goes afterwards: at the next turn of the event
 // loop, or as the window goes should the loop have ended first.
@@ -465,6 +564,44 @@ TEST_P(JournalAfterCloseTest, GoesOnlyOnceTheFileIsInPlaceAndTheWindowHasClosed)
 INSTANTIATE_TEST_SUITE_P(Ends, JournalAfterCloseTest, ::testing::Bool(), [](const auto& info) {
     return std::string(info.param ? "LoopEndsFirst" : "LoopGoesOn");
 });
+
+// A kill after the last press's write, before the journal went: the journal
+// says what was being written, and the file holds it, so the next start does
+// not offer the run again. With a half-made question on the answers page
+// when the window was closed (Yes, save), the same for the complete ones.
+class JournalOutlivesTheWriteTest : public RecoveryTest,
+                                    public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JournalOutlivesTheWriteTest, AndTheWrittenRunIsNotOfferedAgain) {
+    const bool closedWithYes = GetParam();
+    const QString file = path(QStringLiteral("q.tst"));
+    chooseFile(file);
+    makeQuestion(first, true);
+    if (closedWithYes) {
+        makeQuestion(third, true);
+        enterQuestion(first);  // half made: not written
+        host.answerMessage(TModalResult::mrYes);
+        form->close();
+    } else {
+        makeQuestion(third, false);
+    }
+    ASSERT_FALSE(form->isVisible());
+    ASSERT_EQ(filebytes::readBytes(file), firstBytes + thirdBytes);
+    const QString journal = QDir(RecoveryJournal::folder()).filePath(journals().value(0));
+    const QByteArray kept = filebytes::readBytes(journal);
+    form.reset();
+    ASSERT_TRUE(journals().isEmpty());
+    filebytes::writeBytes(journal, kept);  // as a kill before the removal leaves it
+
+    startAgain(std::nullopt);
+    EXPECT_EQ(host.dialogCount(), 0u) << "the written run was offered again";
+    EXPECT_TRUE(form->Button1->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, JournalOutlivesTheWriteTest, ::testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "ClosedWithYes" : "LastPress");
+                         });
 
 // A journal changed by hand may hold a character the question file cannot
 // hold: the run is not taken, and it stays on disk as it was.

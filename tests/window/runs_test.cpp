@@ -219,7 +219,8 @@ TEST_F(WindowTest, TheAnswersPageAcceptsCountAndScoresOnlyAsIntegers) {
     const QString point = QLocale().decimalPoint();
     typeInto(form->SpinEdit2, QStringLiteral("4x ;") + point + QStringLiteral("2"));
     EXPECT_EQ(form->SpinEdit2->Text(), QStringLiteral("4") + point + QStringLiteral("2"));
-    EXPECT_EQ(form->SpinEdit1->Text(), QStringLiteral("-")) << "no number: left as it is";
+    EXPECT_EQ(form->SpinEdit1->Text(), QStringLiteral("0"))
+        << "no number: once left, the field shows what the file gets";
     host.answerMessage(TModalResult::mrNo);
     click(form->BitBtn1);
     EXPECT_EQ(filebytes::readBytes(file), ".\r\n\r\n,0\r\n\r\n.0\r\n")

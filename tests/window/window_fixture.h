@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,16 @@ protected:
     void chooseFile(const QString& file) {
         host.answerFile(file);
         click(form->Button1);
+    }
+
+    // Chooses a file in a folder that goes away once the choice is taken, so
+    // that the final write fails.
+    void chooseFileThenLoseItsFolder(const QString& file) {
+        const QString folder = QFileInfo(file).absolutePath();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        chooseFile(file);
+        ASSERT_EQ(unit1::fname, file) << "the choice is taken";
+        ASSERT_TRUE(QDir().rmdir(folder));
     }
 
     // The question page's part of a question: text, count, picture, then the
