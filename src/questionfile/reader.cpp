@@ -580,6 +580,13 @@ private:
         if (shape.picture) {
             warnOfLookAlike(at, Role::path);
             question.picture = text(at++);
+            // The question would be written back without its picture marker.
+            if (question.picture.isEmpty()) {
+                problem(lineNumber(at - 1), true,
+                        QCoreApplication::translate("questionfile",
+                                                    "the picture's path of question %1 is empty")
+                            .arg(number));
+            }
         }
         for (int k = 1; k <= shape.options; ++k, at += 2) {
             warnOfLookAlike(at, Role::option);

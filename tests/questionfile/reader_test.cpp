@@ -193,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"EndsBeforeTheLastScore", crlf({"q", ".", "a", ",0", "b"}), 5, "score line"},
         FaultCase{"EndsAfterAScore", crlf({"q", ".", "a", ",0"}), 4, "option's text"},
         FaultCase{"EndsAfterThePictureMarker", crlf({"q", "./"}), 2, "path"},
+        FaultCase{"AnEmptyPicturePath", crlf({"q", "./", "", ",5", ",0", ".7", ".1"}), 3,
+                  "path of question 1 is empty"},
         FaultCase{"NoMarker", crlf({"q", "a", ",0", "b", ".1"}), 1, "no picture marker"},
         FaultCase{"TextWhereAScoreBelongs", crlf({"q", ".", "a", ",0", "b", "x"}), 6, "\"x\""},
         FaultCase{"AfterWholeQuestions", good + crlf({"q", "a"}), 7, "line 7"}),
@@ -293,6 +295,9 @@ public:
 
     int least = -1;  // the fewest look-alikes of any reading; -1: no reading
     std::vector<std::vector<Question>> cheapest;
+    // Whether each cheapest reading takes an empty line as a picture's path,
+    // which names no file: an error of that reading.
+    std::vector<bool> cheapestHasEmptyPath;
 
 private:
     static bool isScore(const std::string& line, char prefix) {
@@ -315,9 +320,11 @@ private:
             if (!reading_.empty() && (least < 0 || cost < least)) {
                 least = cost;
                 cheapest.clear();
+                cheapestHasEmptyPath.clear();
             }
             if (!reading_.empty() && cost == least) {
                 cheapest.push_back(reading_);
+                cheapestHasEmptyPath.push_back(emptyPaths_ > 0);
             }
             return;
         }
@@ -352,8 +359,11 @@ private:
                             {QString::fromStdString(lines_[t]),
                              QByteArray::fromStdString(lines_[t + 1].substr(1)).toInt()});
                     }
+                    const int emptyPath = picture && lines_[m + 1].empty() ? 1 : 0;
                     reading_.push_back(q);
+                    emptyPaths_ += emptyPath;
                     from(text + 2, cost + markerCost + optionCost);
+                    emptyPaths_ -= emptyPath;
                     reading_.pop_back();
                 }
                 if (!isScore(lines_[text + 1], ',')) {
@@ -365,6 +375,7 @@ private:
 
     const std::vector<std::string>& lines_;
     std::vector<Question> reading_;
+    int emptyPaths_ = 0;
 };
 
 // Random small files of the lines that make readings hard, read by the
@@ -419,9 +430,12 @@ TEST(ReaderAgainstEveryReading, AgreesOnRandomSmallFiles) {
         const bool twoWays = every.cheapest.size() > 1;
         ambiguousFiles += twoWays ? 1 : 0;
         ASSERT_EQ(result.ambiguous, twoWays) << describe(result);
-        ASSERT_EQ(result.hasErrors(), twoWays) << describe(result);
-        ASSERT_NE(std::find(every.cheapest.begin(), every.cheapest.end(), result.questions),
-                  every.cheapest.end());
+        const auto taken =
+            std::find(every.cheapest.begin(), every.cheapest.end(), result.questions);
+        ASSERT_NE(taken, every.cheapest.end());
+        const bool emptyPath =
+            every.cheapestHasEmptyPath[static_cast<std::size_t>(taken - every.cheapest.begin())];
+        ASSERT_EQ(result.hasErrors(), twoWays || emptyPath) << describe(result);
     }
     // The table reaches both kinds of file.
     EXPECT_GT(readable, 500);

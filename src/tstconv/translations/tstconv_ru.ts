@@ -562,6 +562,10 @@
         <source>the file has more than %1 lines: it is no question file</source>
         <translation>в файле больше %1 строк: это не файл вопросов</translation>
     </message>
+    <message>
+        <source>the picture&apos;s path of question %1 is empty</source>
+        <translation>путь к рисунку вопроса %1 пуст</translation>
+    </message>
 </context>
 <context>
     <name>tstconv</name>
