@@ -11,7 +11,7 @@ using formats::ItemOption;
 
 struct GiftCase {
     const char* name;
-    const char* gift;
+    QByteArray gift;                  // may hold a NUL
     QString text;                     // the first question's text
     std::vector<ItemOption> options;  // its options
     bool refused = false;
@@ -97,6 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         GiftCase{"HtmlFormat",
                  "[html]<p>Первый</p><p>Второй &amp; <b>третий</b></p>{=a ~b}",
                  QStringLiteral("Первый\nВторой & третий"),
+                 {{QStringLiteral("a"), 1}, {QStringLiteral("b"), 0}}},
+        GiftCase{"HtmlTextIsTrimmedOfEveryBlankAtItsEnds",
+                 QByteArray("[html]<p>\0 x&nbsp;</p>{=a ~b}", 29),
+                 QStringLiteral("x"),
                  {{QStringLiteral("a"), 1}, {QStringLiteral("b"), 0}}},
         GiftCase{"PlainFormatKeepsTags",
                  "::N::[plain]<b>x</b>{=a ~b}",

@@ -74,7 +74,13 @@ QString htmlToPlain(const QString& html) {
     text.remove(QChar::ObjectReplacementCharacter);
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text.trimmed();
+    // Blanks in Qt's sense and in Moodle's both go, whichever comes first, so
+    // that the text read again as plain text is trimmed no further.
+    for (QString previous; previous != text;) {
+        previous = text;
+        text = trimmedAsMoodle(text.trimmed());
+    }
+    return text;
 }
 
 bool isTrimmedBlank(QChar c) {
