@@ -1,5 +1,7 @@
 #include "platform/termination.h"
 
+#include "support/child_process.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 
@@ -118,17 +120,7 @@ TEST_P(StuckCallTest, ALogoutEndsTheProgramWhileACallIsStuck) {
     std::this_thread::sleep_for(c.signalAfter);
     ::kill(child, SIGTERM);
     int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 60 && !ended; ++i) {
-        ended = ::waitpid(child, &status, WNOHANG) == child;
-        if (!ended) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    if (!ended) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-    }
+    const bool ended = childprocess::endsInTime(child, &status);
     EXPECT_EQ(ended, c.ends);
     if (c.ends) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;

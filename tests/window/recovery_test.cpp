@@ -7,6 +7,7 @@
 #include "platform/termination.h"
 #include "questionfile/disk.h"
 #include "questionfile/journal.h"
+#include "support/child_process.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -481,17 +482,7 @@ TEST_F(RecoveryTest, ALogoutEndsTheProgramWhileTheFinalWriteHangsAndTheRunIsKept
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     ::kill(child, SIGTERM);  // the logout
     int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 60 && !ended; ++i) {
-        ended = ::waitpid(child, &status, WNOHANG) == child;
-        if (!ended) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    if (!ended) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-    }
+    const bool ended = childprocess::endsInTime(child, &status);
     ::close(ready[0]);
     ::close(ready[1]);
     ASSERT_TRUE(ended) << "the logout did not end the program";

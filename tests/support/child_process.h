@@ -1,0 +1,27 @@
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <chrono>
+#include <thread>
+
+// Child processes that tests end with a signal.
+namespace childprocess {
+
+// Waits up to three seconds for the child to end and gives its status. A
+// child that is still running then is killed, so that no test leaves one
+// behind, and the result is false.
+inline bool endsInTime(pid_t child, int* status) {
+    for (int i = 0; i < 60; ++i) {
+        if (::waitpid(child, status, WNOHANG) == child) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, status, 0);
+    return false;
+}
+
+}  // namespace childprocess
