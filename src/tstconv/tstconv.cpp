@@ -12,7 +12,9 @@
 #include <QLocale>
 #include <QTextStream>
 #include <QTranslator>
+#include <QtGlobal>
 
+#include <cstdio>
 #include <iterator>
 
 namespace tstconv {
@@ -135,7 +137,22 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     return usage;
 }
 
+namespace {
+
+// The tool says everything it has to say on its own streams. Qt's notes about
+// the session it runs in (no XDG_RUNTIME_DIR in a root shell or a cron job,
+// fonts of the offscreen platform) mean nothing to a teacher checking a file,
+// so only what would stop Qt itself gets through.
+void keepQtQuiet(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::fputs(qPrintable(qFormatLogMessage(type, context, message) + u'\n'), stderr);
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    qInstallMessageHandler(keepQtQuiet);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -76,6 +76,23 @@ INSTANTIATE_TEST_SUITE_P(
                                                                    : std::string("C");
     });
 
+// A shell without a session (a root shell, a cron job) has no
+// XDG_RUNTIME_DIR: the program says nothing of it, only what it was asked.
+TEST_F(ProgramTest, SaysNothingOfTheSessionItRunsIn) {
+    const QString path = file("q\r\n.\r\na\r\n,0\r\nb\r\n.1\r\n");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TSTCONV_PROGRAM), {QStringLiteral("check"), path});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.readAllStandardError().toStdString(), "");
+    EXPECT_TRUE(process.readAllStandardOutput().contains("1 question, 0 errors"));
+}
+
 // Every text of the program and of the reader has its Russian translation:
 // lupdate, run on the sources into a copy of the translation file, finds
 // nothing new and nothing unfinished.
