@@ -14,7 +14,8 @@
 // Packaging): namespaces, required attributes and their types, the order and
 // count of children, identifiers that are NCNames, unique and referred to,
 // and every file the manifest names present. The schemas are not on the
-// machine, so the rules are written out here, from the specification.
+// machine, so the rules are written out here, from the IMS QTI 2.1 and
+// Content Packaging documents.
 namespace qtistructure {
 
 inline bool isNcName(const QString& s) {
