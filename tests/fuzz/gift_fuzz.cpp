@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             require(after.options[k].text == before.options[k].text, "an option's text reads back");
             const double a = after.options[k].value;
             const double b = before.options[k].value;
-            require(std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)), "an option's weight reads back");
+            require(std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)),
+                    "an option's weight reads back");
         }
     }
     return 0;
