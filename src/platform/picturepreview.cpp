@@ -1,5 +1,7 @@
 #include "picturepreview.h"
 
+#include "questionfile/disk.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -9,26 +11,18 @@
 #include <QIODevice>
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
 
-// Opens path for reading only when it is a regular file. O_NONBLOCK keeps
-// the open from waiting for a writer should a pipe have taken the file's
-// place since it was checked; fstat then tells what was opened.
+// Opens path for reading only when it is a regular file, so that a pipe that
+// took the file's place since it was listed never holds the decoding.
 bool openRegularFile(const QString& path, QFile& file) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    questionfile::disk::Descriptor fd = questionfile::disk::openRegular(path, O_RDONLY);
+    if (!fd.valid() || !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         return false;
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
+    fd.release();  // the file closes it now
     return true;
 }
 

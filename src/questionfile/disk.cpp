@@ -20,6 +20,18 @@ void Descriptor::reset(int fd) noexcept {
     fd_ = fd;
 }
 
+Descriptor openRegular(const QString& path, int flags, struct stat* info) {
+    Descriptor fd(::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return Descriptor();
+    }
+    if (info) {
+        *info = status;
+    }
+    return fd;
+}
+
 bool writeAll(int fd, QByteArrayView bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -181,11 +193,9 @@ bool sameFile(const struct stat& a, const QString& path) {
 
 // A file under a fresh name, made by this user, that no running program holds locked.
 bool isDeadNewFile(const QString& path) {
-    const Descriptor fd(::open(QFile::encodeName(path).constData(),
-                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
-    return fd.valid() && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-           info.st_uid == ::geteuid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+    const Descriptor fd = openRegular(path, O_RDONLY | O_NOFOLLOW, &info);
+    return fd.valid() && info.st_uid == ::geteuid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
 }
 
 // A second name of name or name~, under the backup link names of an older version.

@@ -6,6 +6,8 @@
 
 #include <utility>
 
+struct stat;
+
 // The rules by which nothing written is ever lost: every file that holds the author's work is
 // written whole under a name nobody looks at, synced, and only then given its real name; the
 // folder is synced after each new name, so that a power cut finds the name too.
@@ -31,10 +33,18 @@ public:
     bool valid() const { return fd_ >= 0; }
     // Closes the descriptor held (which releases its locks) and holds fd instead.
     void reset(int fd = -1) noexcept;
+    // Hands the descriptor over to an owner that closes it.
+    int release() noexcept { return std::exchange(fd_, -1); }
 
 private:
     int fd_ = -1;
 };
+
+// Opens the file at path (flags as for open(2); O_NONBLOCK and O_CLOEXEC are added) only
+// where what it opens is a regular file: a pipe never holds the open, even one that took the
+// file's place since it was looked at, and a device is never read. info, when given, gets the
+// opened file's status. An invalid descriptor otherwise.
+Descriptor openRegular(const QString& path, int flags, struct stat* info = nullptr);
 
 // Writes all of bytes at the descriptor's position, going on where a signal or a short write
 // stopped it. False on an error (errno says which).

@@ -193,11 +193,9 @@ QString copyAside(const QString& folder, const QString& name, const QByteArray& 
 
 // Whether the file at path holds exactly what a write of size bytes with this SHA-256 gave it.
 bool holdsWritten(const QString& path, qint64 size, const QByteArray& hash) {
-    const disk::Descriptor fd(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size != size) {
+    const disk::Descriptor fd = disk::openRegular(path, O_RDONLY, &info);
+    if (!fd.valid() || info.st_size != size) {
         return false;
     }
     QFile file;
@@ -397,13 +395,11 @@ std::optional<Opened> openJournal(const QString& path) {
     if (::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
-    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    Opened opened{disk::Descriptor(::open(name.constData(), O_RDWR | O_APPEND | flags)), true};
+    Opened opened{disk::openRegular(path, O_RDWR | O_APPEND | O_NOFOLLOW, &info), true};
     if (!opened.fd.valid() && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        opened = {disk::Descriptor(::open(name.constData(), O_RDONLY | flags)), false};
+        opened = {disk::openRegular(path, O_RDONLY | O_NOFOLLOW, &info), false};
     }
-    if (!opened.fd.valid() || ::fstat(opened.fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size > largestJournal) {
+    if (!opened.fd.valid() || info.st_size > largestJournal) {
         return std::nullopt;
     }
     return opened;
