@@ -29,28 +29,16 @@ WriteResult failure(QString error) { return {false, std::move(error)}; }
 
 WriteResult streamWriteError() { return failure(QStringLiteral("Stream write error")); }
 
-// The whole file in Windows-1251, or nothing when some line cannot be written as it is. A
-// Windows-1251 character is one byte and one UTF-16 unit, so the file has exactly as many bytes
-// as its lines and line ends have units: the bytes go straight into one array of that size,
-// held once beside the lines. A line that holds a line end of its own is refused as the code
-// page converts it. (The other line breaks, the Unicode line and paragraph separators, have no
-// byte in Windows-1251, so the code page refuses them anyway.)
+// The whole file in Windows-1251, made as the output buffer makes it, or nothing when some
+// line cannot be written as it is.
 std::optional<QByteArray> fileBytes(const QStringList& lines) {
-    qsizetype units = 0;
+    OutputBuffer buffer;
     for (const QString& line : lines) {
-        units += line.size() + 2;
-    }
-    QByteArray bytes(units, Qt::Uninitialized);
-    char* out = bytes.data();
-    for (const QString& line : lines) {
-        if (!codepage::encodeLineInto(line, out)) {
+        if (!buffer.append(line)) {
             return std::nullopt;
         }
-        out += line.size();
-        *out++ = '\r';
-        *out++ = '\n';
     }
-    return bytes;
+    return buffer.bytes();
 }
 
 // Why fileBytes gave nothing: the first line at fault, counted from 1.
