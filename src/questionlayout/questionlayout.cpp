@@ -1,5 +1,7 @@
 #include "questionlayout.h"
 
+#include "designfont.h"
+
 #include <QFontMetricsF>
 #include <QString>
 #include <QTextLayout>
@@ -11,22 +13,6 @@ namespace {
 // that the Fusion style draws (1 on either side) and the document margin (4
 // on either side).
 constexpr qreal questionFieldWidth = 417 - 2 * 1 - 2 * 4;
-
-// The form's font: the design's "MS Sans Serif" is not on Linux and falls
-// back to a free font with Arial's metrics, as the window asks for it.
-QFont formFont() {
-    static const bool substituted = [] {
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                    QStringLiteral("DejaVu Sans")});
-        return true;
-    }();
-    (void)substituted;
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    font.setStyleStrategy(QFont::NoFontMerging);
-    return font;
-}
 
 QString textOfLine(const QString& paragraph, const QTextLine& line) {
     QString text = paragraph.mid(line.textStart(), line.textLength());
@@ -58,7 +44,7 @@ void appendDisplayedLines(const QString& paragraph, const Field& field, QStringL
 
 Field questionField() {
     Field field;
-    field.font = formFont();
+    field.font = designFont(QStringLiteral("MS Sans Serif"), 11);  // the form's, which it keeps
     field.width = questionFieldWidth;
     field.option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     field.option.setTabStopDistance(80);  // a plain text field's
