@@ -52,10 +52,6 @@ QByteArray questionEntry(const QStringList& lines, const QString& picture) {
     return entry(questionKind, payload);
 }
 
-QByteArray sha256(const QByteArray& bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-}
-
 // Applies one whole entry to contents; false when it makes no sense there, and contents stay
 // as they were.
 bool apply(const QByteArray& kind, const QByteArray& payload, JournalContents& contents) {
@@ -331,10 +327,6 @@ void RecoveryJournal::remove() {
 
 bool RecoveryJournal::append(const QByteArray& bytes) {
     return disk::writeAll(fd_.get(), bytes) && disk::syncData(fd_.get());
-}
-
-void RecoveryJournal::markWriting(const QString& questionFile, const QByteArray& bytes) {
-    markWriting(questionFile, bytes.size(), sha256(bytes));
 }
 
 void RecoveryJournal::markWriting(const QString& questionFile, qsizetype size,

@@ -62,12 +62,10 @@ public:
     bool addQuestion(const QString& questionFile, const QStringList& lines, const QString& picture);
     // The author chose another question file for the run.
     void setQuestionFile(const QString& questionFile);
-    // The question file is about to be written with bytes, which hold every question of the
-    // journal: a start that finds them in the file knows that the run was written, though the
-    // journal's removal never came.
-    void markWriting(const QString& questionFile, const QByteArray& bytes);
-    // The same for bytes known by their size and the hex digits of their SHA-256, for a caller
-    // that keeps the digest as the bytes grow rather than hashing them all at the last moment.
+    // The question file is about to be written with bytes of this size and SHA-256 (in hex
+    // digits), which hold every question of the journal: a start that finds them in the file
+    // knows that the run was written, though the journal's removal never came. The caller keeps
+    // the digest as the bytes grow, so nothing is hashed at the last moment.
     void markWriting(const QString& questionFile, qsizetype size, const QByteArray& sha256Hex);
     // The questions are in the question file, or the author declined them.
     void remove();

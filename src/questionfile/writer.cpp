@@ -232,8 +232,6 @@ std::optional<QString> refusedQuestionFile(const QString& path) {
     return std::nullopt;
 }
 
-std::optional<QByteArray> questionFileBytes(const QStringList& lines) { return fileBytes(lines); }
-
 WriteResult writeFileBytes(const QString& path, const QByteArray& bytes,
                            const QStringList& untouchable) {
     if (const std::optional<QString> reason = refusedTarget(path, untouchable)) {

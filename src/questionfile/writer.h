@@ -34,10 +34,6 @@ WriteResult writeQuestionFile(const QString& path, const QStringList& lines,
 // does not exist. The write itself makes every check again.
 std::optional<QString> refusedQuestionFile(const QString& path);
 
-// The bytes that writeQuestionFile puts into the file for lines; nothing when it would refuse
-// them.
-std::optional<QByteArray> questionFileBytes(const QStringList& lines);
-
 // Writes bytes already made to the file at path, with every guarantee and refusal of
 // writeQuestionFile: whole or not at all, the old content kept as path~, no special file, none
 // of the untouchable files.

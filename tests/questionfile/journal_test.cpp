@@ -2,6 +2,7 @@
 
 #include "support/file_bytes.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -496,7 +497,8 @@ TEST_P(WrittenRunTest, IsOfferedOnlyIfTheFileDoesNotHoldWhatWasWritten) {
     {
         RecoveryJournal journal;
         ASSERT_TRUE(journal.addQuestion(target, kRun[0].lines, {}));
-        journal.markWriting(target, bytes);
+        journal.markWriting(target, bytes.size(),
+                            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
         if (c.questionAfterTheMark) {
             ASSERT_TRUE(journal.addQuestion(target, kRun[1].lines, kRun[1].picture));
         }

@@ -3,10 +3,12 @@
 // questions, never part of one.
 #include "questionfile/disk.h"
 #include "questionfile/journal.h"
+#include "questionfile/outputbuffer.h"
 #include "questionfile/writer.h"
 
 #include "support/file_bytes.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,6 +50,15 @@ QStringList runLines(int questions) {
     return lines;
 }
 
+// The bytes the question file of such a run holds, as the output buffer makes them.
+QByteArray runBytes(int questions) {
+    questionfile::OutputBuffer buffer;
+    for (const QString& line : runLines(questions)) {
+        EXPECT_TRUE(buffer.append(line));
+    }
+    return buffer.bytes();
+}
+
 // When a run's steps ended, from its start.
 struct Timing {
     std::chrono::nanoseconds journalled{};  // every question kept
@@ -66,7 +77,9 @@ struct Timing {
         }
     }
     timing.journalled = std::chrono::steady_clock::now() - start;
-    journal.markWriting(target, *questionfile::questionFileBytes(runLines(questionCount)));
+    const QByteArray bytes = runBytes(questionCount);
+    journal.markWriting(target, bytes.size(),
+                        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     if (!questionfile::writeQuestionFile(target, runLines(questionCount)).ok) {
         ::_exit(3);
     }
@@ -249,7 +262,7 @@ TEST_P(KillAtMomentTest, LeavesTheFileWholeAndNothingThatTheNextStartOrWriteKeep
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the moment came";
 
-    const QByteArray written = *questionfile::questionFileBytes(runLines(questionCount));
+    const QByteArray written = runBytes(questionCount);
     EXPECT_EQ(filebytes::readBytes(target), c.replaced ? written : oldBytes);
     std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
     EXPECT_EQ(found ? found->contents.questions : 0, c.offered);
