@@ -23,7 +23,11 @@ void Descriptor::reset(int fd) noexcept {
 Descriptor openRegular(const QString& path, int flags, struct stat* info) {
     Descriptor fd(::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
-    if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (!fd.valid() || ::fstat(fd.get(), &status) != 0) {
+        return Descriptor();
+    }
+    if (!S_ISREG(status.st_mode)) {
+        errno = EINVAL;
         return Descriptor();
     }
     if (info) {

@@ -43,7 +43,8 @@ private:
 // Opens the file at path (flags as for open(2); O_NONBLOCK and O_CLOEXEC are added) only
 // where what it opens is a regular file: a pipe never holds the open, even one that took the
 // file's place since it was looked at, and a device is never read. info, when given, gets the
-// opened file's status. An invalid descriptor otherwise.
+// opened file's status. An invalid descriptor otherwise, with errno EINVAL for a file that is
+// not a regular one.
 Descriptor openRegular(const QString& path, int flags, struct stat* info = nullptr);
 
 // Writes all of bytes at the descriptor's position, going on where a signal or a short write

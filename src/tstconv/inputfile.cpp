@@ -1,10 +1,23 @@
 #include "inputfile.h"
 
+#include "questionfile/disk.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <cerrno>
+#include <cstring>
+
 namespace tstconv {
+namespace {
+
+QString notRegular() {
+    return QCoreApplication::translate("tstconv", "not a regular file (a pipe or a device)");
+}
+
+}  // namespace
 
 std::optional<QByteArray> readInputFile(const QString& path, QString* error) {
     const QFileInfo info(path);
@@ -17,18 +30,22 @@ std::optional<QByteArray> readInputFile(const QString& path, QString* error) {
         return std::nullopt;
     }
     if (!info.isFile()) {
-        *error = QCoreApplication::translate("tstconv", "not a regular file (a pipe or a device)");
+        *error = notRegular();
         return std::nullopt;
     }
     if (info.size() > largestInputFile) {
         *error = QCoreApplication::translate("tstconv", "larger than 1 GiB: no question file is");
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    // Opened only as the regular file it was just seen to be: a pipe put in its place never
+    // holds the tool.
+    questionfile::disk::Descriptor fd = questionfile::disk::openRegular(path, O_RDONLY);
+    QFile file;
+    if (!fd.valid() || !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        *error = errno == EINVAL ? notRegular() : QString::fromLocal8Bit(std::strerror(errno));
         return std::nullopt;
     }
+    fd.release();  // the file closes it now
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         *error = file.errorString();
