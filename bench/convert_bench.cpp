@@ -1,8 +1,11 @@
 // tstconv convert on 100,000 questions each way that a teacher uses most:
 // .tst to GIFT and back, .tst to Moodle XML, .tst to a QTI 2.1 package. The
 // floor is reading the input file and writing the output's bytes, already
-// made, with the same whole-or-nothing write: what any conversion must do.
+// made, to a new file as any crash-safe replace must (write, fsync, rename,
+// fsync of the folder): what any conversion must do, and none of the
+// program's own checks, backup or search for leftovers.
 #include "figures.h"
+#include "floor_write.h"
 #include "question_words.h"
 #include "setup.h"
 
@@ -12,6 +15,7 @@
 #include "tstconv/convert.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -89,7 +93,9 @@ void convertBenchmark(benchmark::State& state, Direction* d) {
     bench::RoundTimer timer;
     std::string error;
     const QString floorOutput = d->output + QStringLiteral(".floor");
+    const QString folder = QFileInfo(floorOutput).absolutePath();
     for (auto _ : state) {
+        QFile::remove(floorOutput);  // untimed: each round's floor writes a new file
         state.SetIterationTime(timer.round({
             {"convert",
              [&] {
@@ -105,7 +111,7 @@ void convertBenchmark(benchmark::State& state, Direction* d) {
              [&] {
                  const auto start = std::chrono::steady_clock::now();
                  const QByteArray read = fileBytes(d->input);
-                 const bool ok = questionfile::writeFileBytes(floorOutput, d->outputBytes).ok;
+                 const bool ok = floorwrite::safeWrite(folder, floorOutput, d->outputBytes);
                  const double taken = seconds(start);
                  if (!ok || read.isEmpty()) {
                      error = "the floor failed";

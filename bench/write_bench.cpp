@@ -7,6 +7,7 @@
 // folder. Neither does any of the program's work (no conversion, no check of
 // the target, no backup). And the heap that the write takes beyond the bytes
 // it is given.
+#include "floor_write.h"
 #include "flush_switch.h"
 #include "heap_count.h"
 #include "setup.h"
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <array>
 #include <chrono>
@@ -103,44 +103,6 @@ void settle() {
     close(fd);
 }
 
-// The real fsync: this program's own only counts while flushing is off.
-bool flushed(int fd) { return syscall(SYS_fsync, fd) == 0; }
-
-// A new file, never one that is there: O_EXCL.
-bool plainWrite(const QString& path, const QByteArray& bytes, bool flush) {
-    const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    const char* data = bytes.constData();
-    size_t left = static_cast<size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t written = write(fd, data, left);
-        if (written <= 0) {
-            close(fd);
-            return false;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    const bool onDisk = !flush || flushed(fd);
-    return close(fd) == 0 && onDisk;
-}
-
-// The crash-safe floor: the new file under a temporary name, then renamed to
-// its own, and the folder synced so that the new name survives a power cut.
-bool safeWrite(const QString& folder, const QString& path, const QByteArray& bytes) {
-    const QString temporary = path + QStringLiteral(".new");
-    if (!plainWrite(temporary, bytes, true) ||
-        std::rename(QFile::encodeName(temporary).constData(),
-                    QFile::encodeName(path).constData()) != 0) {
-        return false;
-    }
-    const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    const bool onDisk = fd >= 0 && flushed(fd);
-    return fd >= 0 && close(fd) == 0 && onDisk;
-}
-
 // The files of a round go, untimed, before the next: each write makes a new
 // file, and none pays for freeing another.
 void removeFiles(const QStringList& paths) {
@@ -178,7 +140,7 @@ struct Timings {
     double plain(const QString& path) {
         settle();
         const auto start = std::chrono::steady_clock::now();
-        const bool ok = plainWrite(path, run->bytes, true);
+        const bool ok = floorwrite::plainWrite(path, run->bytes, true);
         const double taken = seconds(start);
         if (!ok) {
             error = "write() failed";
@@ -189,7 +151,7 @@ struct Timings {
     double safe(const QString& path) {
         settle();
         const auto start = std::chrono::steady_clock::now();
-        const bool ok = safeWrite(run->folder.path(), path, run->bytes);
+        const bool ok = floorwrite::safeWrite(run->folder.path(), path, run->bytes);
         const double taken = seconds(start);
         if (!ok) {
             error = "the crash-safe write failed";
