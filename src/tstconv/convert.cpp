@@ -283,8 +283,7 @@ private:
             unscaled.push_back(&item);
             return;
         }
-        Taken taken;
-        taken.question.lines = fieldLines().lines(item.text);
+        Taken taken;  // its lines are laid out with all others before the file is written
         for (size_t k = 0; k < item.options.size(); ++k) {
             taken.question.options.push_back({item.options[k].text, (*scores)[k]});
         }
@@ -319,6 +318,7 @@ private:
             outcome_.error = QCoreApplication::translate("convert", "no question could be taken");
             return;
         }
+        layOutTexts();
         QStringList lines;
         QStringList pictures;
         for (const auto& [number, taken] : taken_) {
@@ -350,6 +350,18 @@ private:
             return;
         }
         outcome_.written = true;
+    }
+
+    void layOutTexts() {
+        std::vector<QString> texts;
+        texts.reserve(taken_.size());
+        for (const auto& [number, taken] : taken_) {
+            texts.push_back(sources_[number]->text);
+        }
+        std::vector<QStringList> lines = fieldLines().linesOfEach(texts);
+        for (size_t i = 0; i < taken_.size(); ++i) {
+            taken_[i].second.question.lines = std::move(lines[i]);
+        }
     }
 
     const ConvertOptions& options_;
@@ -472,9 +484,15 @@ public:
         : options_(options), outcome_(outcome) {}
 
     void run(const std::vector<questionfile::Question>& questions) {
+        std::vector<QStringList> lines;
+        lines.reserve(questions.size());
+        for (const questionfile::Question& question : questions) {
+            lines.push_back(question.lines);
+        }
+        const std::vector<QString> texts = fieldLines().textOfEach(lines);
         std::vector<Item> items;
         for (size_t i = 0; i < questions.size(); ++i) {
-            std::optional<Item> item = make(questions[i], static_cast<int>(i) + 1);
+            std::optional<Item> item = make(questions[i], texts[i], static_cast<int>(i) + 1);
             if (item) {
                 items.push_back(std::move(*item));
             }
@@ -491,10 +509,11 @@ private:
         QString refusal;
     };
 
-    std::optional<Item> make(const questionfile::Question& question, int number) {
+    std::optional<Item> make(const questionfile::Question& question, const QString& text,
+                             int number) {
         Item item;
         item.number = number;
-        item.text = fieldLines().text(question.lines);
+        item.text = text;
         Notes notes;
         if (options_.to == Format::Qti21) {
             item.points = true;

@@ -4,6 +4,9 @@
 #include "questionlayout/questionlayout.h"
 
 #include <QFontMetricsF>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
 
 namespace tstconv {
 namespace {
@@ -11,6 +14,27 @@ namespace {
 // What kerning and shaping may add to the sum of the characters' own widths,
 // with room to spare.
 constexpr qreal margin = 12;
+
+// Texts laid out by one thread in a row: enough that setting up its field is
+// nothing beside them, few enough that every core gets work.
+constexpr size_t textsPerTask = 256;
+
+// Runs work(i, field) for every i below count on the global thread pool. A
+// font keeps its caches for the thread that uses it, so each task lays out
+// with a field of its own.
+template <typename Work>
+void forEachInParallel(size_t count, const Work& work) {
+    std::vector<size_t> starts;
+    for (size_t start = 0; start < count; start += textsPerTask) {
+        starts.push_back(start);
+    }
+    QtConcurrent::blockingMap(starts, [&](size_t start) {
+        const questionlayout::Field field = questionlayout::questionField();
+        for (size_t i = start; i < std::min(count, start + textsPerTask); ++i) {
+            work(i, field);
+        }
+    });
+}
 
 }  // namespace
 
@@ -57,13 +81,37 @@ bool FieldLines::surelyFits(QStringView text) const {
 }
 
 QStringList FieldLines::lines(const QString& text) const {
+    return lines(text, questionlayout::questionField());
+}
+
+QString FieldLines::text(const QStringList& lines) const {
+    return text(lines, questionlayout::questionField());
+}
+
+std::vector<QStringList> FieldLines::linesOfEach(const std::vector<QString>& texts) const {
+    std::vector<QStringList> result(texts.size());
+    forEachInParallel(texts.size(), [&](size_t i, const questionlayout::Field& field) {
+        result[i] = lines(texts[i], field);
+    });
+    return result;
+}
+
+std::vector<QString> FieldLines::textOfEach(const std::vector<QStringList>& lines) const {
+    std::vector<QString> result(lines.size());
+    forEachInParallel(lines.size(), [&](size_t i, const questionlayout::Field& field) {
+        result[i] = text(lines[i], field);
+    });
+    return result;
+}
+
+QStringList FieldLines::lines(const QString& text, const questionlayout::Field& field) const {
     if (text.contains(u'\n') || !surelyFits(text)) {
-        return questionlayout::lines(text);
+        return questionlayout::lines(text, field);
     }
     return text.isEmpty() ? QStringList() : QStringList{text};
 }
 
-QString FieldLines::text(const QStringList& lines) const {
+QString FieldLines::text(const QStringList& lines, const questionlayout::Field& field) const {
     // The field broke between two lines only where the next word did not fit.
     const auto mayBeWrapped = [&](qsizetype k) {
         const QString& next = lines.at(k);
@@ -90,7 +138,7 @@ QString FieldLines::text(const QStringList& lines) const {
             joined += lines.at(k);
             expected << lines.at(k);
         }
-        if (end - i > 1 && questionlayout::lines(joined) == expected) {
+        if (end - i > 1 && questionlayout::lines(joined, field) == expected) {
             paragraphs.last() = joined;
             shown = expected;
             i = end - 1;
@@ -99,7 +147,7 @@ QString FieldLines::text(const QStringList& lines) const {
         joined = paragraphs.last() + lines.at(i);
         expected = shown;
         expected << lines.at(i);
-        if (questionlayout::lines(joined) == expected) {
+        if (questionlayout::lines(joined, field) == expected) {
             paragraphs.last() = joined;
             shown = expected;
         } else {
@@ -109,7 +157,7 @@ QString FieldLines::text(const QStringList& lines) const {
     }
     QString text = paragraphs.join(QLatin1Char('\n'));
     // A last empty line stands for a line break after the text.
-    if (!lines.isEmpty() && lines.last().isEmpty() && questionlayout::lines(text) != lines) {
+    if (!lines.isEmpty() && lines.last().isEmpty() && questionlayout::lines(text, field) != lines) {
         text += QLatin1Char('\n');
     }
     return text;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "questionlayout/questionlayout.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +26,15 @@ public:
     // paragraph where the field breaks the joined text at that same place.
     QString text(const QStringList& lines) const;
 
+    // The same for every text or question of a file, laid out on all of the
+    // machine's cores: each question's layout depends on nothing else.
+    std::vector<QStringList> linesOfEach(const std::vector<QString>& texts) const;
+    std::vector<QString> textOfEach(const std::vector<QStringList>& lines) const;
+
 private:
+    QStringList lines(const QString& text, const questionlayout::Field& field) const;
+    QString text(const QStringList& lines, const questionlayout::Field& field) const;
+
     // Whether the text surely fits on one line of the field; false where it
     // may not, or where a character has no width of the table.
     bool surelyFits(QStringView text) const;

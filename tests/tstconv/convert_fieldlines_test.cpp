@@ -17,6 +17,8 @@ TEST(FieldLines, AgreesWithTheFieldsLayout) {
         "0123456789 .,;:!?-+=()\"'№%—«»WWWШЩЮ   ");
     std::mt19937 rng(20241224);
     int wrapped = 0;
+    std::vector<QString> texts;
+    std::vector<QStringList> laidOut;
     for (int i = 0; i < 3000; ++i) {
         // Lengths around a line's worth of characters, and now and then paragraphs.
         const int length = std::uniform_int_distribution<int>(0, 140)(rng);
@@ -31,8 +33,17 @@ TEST(FieldLines, AgreesWithTheFieldsLayout) {
         ASSERT_EQ(field.lines(text), expected) << text.toStdString();
         ASSERT_EQ(questionlayout::lines(field.text(expected)), expected) << text.toStdString();
         wrapped += expected.size() > text.count(u'\n') + 1 ? 1 : 0;
+        texts.push_back(text);
+        laidOut.push_back(expected);
     }
     EXPECT_GT(wrapped, 300) << "enough texts wrap to test the wrapping";
+    // All at once, on every core, each text keeps its own lines.
+    ASSERT_EQ(field.linesOfEach(texts), laidOut);
+    const std::vector<QString> back = field.textOfEach(laidOut);
+    ASSERT_EQ(back.size(), laidOut.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        ASSERT_EQ(back[i], field.text(laidOut[i])) << i;
+    }
 }
 
 TEST(FieldLines, AWrappedParagraphComesBackWholeAndAnEndedLineStaysEnded) {
