@@ -2,7 +2,8 @@
 """Reads the accessible tree of the running program through AT-SPI, as a
 screen reader does, on each page of a run driven by keys, and checks the
 names, roles, relations and spin values that a blind author relies on.
-Usage: atspi-tree.py QUESTION_FILE; exits non-zero on the first difference."""
+Usage: atspi-tree.py PROGRAM QUESTION_FILE; exits non-zero on the first
+difference."""
 import subprocess
 import sys
 import time
@@ -10,7 +11,8 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-question_file = sys.argv[1]
+program = sys.argv[1]
+question_file = sys.argv[2]
 COUNT_PROMPT = "Укажите количество вариантов ответа к данному вопросу"
 INT32 = (-2147483648, 2147483647)
 
@@ -166,8 +168,6 @@ def answers_page(window, n, scores):
 
 
 def run():
-    pyatspi.Registry.registerEventListener(listen, "object:property-change:accessible-name",
-                                           "object:property-change:accessible-value")
     window = wait_for("the window Form1 in the accessible tree", main_window)
     wait_for("the start page", lambda: start_page(window))
     wait_for("Form1 with the keyboard", lambda: has_keyboard("Form1"))
@@ -197,9 +197,19 @@ def run():
              lambda: heard_for("object:property-change:accessible-value", second_score))
 
 
+# The listener comes first, as a screen reader runs before the program: a
+# program learns which events are listened to when it starts and then from the
+# registry's signals, and one that starts between two registrations may never
+# send the second kind.
+pyatspi.Registry.registerEventListener(listen, "object:property-change:accessible-name",
+                                       "object:property-change:accessible-value")
+running = subprocess.Popen([program])
 try:
     run()
 except Mismatch as mismatch:
     print(f"AT-SPI: {mismatch}", file=sys.stderr)
     sys.exit(1)
+finally:
+    running.kill()
+    running.wait()
 print("AT-SPI: names, roles, relations and spin values as expected on every page.")

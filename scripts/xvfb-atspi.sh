@@ -13,7 +13,6 @@ dbus-run-session -- bash -c '
   program=$1; here=$2; work=$3
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
   /usr/libexec/at-spi-bus-launcher --launch-immediately & bus=$!
-  "$program" & pid=$!
-  trap "kill $pid $bus 2>/dev/null || true" EXIT
-  /usr/bin/python3 "$here/atspi-tree.py" "$work/run.tst"
+  trap "kill $bus 2>/dev/null || true" EXIT
+  /usr/bin/python3 "$here/atspi-tree.py" "$program" "$work/run.tst"
 ' atspi "$program" "$here" "$x_work" 2> >(grep -v -e "^dbus-daemon\[" -e "^SpiRegistry" -e XDG_RUNTIME_DIR -e "^X connection to" >&2)
