@@ -232,6 +232,11 @@ bool OpenFileDialog::refuseMissingPicture() {
                         QMessageBox::Ok, this);
     message.setTextFormat(Qt::PlainText);
     message.exec();
+    // Qt's model lists a typed name that its filter hides where the name was
+    // looked up before the folder's listing came; its filters set anew hide it.
+    if (auto* model = findChild<QFileSystemModel*>()) {
+        model->setNameFilters(model->nameFilters());
+    }
     return true;
 }
 
