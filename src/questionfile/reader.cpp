@@ -423,13 +423,6 @@ public:
     explicit Reader(const QByteArray& bytes) : bytes_(bytes) {}
 
     ReadResult read() {
-        if (bytes_.isEmpty()) {
-            problem(0, true,
-                    QCoreApplication::translate(
-                        "questionfile",
-                        "the file is empty; a question file holds at least one question"));
-            return std::move(result_);
-        }
         checkEncoding();
         if (lineEnds_.tooMany) {
             problem(

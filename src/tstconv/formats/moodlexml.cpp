@@ -2,6 +2,7 @@
 
 #include "gift.h"
 #include "text.h"
+#include "xmlstart.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamReader>
@@ -17,7 +18,7 @@ public:
 
     Reading read() {
         Reading reading;
-        if (next() && xml_.name() == u"quiz") {
+        if (nextStartElement(xml_) && xml_.name() == u"quiz") {
             while (nextChild()) {
                 if (xml_.name() != u"question") {
                     xml_.skipCurrentElement();
@@ -44,21 +45,6 @@ public:
     }
 
 private:
-    // The next start element of the document, refusing a DTD on the way.
-    bool next() {
-        while (!xml_.atEnd()) {
-            const QXmlStreamReader::TokenType token = xml_.readNext();
-            if (token == QXmlStreamReader::DTD) {
-                xml_.raiseError(QCoreApplication::translate(
-                    "convert", "a document type declaration is not accepted"));
-                return false;
-            }
-            if (token == QXmlStreamReader::StartElement) {
-                return true;
-            }
-        }
-        return false;
-    }
     bool nextChild() { return !xml_.hasError() && xml_.readNextStartElement(); }
 
     // The text of the current element's <text> child, trimmed as Moodle does.

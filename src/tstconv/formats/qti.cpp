@@ -1,6 +1,7 @@
 #include "qti.h"
 
 #include "text.h"
+#include "xmlstart.h"
 #include "zippackage.h"
 
 #include <QCoreApplication>
@@ -31,27 +32,11 @@ QString packagePath(const QString& base, const QString& href) {
     return joined.startsWith(QLatin1String("..")) ? QString() : joined;
 }
 
-// Reads the next start element, refusing a DTD.
-bool nextStart(QXmlStreamReader& xml) {
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::DTD) {
-            xml.raiseError(QCoreApplication::translate(
-                "convert", "a document type declaration is not accepted"));
-            return false;
-        }
-        if (token == QXmlStreamReader::StartElement) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The resources of the manifest that are QTI 2.1 items, in order.
 std::vector<QString> manifestItems(const QByteArray& manifest, QString* error) {
     std::vector<QString> hrefs;
     QXmlStreamReader xml(manifest);
-    while (nextStart(xml)) {
+    while (nextStartElement(xml)) {
         if (xml.name() == u"resource" &&
             xml.attributes().value(QLatin1String("type")) == itemType) {
             hrefs.push_back(xml.attributes().value(QLatin1String("href")).toString());
@@ -88,7 +73,7 @@ public:
 
     Item read(int number) {
         item_.number = number;
-        if (!nextStart(xml_) || xml_.name() != u"assessmentItem") {
+        if (!nextStartElement(xml_) || xml_.name() != u"assessmentItem") {
             fail(QCoreApplication::translate("convert", "%1 is no assessmentItem").arg(path_));
         } else {
             item_.name = xml_.attributes().value(QLatin1String("title")).toString();
