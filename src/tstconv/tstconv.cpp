@@ -16,22 +16,26 @@
 
 #include <cstdio>
 #include <iterator>
+#include <memory>
 
 namespace tstconv {
 namespace {
 
-// One subcommand: its name, what it does in a line, and the function that
-// runs it on the arguments after its name.
+// One subcommand: its name, what it does in a line, the function that runs it
+// on the arguments after its name, and whether it lays no text out: such a
+// command starts on Qt Core alone, without the fonts and platform plugin a
+// layout needs.
 struct Command {
     const char* name;
     const char* summary;
     int (*run)(const QStringList& arguments, QTextStream& out, QTextStream& err);
+    bool laysNothingOut = false;
 };
 
 const Command commands[] = {
     {"check",
      QT_TRANSLATE_NOOP("tstconv", "read question files back and say what is wrong with them"),
-     runCheck},
+     runCheck, true},
     {"convert",
      QT_TRANSLATE_NOOP("tstconv",
                        "convert questions to and from GIFT, Aiken, Moodle XML and QTI 2.1"),
@@ -149,6 +153,23 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext& context, const QStrin
     }
 }
 
+// Whether the command line asks for nothing that lays text out: the help, the
+// version, no command at all, or a command that reads and writes files only.
+bool laysNothingOut(const QStringList& arguments) {
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument.startsWith(u'-')) {
+            continue;  // the tool's own options, which take no value
+        }
+        for (const Command& command : commands) {
+            if (argument == QLatin1String(command.name)) {
+                return command.laysNothingOut;
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,19 +177,21 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments += QString::fromLocal8Bit(argv[i]);
+    }
     // Qt is given the program's name only: none of its own options (-platform,
     // -reverse) may take a file name from the command line.
     static char name[] = "tstconv";
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : name, nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
+    const std::unique_ptr<QCoreApplication> app =
+        laysNothingOut(arguments) ? std::make_unique<QCoreApplication>(qtArgc, qtArgv)
+                                  : std::make_unique<QGuiApplication>(qtArgc, qtArgv);
     QCoreApplication::setApplicationName(QStringLiteral("tstconv"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TSTCONV_VERSION));
-    installTranslations(&app);
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments += QString::fromLocal8Bit(argv[i]);
-    }
+    installTranslations(app.get());
     QTextStream out(stdout);
     QTextStream err(stderr);
     return run(arguments, out, err);

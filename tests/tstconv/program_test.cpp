@@ -93,6 +93,30 @@ TEST_F(ProgramTest, SaysNothingOfTheSessionItRunsIn) {
     EXPECT_TRUE(process.readAllStandardOutput().contains("1 question, 0 errors"));
 }
 
+// Commands that lay no text out start on Qt Core alone: with a platform
+// plugin that does not exist they still answer, while a conversion, which
+// lays out question text, cannot start.
+TEST_F(ProgramTest, StartsWithoutAPlatformWhereNothingIsLaidOut) {
+    const QString path = file("q\r\n.\r\na\r\n,0\r\nb\r\n.1\r\n");
+    const auto runWithoutPlatform = [](const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TSTCONV_PROGRAM), arguments);
+        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+                   ? process.exitCode()
+                   : -1;
+    };
+    EXPECT_EQ(runWithoutPlatform({QStringLiteral("--version")}), 0);
+    EXPECT_EQ(runWithoutPlatform({QStringLiteral("--help")}), 0);
+    EXPECT_EQ(runWithoutPlatform({QStringLiteral("check"), path}), 0);
+    EXPECT_NE(runWithoutPlatform(
+                  {QStringLiteral("convert"), path, folder.filePath(QStringLiteral("quiz.gift"))}),
+              0);
+}
+
 // Every text of the program and of the reader has its Russian translation:
 // lupdate, run on the sources into a copy of the translation file, finds
 // nothing new and nothing unfinished.
