@@ -10,8 +10,9 @@ cd "$(dirname "$0")/.."
 source scripts/setup.sh tests
 
 cmake --preset bench
-cmake --build build/bench --target bench_start bench_press bench_last_press bench_lines bench_paste \
-  bench_write bench_preview bench_reader bench_convert
+# The bench preset builds the programs and the benchmarks only: bench/CMakeLists.txt is the
+# one list of what there is to build.
+cmake --build build/bench
 
 bin=build/bench/bench
 output="$(mktemp)"
