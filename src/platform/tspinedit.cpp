@@ -65,18 +65,20 @@ bool isAcceptedText(const QString& text) {
     return std::all_of(text.begin(), text.end(), isAcceptedCharacter);
 }
 
-// The whole text as a signed decimal integer of 32 bits: an optional sign,
-// then digits; no blanks.
-std::optional<qint32> integerFromText(const QString& text) {
+// Whether the whole text is a signed decimal integer, of any size: an optional
+// sign, then digits; no blanks.
+bool isIntegerText(const QString& text) {
     QStringView digits(text);
     if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-')) {
         digits = digits.sliced(1);
     }
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isDigit)) {
-        return std::nullopt;
-    }
+    return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), isDigit);
+}
+
+// The whole text as a signed decimal integer of 32 bits.
+std::optional<qint32> integerFromText(const QString& text) {
     bool inRange = false;
-    const int value = text.toInt(&inRange, 10);
+    const int value = isIntegerText(text) ? text.toInt(&inRange, 10) : 0;
     return inRange ? std::optional<qint32>(value) : std::nullopt;
 }
 
@@ -93,11 +95,16 @@ QString refusalNote(QStringView text) {
                              : refused + QStringLiteral(" нельзя ввести в числовое поле");
 }
 
-// Says what a text that is no integer becomes: "«1.5» не целое число: записан будет 0".
-QString notIntegerNote(const QString& text, qint32 value) {
+// Says what the text left in the field becomes: "«1.5» не целое число: записан будет 0",
+// "«7» вне пределов: записан будет 6". An integer too large for 32 bits is out of bounds
+// too, though it reads as the minimum.
+QString leftTextNote(const QString& text, qint32 value) {
     const QString becomes = QStringLiteral("записан будет %1").arg(value);
     if (text.isEmpty()) {
         return QStringLiteral("Поле пусто: ") + becomes;
+    }
+    if (isIntegerText(text)) {
+        return QStringLiteral("«%1» вне пределов: ").arg(text) + becomes;
     }
     return QStringLiteral("«%1» не целое число: ").arg(text) + becomes;
 }
@@ -137,14 +144,13 @@ QString TSpinEdit::Text() const { return lineEdit()->text(); }
 void TSpinEdit::SetText(const QString& text) { lineEdit()->setText(text); }
 
 void TSpinEdit::ClampToRange() {
+    // The field shows what the file gets, and says so when that is not what was typed.
     const std::optional<qint32> typed = integerFromText(Text());
-    if (!typed) {
-        // The field shows what the file gets: the minimum that the text reads as.
+    const qint32 value = typed ? withinRange(*typed) : minValue_;
+    if (!typed || value != *typed) {
         const QString text = Text();
-        SetText(QString::number(minValue_));
-        refusal::refuse(this, notIntegerNote(text, minValue_));
-    } else if (withinRange(*typed) != *typed) {
-        SetValue(*typed);
+        SetText(QString::number(value));
+        refusal::refuse(this, leftTextNote(text, value));
     }
 }
 

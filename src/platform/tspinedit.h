@@ -9,8 +9,9 @@ class QTimer;
 // An integer spin field. What it shows is exactly what the author typed; its
 // value is that text read as a 32-bit integer, or the minimum when the text is
 // none. The range holds values that are set, stepped or left behind when the
-// focus goes elsewhere; equal minimum and maximum mean no limit. Text that is
-// no integer becomes the minimum once the focus leaves, with a note. Only digits,
+// focus goes elsewhere; equal minimum and maximum mean no limit. Once the focus
+// leaves, a number outside the range becomes the nearest bound, and text that is
+// no 32-bit integer the minimum, each with a note. Only digits,
 // signs and the decimal separator can be typed; every other character, Enter
 // included, is refused with a beep, so Enter never reaches the form.
 class TSpinEdit : public TWinControl<QAbstractSpinBox> {
@@ -28,8 +29,8 @@ public:
     void SetText(const QString& text);  // shown as it is, number or not
 
     // What leaving the field does: a number outside the range becomes the
-    // nearest bound, and text that is no integer the value it reads as (the
-    // minimum), with the beep and a note that says so.
+    // nearest bound, and text that is no 32-bit integer the value it reads as
+    // (the minimum), with the beep and a note that says what the file gets.
     void ClampToRange();
 
     // One step up or down, whatever the count Qt asks for; held in the range

@@ -251,26 +251,96 @@ TEST(RefusalNote, GoesWhenItsFieldIsHidden) {
     EXPECT_EQ(shownNote(), nullptr);
 }
 
-// Text in a spin field that is no integer, once the focus leaves it.
-struct NotIntegerCase {
+// Text in a spin field that the file does not get as it stands, once the focus leaves it:
+// text that is no 32-bit integer, and a number outside the range.
+struct LeftTextCase {
     const char* name;
     qint32 min;
     qint32 max;
-    QString typed;
+    QString start;  // set, then typed on with real keys
+    QString keys;
     QString shown;  // once the focus has left
     QString note;
+    int beeps = 1;  // a refused key beeps too
 };
 
-void PrintTo(const NotIntegerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LeftTextCase& c, std::ostream* os) { *os << c.name; }
 
-class NotIntegerNote : public ::testing::TestWithParam<NotIntegerCase> {};
+class LeftTextNote : public ::testing::TestWithParam<LeftTextCase> {};
 
-TEST_P(NotIntegerNote, TheFieldShowsWhatItReadsAsAndSaysSo) {
-    const NotIntegerCase& c = GetParam();
+TEST_P(LeftTextNote, TheFieldShowsWhatTheFileGetsAndSaysSo) {
+    const LeftTextCase& c = GetParam();
     NoteWindow window;
     window.spin->SetMinValue(c.min);
     window.spin->SetMaxValue(c.max);
-    window.spin->SetText(c.typed);
+    window.spin->SetText(c.start);
+    ASSERT_TRUE(showAndActivate(&window));
+    window.spin->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.spin->hasFocus(); }));
+    const int beeps = refusal::beepCount();
+    QTest::keyClicks(window.spin, c.keys);
+
+    window.edit->setFocus();
+
+    EXPECT_EQ(window.spin->Text(), c.shown);
+    EXPECT_EQ(window.spin->Value(), c.shown.toInt());
+    EXPECT_EQ(refusal::beepCount(), beeps + c.beeps);
+    QLabel* note = shownNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), c.note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LeftTextNote,
+    ::testing::Values(
+        LeftTextCase{
+            "Decimal", 0, 0, u"1.5"_s, {}, u"0"_s, u"«1.5» не целое число: записан будет 0"_s},
+        LeftTextCase{
+            "Difference", 0, 0, {}, u"5-3"_s, u"0"_s, u"«5-3» не целое число: записан будет 0"_s},
+        LeftTextCase{"BeyondInt32",
+                     0,
+                     0,
+                     {},
+                     u"99999999999"_s,
+                     u"0"_s,
+                     u"«99999999999» вне пределов: записан будет 0"_s},
+        LeftTextCase{"JustBeyondInt32",
+                     0,
+                     6,
+                     {},
+                     u"2147483648"_s,
+                     u"0"_s,
+                     u"«2147483648» вне пределов: записан будет 0"_s},
+        LeftTextCase{
+            "AboveTheRange", 0, 6, {}, u"7"_s, u"6"_s, u"«7» вне пределов: записан будет 6"_s},
+        LeftTextCase{"TypedWithAnExponent",
+                     0,
+                     6,
+                     {},
+                     u"1e3"_s,
+                     u"6"_s,
+                     u"«13» вне пределов: записан будет 6"_s,
+                     2},
+        LeftTextCase{"BelowTheCountFieldsRange",
+                     2,
+                     6,
+                     {},
+                     u"-3"_s,
+                     u"2"_s,
+                     u"«-3» вне пределов: записан будет 2"_s},
+        LeftTextCase{
+            "LeadingZeros", 2, 6, {}, u"0012"_s, u"6"_s, u"«0012» вне пределов: записан будет 6"_s},
+        LeftTextCase{
+            "TheCountField", 2, 6, {}, u"-"_s, u"2"_s, u"«-» не целое число: записан будет 2"_s},
+        LeftTextCase{"Empty", 0, 0, u""_s, {}, u"0"_s, u"Поле пусто: записан будет 0"_s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Text the file gets as it stands says nothing.
+TEST(LeftTextNote, NoneForANumberWithinTheRange) {
+    NoteWindow window;
+    window.spin->SetMinValue(0);
+    window.spin->SetMaxValue(6);
+    window.spin->SetText(u"+5"_s);
     ASSERT_TRUE(showAndActivate(&window));
     window.spin->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.spin->hasFocus(); }));
@@ -278,28 +348,9 @@ TEST_P(NotIntegerNote, TheFieldShowsWhatItReadsAsAndSaysSo) {
 
     window.edit->setFocus();
 
-    EXPECT_EQ(window.spin->Text(), c.shown);
-    EXPECT_EQ(window.spin->Value(), c.shown.toInt());
-    EXPECT_EQ(refusal::beepCount(), beeps + 1);
-    QLabel* note = shownNote();
-    ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->text(), c.note);
+    EXPECT_EQ(window.spin->Text(), u"+5"_s);
+    EXPECT_EQ(refusal::beepCount(), beeps);
+    EXPECT_EQ(shownNote(), nullptr);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, NotIntegerNote,
-    ::testing::Values(NotIntegerCase{"Decimal", 0, 0, u"1.5"_s, u"0"_s,
-                                     u"«1.5» не целое число: записан будет 0"_s},
-                      NotIntegerCase{"Difference", 0, 0, u"5-3"_s, u"0"_s,
-                                     u"«5-3» не целое число: записан будет 0"_s},
-                      NotIntegerCase{"BeyondInt32", 0, 0, u"99999999999"_s, u"0"_s,
-                                     u"«99999999999» не целое число: записан будет 0"_s},
-                      NotIntegerCase{"JustBeyondInt32", 0, 6, u"2147483648"_s, u"0"_s,
-                                     u"«2147483648» не целое число: записан будет 0"_s},
-                      NotIntegerCase{"TheCountField", 2, 6, u"-"_s, u"2"_s,
-                                     u"«-» не целое число: записан будет 2"_s},
-                      NotIntegerCase{"Empty", 0, 0, u""_s, u"0"_s,
-                                     u"Поле пусто: записан будет 0"_s}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
