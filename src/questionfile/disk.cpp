@@ -65,8 +65,6 @@ void syncFolder(const QString& folder) {
     }
 }
 
-void syncFolderOf(const QString& path) { syncFolder(QFileInfo(path).absolutePath()); }
-
 QString freshName(const QString& folder, int attempt) {
     return QDir(folder).filePath(QStringLiteral(".tstwriter-%1-%2.tmp")
                                      .arg(QString::number(::getpid()), QString::number(attempt)));
@@ -183,6 +181,9 @@ int NewFile::name(const QString& to, bool replace) {
             }
             freshName_.clear();
         }
+    }
+    if (error == 0) {
+        syncFolder(QFileInfo(to).absolutePath());
     }
     return error;
 }

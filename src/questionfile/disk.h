@@ -57,7 +57,6 @@ bool syncData(int fd);
 // Makes the folder's entries durable: a new name or a rename survives a power cut. After the
 // file's own sync, never before it.
 void syncFolder(const QString& folder);
-void syncFolderOf(const QString& path);
 
 // A name in folder that the program alone uses, for a file on its way to its real name: short
 // whatever the real name's length, and different for each process and attempt.
@@ -94,7 +93,9 @@ public:
     bool fill(QByteArrayView bytes);
 
     // Gives the file the name to, replacing what has it (replace) or only where nothing has
-    // (a journal's name). 0 when done, else the errno. The descriptor stays open and locked.
+    // (a journal's name), and syncs the folder, so that the name survives a power cut: fill,
+    // then name is the one way a new file takes its place. 0 when done, else the errno. The
+    // descriptor stays open and locked.
     int name(const QString& to, bool replace);
 
     // Hands the descriptor over, for a file that stays open under its name.

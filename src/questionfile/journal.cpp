@@ -363,7 +363,6 @@ bool RecoveryJournal::create(const QByteArray& firstBytes) {
         if (error != 0) {
             return false;
         }
-        syncFolder(where);
         fd_ = file.release();
         path_ = name;
         return true;
@@ -470,7 +469,6 @@ std::optional<RecoveryJournal::Found> RecoveryJournal::takeOverOldest(
         if (rewrite) {
             disk::NewFile anew(where, 0600);
             if (anew.valid() && anew.fill(whole) && anew.name(path, true) == 0) {
-                syncFolder(where);
                 journal.fd_ = anew.release();
             } else {
                 journal.failed_ = true;  // it can be read, but takes no more questions

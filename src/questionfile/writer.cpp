@@ -1,18 +1,15 @@
 #include "writer.h"
 
-#include "disk.h"
 #include "journal.h"
 #include "outputbuffer.h"
 #include "questionfile/codepage.h"
+#include "replace.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -65,13 +62,6 @@ std::optional<struct stat> statOf(const QByteArray& path) {
     return info;
 }
 
-// The file a write at path replaces: the file itself, or the file a symlink leads to, so that
-// the link stays and the file behind it takes the new bytes. The path itself for a new file.
-QString replacedFile(const QString& path) {
-    const QString resolved = QFileInfo(path).canonicalFilePath();
-    return resolved.isEmpty() ? path : resolved;
-}
-
 // Whether path lies in the folder of the recovery journals (or a folder inside it), however
 // it is spelt: the journal of the very run being written must never become its question file.
 bool inStateFolder(const QString& path) {
@@ -79,7 +69,7 @@ bool inStateFolder(const QString& path) {
     if (state.isEmpty()) {
         return false;  // no journal folder yet
     }
-    QString folder = QFileInfo(replacedFile(path)).absolutePath();
+    QString folder = QFileInfo(disk::replacedFile(path)).absolutePath();
     const QString real = QFileInfo(folder).canonicalFilePath();
     folder = real.isEmpty() ? folder : real;
     return folder == state || folder.startsWith(state + QLatin1Char('/'));
@@ -113,92 +103,23 @@ std::optional<QString> refusedTarget(const QString& path, const QStringList& unt
     return std::nullopt;  // a regular file, or a new one: a missing folder shows when it is made
 }
 
-// The mode a new file takes: the replaced file's, or what the umask leaves of rw for all.
-unsigned newFileMode(const std::optional<struct stat>& replaced) {
-    return replaced ? replaced->st_mode & 07777 : 0666;
-}
-
-// Puts a copy of the file at path under backup, whole or not at all: a new file beside it,
-// synced, then renamed. For file systems that have no hard links. The reason of a failure,
-// nothing when the copy is there.
-std::optional<QString> copyWhole(const QString& path, const QString& backup) {
-    QFile old(path);
-    if (!old.open(QIODevice::ReadOnly)) {
-        return old.errorString();
-    }
-    const std::optional<struct stat> info = statOf(QFile::encodeName(path));
-    disk::NewFile copy(QFileInfo(backup).absolutePath(), newFileMode(info));
-    if (!copy.valid()) {
-        return systemReason(errno);
-    }
-    // The copy is one read of a question file, which is small.
-    const QByteArray bytes = old.readAll();
-    if (old.error() != QFileDevice::NoError || !copy.fill(bytes)) {
-        return QStringLiteral("Stream write error");
-    }
-    ::fchmod(copy.fd(), newFileMode(info));  // the umask does not narrow it
-    if (const int error = copy.name(backup, true)) {
-        return systemReason(error);
-    }
-    return std::nullopt;
-}
-
-// Keeps the old content of the file at path as path~, replacing an older path~. A hard link
-// costs no copy and shares the file's permissions; path~ always holds one whole file. Where the
-// file system has no hard links the old bytes are copied. The reason of a failure, nothing
-// when the backup is there.
-std::optional<QString> keepBackup(const QString& path) {
-    const QString backup = path + QLatin1Char('~');
-    const int error = disk::linkThenRename(QFile::encodeName(path), backup);
-    if (error == 0) {
-        return std::nullopt;
-    }
-    if (error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == EXDEV) {
-        return copyWhole(path, backup);  // no hard link here
-    }
-    return systemReason(error);
-}
-
-bool holdsBytes(const std::optional<struct stat>& info) {
-    return info && S_ISREG(info->st_mode) && info->st_size > 0;
-}
-
-// The bytes go to a new file beside the file, which replaces it only once every byte is on
-// disk: at every instant the path holds the old file whole or the new one whole. Where the
-// folder takes no new file, the write fails: the file is never written in place, where a
-// failure or a kill part way would leave it cut short.
+// The bytes go through the disk rules' safe replace; its failure as the error text.
 WriteResult replaceWhole(const QString& path, const QByteArray& bytes) {
-    const QString replaced = replacedFile(path);
-    const QString folder = QFileInfo(replaced).absolutePath();
-    disk::removeLeftovers(folder);
-    const std::optional<struct stat> old = statOf(QFile::encodeName(replaced));
-    // A file the author may not write stays as it is, though the folder would let it go.
-    if (old && ::access(QFile::encodeName(replaced).constData(), W_OK) != 0) {
-        return failure(cannotCreate(path, systemReason(errno)));
+    const std::optional<disk::ReplaceFailure> failed = disk::replaceFile(path, bytes);
+    if (!failed) {
+        return {true, {}};
     }
-    disk::NewFile file(folder, newFileMode(old));
-    if (!file.valid()) {
-        return failure(cannotCreate(path, systemReason(errno)));
+    switch (failed->step) {
+        case disk::ReplaceFailure::Step::Write:
+            return streamWriteError();
+        case disk::ReplaceFailure::Step::Backup:
+            return failure(cannotCreate(failed->backup,
+                                        failed->error != 0 ? systemReason(failed->error)
+                                                           : QStringLiteral("Stream write error")));
+        case disk::ReplaceFailure::Step::Target:
+            break;
     }
-    if (old) {
-        ::fchmod(file.fd(), newFileMode(old));  // the old file's permissions, whatever the umask
-    }
-    if (!file.fill(bytes)) {
-        return streamWriteError();
-    }
-    disk::reached("written");
-    if (holdsBytes(old)) {
-        if (const std::optional<QString> reason = keepBackup(replaced)) {
-            return failure(cannotCreate(replaced + QLatin1Char('~'), *reason));
-        }
-    }
-    disk::reached("backed up");
-    if (const int error = file.name(replaced, true)) {
-        return failure(cannotCreate(path, systemReason(error)));
-    }
-    disk::reached("renamed");
-    disk::syncFolder(folder);
-    return {true, {}};
+    return failure(cannotCreate(path, systemReason(failed->error)));
 }
 
 }  // namespace
@@ -222,7 +143,7 @@ std::optional<QString> refusedQuestionFile(const QString& path) {
         return cannotCreate(path, *reason);
     }
     const std::optional<struct stat> folder =
-        statOf(QFile::encodeName(QFileInfo(replacedFile(path)).absolutePath()));
+        statOf(QFile::encodeName(QFileInfo(disk::replacedFile(path)).absolutePath()));
     if (!folder && errno != ENAMETOOLONG) {
         return cannotCreate(path, systemReason(errno));
     }
