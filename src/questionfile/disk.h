@@ -10,7 +10,8 @@ struct stat;
 
 // The rules by which nothing written is ever lost: every file that holds the author's work is
 // written whole under a name nobody looks at, synced, and only then given its real name; the
-// folder is synced after each new name, so that a power cut finds the name too.
+// folder is synced after each new name, so that a power cut finds the name too. The safe
+// replace of a file that already exists builds on them (replace.h).
 namespace questionfile::disk {
 
 // A file descriptor that closes itself. Moving it hands the descriptor over.
