@@ -4,9 +4,13 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <zip.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace formats {
@@ -38,6 +42,119 @@ bool isSafePath(const QString& path) {
 }
 
 QString zipError(zip_error_t* error) { return QString::fromLocal8Bit(zip_error_strerror(error)); }
+
+// An entry deflated before it is added, so that the entries of a package are
+// compressed on all cores at once while libzip lays out the package itself.
+// The stream is the one libzip makes (raw deflate at its default level 9 and
+// memory level 9), so the package's bytes are the same either way.
+struct DeflatedEntry {
+    const QByteArray* bytes = nullptr;
+    QByteArray deflated;  // empty when deflate failed
+    zip_uint32_t crc = 0;
+    qsizetype readAt = 0;
+    zip_error_t error{};
+};
+
+constexpr int libzipLevel = Z_BEST_COMPRESSION;
+// The general purpose bits 1 and 2 that libzip sets for that level.
+constexpr zip_uint16_t maximumCompressionFlag = 1 << 1;
+
+void deflateEntry(DeflatedEntry& entry) {
+    const QByteArray& bytes = *entry.bytes;
+    z_stream stream{};
+    if (deflateInit2(&stream, libzipLevel, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL,
+                     Z_DEFAULT_STRATEGY) != Z_OK) {
+        return;
+    }
+    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(bytes.size()))),
+                   Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.truncate(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+    if (done) {
+        entry.deflated = std::move(out);
+        entry.crc = static_cast<zip_uint32_t>(crc32(
+            0, reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<uInt>(bytes.size())));
+    }
+}
+
+// libzip's view of a deflated entry: data already compressed, with its size,
+// crc and method, which libzip copies as it is.
+zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* entry = static_cast<DeflatedEntry*>(state);
+    switch (command) {
+        case ZIP_SOURCE_OPEN:
+            entry->readAt = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const auto n = static_cast<qsizetype>(std::min<zip_uint64_t>(
+                length, static_cast<zip_uint64_t>(entry->deflated.size() - entry->readAt)));
+            std::memcpy(data, entry->deflated.constData() + entry->readAt, static_cast<size_t>(n));
+            entry->readAt += n;
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* stat = static_cast<zip_stat_t*>(data);
+            zip_stat_init(stat);
+            stat->size = static_cast<zip_uint64_t>(entry->bytes->size());
+            stat->comp_size = static_cast<zip_uint64_t>(entry->deflated.size());
+            stat->comp_method = ZIP_CM_DEFLATE;
+            stat->crc = entry->crc;
+            stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+            auto* attributes = static_cast<zip_file_attributes_t*>(data);
+            zip_file_attributes_init(attributes);
+            attributes->valid = ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+            attributes->general_purpose_bit_flags = maximumCompressionFlag;
+            attributes->general_purpose_bit_mask = 0x0006;
+            return sizeof(zip_file_attributes_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&entry->error, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+        default:
+            zip_error_set(&entry->error, ZIP_ER_INTERNAL, 0);
+            return -1;
+    }
+}
+
+// Every non-empty entry deflated, on all cores; an empty one libzip stores.
+std::vector<DeflatedEntry> deflatedEntries(
+    const std::vector<std::pair<QString, QByteArray>>& files) {
+    std::vector<DeflatedEntry> entries(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        entries[i].bytes = &files[i].second;
+        zip_error_init(&entries[i].error);
+    }
+    QtConcurrent::blockingMap(entries, [](DeflatedEntry& entry) {
+        if (!entry.bytes->isEmpty()) {
+            deflateEntry(entry);
+        }
+    });
+    return entries;
+}
+
+// The entry's data as libzip takes it: deflated already where that worked,
+// else the bytes themselves for libzip to compress.
+zip_source_t* entrySource(zip_t* archive, DeflatedEntry& entry) {
+    if (entry.deflated.isEmpty()) {
+        return zip_source_buffer(archive, entry.bytes->constData(),
+                                 static_cast<zip_uint64_t>(entry.bytes->size()), 0);
+    }
+    return zip_source_function(archive, deflatedSource, &entry);
+}
 
 }  // namespace
 
@@ -142,9 +259,10 @@ std::optional<QByteArray> writeZip(const std::vector<std::pair<QString, QByteArr
     // 1 January 2000: zip time stamps begin in 1980, and a fixed one keeps
     // the bytes the same.
     constexpr time_t stamp = 946684800;
-    for (const auto& [name, bytes] : files) {
-        zip_source_t* data = zip_source_buffer(archive, bytes.constData(),
-                                               static_cast<zip_uint64_t>(bytes.size()), 0);
+    std::vector<DeflatedEntry> entries = deflatedEntries(files);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QString& name = files[i].first;
+        zip_source_t* data = entrySource(archive, entries[i]);
         const zip_int64_t index =
             data ? zip_file_add(archive, name.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
