@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class QTextStream;
-
 // `tstconv convert IN OUT`: questions from GIFT, Aiken, Moodle XML or a QTI
 // 2.1 package into a question file, and from a question file into any of them.
 namespace tstconv {
@@ -33,12 +31,7 @@ struct ConvertOutcome {
     bool written = false;
 };
 
+// Reads options.input and writes options.output as the options say.
 ConvertOutcome convert(const ConvertOptions& options);
-
-// The command: parses args (the arguments after "convert"), converts,
-// prints the report to out and errors to err. Exits 0 when written, 1 when
-// a question was not taken (nothing is written then unless --skip) or the
-// conversion failed, 2 for a usage error.
-int runConvert(const QStringList& args, QTextStream& out, QTextStream& err);
 
 }  // namespace tstconv

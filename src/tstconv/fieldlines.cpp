@@ -163,4 +163,9 @@ QString FieldLines::text(const QStringList& lines, const questionlayout::Field& 
     return text;
 }
 
+const FieldLines& sharedFieldLines() {
+    static const FieldLines lines;
+    return lines;
+}
+
 }  // namespace tstconv

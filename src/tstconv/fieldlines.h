@@ -48,4 +48,7 @@ private:
     qreal width_ = 0;
 };
 
+// The question field's lines, made once and shared by every conversion of the run.
+const FieldLines& sharedFieldLines();
+
 }  // namespace tstconv

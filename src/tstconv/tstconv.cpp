@@ -2,7 +2,7 @@
 
 #include "tstconv/check.h"
 #include "tstconv/commandline.h"
-#include "tstconv/convert.h"
+#include "tstconv/convertcommand.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

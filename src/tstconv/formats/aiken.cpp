@@ -104,6 +104,23 @@ QString aikenRefusal(const Item& item) {
     return QString();
 }
 
+bool aikenLosesScores(Item& item) {
+    bool lost = false;
+    for (ItemOption& option : item.options) {
+        if (option.value != 1 && option.value != 0) {
+            option.value = 0;
+            lost = true;
+        }
+    }
+    return lost;
+}
+
+bool aikenTrimsBlanks(const Item& item) {
+    const QStringList lines = item.text.split(QLatin1Char('\n'));
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const QString& line) { return hasOuterBlanks(line); });
+}
+
 QByteArray writeAiken(const std::vector<Item>& items) {
     QString out;
     for (const Item& item : items) {

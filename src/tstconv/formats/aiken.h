@@ -18,6 +18,13 @@ Reading readAiken(const QByteArray& bytes);
 // option or an answer line.
 QString aikenRefusal(const Item& item);
 
+// Aiken knows only right and wrong: every other value of the item becomes 0.
+// Whether a score was lost so.
+bool aikenLosesScores(Item& item);
+
+// Whether the item loses blanks in Aiken: Moodle trims each line of its text.
+bool aikenTrimsBlanks(const Item& item);
+
 // The items written as Aiken; the option with value 1 is the answer.
 QByteArray writeAiken(const std::vector<Item>& items);
 

@@ -99,6 +99,10 @@ QString trimmedAsMoodle(QStringView text) {
     return text.sliced(from, to - from).toString();
 }
 
+bool hasOuterBlanks(QStringView text) {
+    return !text.isEmpty() && (isTrimmedBlank(text.front()) || isTrimmedBlank(text.back()));
+}
+
 QString firstWords(const QString& text) {
     constexpr int longest = 40;
     QString simple = text.simplified();

@@ -24,6 +24,9 @@ bool isTrimmedBlank(QChar c);
 // The text without those blanks at either end.
 QString trimmedAsMoodle(QStringView text);
 
+// Whether the text starts or ends with one of those blanks.
+bool hasOuterBlanks(QStringView text);
+
 // The first words of a text, for a report line.
 QString firstWords(const QString& text);
 

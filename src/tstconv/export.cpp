@@ -1,0 +1,246 @@
+#include "export.h"
+
+#include "formats/aiken.h"
+#include "formats/gift.h"
+#include "formats/moodle.h"
+#include "formats/moodlexml.h"
+#include "formats/qti.h"
+#include "questionfile/writer.h"
+#include "tstconv/fieldlines.h"
+#include "tstconv/pictures.h"
+#include "tstconv/report.h"
+
+#include <QCoreApplication>
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+
+namespace tstconv {
+namespace {
+
+using formats::Item;
+using formats::ItemOption;
+
+QString shownPercent(double fraction) {
+    return QString::number(fraction * 100, 'g', 6) + QLatin1Char('%');
+}
+
+class Exporter {
+public:
+    Exporter(const ConvertOptions& options, ConvertOutcome& outcome)
+        : options_(options), outcome_(outcome) {}
+
+    void run(const std::vector<questionfile::Question>& questions) {
+        std::vector<QStringList> lines;
+        lines.reserve(questions.size());
+        for (const questionfile::Question& question : questions) {
+            lines.push_back(question.lines);
+        }
+        const std::vector<QString> texts = sharedFieldLines().textOfEach(lines);
+        std::vector<Item> items;
+        for (size_t i = 0; i < questions.size(); ++i) {
+            std::optional<Item> item = make(questions[i], texts[i], static_cast<int>(i) + 1);
+            if (item) {
+                items.push_back(std::move(*item));
+            }
+        }
+        if (outcome_.dropped > 0 && !options_.skip) {
+            return;
+        }
+        write(items);
+    }
+
+private:
+    struct Notes {
+        QStringList changes;
+        QString refusal;
+    };
+
+    std::optional<Item> make(const questionfile::Question& question, const QString& text,
+                             int number) {
+        Item item;
+        item.number = number;
+        item.text = text;
+        Notes notes;
+        if (options_.to == Format::Qti21) {
+            item.points = true;
+            for (const questionfile::Option& option : question.options) {
+                item.options.push_back({option.text, static_cast<double>(option.score)});
+            }
+        } else {
+            fractions(question, item, notes);
+        }
+        if (notes.refusal.isEmpty()) {
+            formatRules(item, notes);
+        }
+        if (notes.refusal.isEmpty() && !question.picture.isEmpty()) {
+            picture(question.picture, item, notes);
+        }
+        if (!notes.refusal.isEmpty()) {
+            ++outcome_.dropped;
+            notes.changes
+                << QCoreApplication::translate("convert", "not taken: %1").arg(notes.refusal);
+        }
+        if (!notes.changes.isEmpty()) {
+            outcome_.report << reportLine(number, QString(), item.text,
+                                          notes.changes.join(QStringLiteral("; ")));
+        }
+        return notes.refusal.isEmpty() ? std::optional<Item>(std::move(item)) : std::nullopt;
+    }
+
+    // Fractions of the top score M, as Moodle accepts them.
+    void fractions(const questionfile::Question& question, Item& item, Notes& notes) {
+        qint64 top = std::numeric_limits<qint64>::min();
+        for (const questionfile::Option& option : question.options) {
+            top = std::max<qint64>(top, option.score);
+        }
+        const bool allTop =
+            std::all_of(question.options.begin(), question.options.end(),
+                        [&](const questionfile::Option& o) { return o.score == top; });
+        item.defaultGrade = top > 0 ? static_cast<double>(top) : 1;
+        if (top <= 0 || allTop) {
+            const QString why =
+                top <= 0
+                    ? QCoreApplication::translate("convert", "its highest score is %1, not above 0")
+                          .arg(top)
+                    : QCoreApplication::translate("convert", "every option has its highest score");
+            if (!options_.nearest) {
+                notes.refusal =
+                    why +
+                    QCoreApplication::translate(
+                        "convert",
+                        " (--grades nearest writes it with only its first best option right)");
+                return;
+            }
+            // The first best option is the right one, all others are wrong.
+            bool first = true;
+            for (const questionfile::Option& option : question.options) {
+                const double value = option.score == top && first ? 1.0 : 0.0;
+                first = first && option.score != top;
+                item.options.push_back({option.text, value});
+            }
+            notes.changes << why +
+                                 QCoreApplication::translate(
+                                     "convert", "; written with only its first best option right");
+            return;
+        }
+        for (const questionfile::Option& option : question.options) {
+            double value = static_cast<double>(option.score) / static_cast<double>(top);
+            if (!formats::isMoodleFraction(option.score, top)) {
+                if (!options_.nearest) {
+                    notes.refusal = QCoreApplication::translate(
+                                        "convert",
+                                        "score %1 of %2 is %3, a fraction Moodle does not accept "
+                                        "(--grades nearest takes the nearest)")
+                                        .arg(option.score)
+                                        .arg(top)
+                                        .arg(shownPercent(value));
+                    return;
+                }
+                const double nearest = formats::nearestMoodleFraction(value);
+                notes.changes << QCoreApplication::translate(
+                                     "convert", "score %1 of %2 written as %3 instead of %4")
+                                     .arg(option.score)
+                                     .arg(top)
+                                     .arg(shownPercent(nearest), shownPercent(value));
+                value = nearest;
+            }
+            item.options.push_back({option.text, value});
+        }
+    }
+
+    // What the formats Moodle reads (all but QTI) cannot hold.
+    void formatRules(Item& item, Notes& notes) {
+        if (options_.to == Format::Qti21) {
+            return;
+        }
+        notes.refusal = formats::moodleRefusal(item);
+        if (!notes.refusal.isEmpty()) {
+            return;
+        }
+        if (options_.to == Format::Aiken) {
+            notes.refusal = formats::aikenRefusal(item);
+            if (!notes.refusal.isEmpty()) {
+                return;
+            }
+            if (formats::aikenLosesScores(item)) {
+                notes.changes << QCoreApplication::translate(
+                    "convert", "the scores of its wrong options are lost");
+            }
+            notes.changes.removeDuplicates();
+        }
+        if (formats::moodleTrimsBlanks(item) ||
+            (options_.to == Format::Aiken && formats::aikenTrimsBlanks(item))) {
+            notes.changes << QCoreApplication::translate(
+                "convert", "blanks at the start or end of a text are lost");
+        }
+    }
+
+    void picture(const QString& recorded, Item& item, Notes& notes) {
+        if (options_.to == Format::Gift || options_.to == Format::Aiken) {
+            notes.changes << QCoreApplication::translate(
+                "convert", "its picture is left out: the format holds no pictures");
+            return;
+        }
+        LoadedPicture loaded = loadPicture(recorded, options_.pictures);
+        if (!loaded.picture) {
+            notes.changes << loaded.problem +
+                                 QCoreApplication::translate("convert", "; it goes without");
+            return;
+        }
+        // Every picture of the output under a name of its own.
+        loaded.picture->name = uniqueName(loaded.picture->name, item.number, usedNames_);
+        item.pictures.push_back(*loaded.picture);
+    }
+
+    void write(const std::vector<Item>& items) {
+        if (items.empty()) {
+            outcome_.error = QCoreApplication::translate("convert", "no question could be written");
+            return;
+        }
+        QByteArray bytes;
+        switch (options_.to) {
+            case Format::Gift:
+                bytes = formats::writeGift(items);
+                break;
+            case Format::Aiken:
+                bytes = formats::writeAiken(items);
+                break;
+            case Format::MoodleXml:
+                bytes = formats::writeMoodleXml(items);
+                break;
+            case Format::Qti21: {
+                const std::optional<QByteArray> package = formats::writeQti(items, &outcome_.error);
+                if (!package) {
+                    return;
+                }
+                bytes = *package;
+                break;
+            }
+            case Format::Tst:
+                break;
+        }
+        const questionfile::WriteResult result =
+            questionfile::writeFileBytes(options_.output, bytes, {options_.input});
+        if (!result.ok) {
+            outcome_.error = result.error;
+            return;
+        }
+        outcome_.written = true;
+    }
+
+    const ConvertOptions& options_;
+    ConvertOutcome& outcome_;
+    QSet<QString> usedNames_;
+};
+
+}  // namespace
+
+void exportQuestions(const ConvertOptions& options,
+                     const std::vector<questionfile::Question>& questions,
+                     ConvertOutcome& outcome) {
+    Exporter(options, outcome).run(questions);
+}
+
+}  // namespace tstconv

@@ -1,0 +1,213 @@
+#include "import.h"
+
+#include "questionfile/codepage.h"
+#include "questionfile/question.h"
+#include "questionfile/writer.h"
+#include "tstconv/fieldlines.h"
+#include "tstconv/pictures.h"
+#include "tstconv/report.h"
+#include "tstconv/scale.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSet>
+
+#include <map>
+
+namespace tstconv {
+namespace {
+
+using formats::Item;
+using formats::ItemOption;
+
+struct Taken {
+    questionfile::Question question;
+    QString pictureName;  // the picture to write beside the output, if any
+};
+
+class Importer {
+public:
+    Importer(const ConvertOptions& options, ConvertOutcome& outcome)
+        : options_(options), outcome_(outcome), pictureFolder_(pictureFolderOf(options.output)) {}
+
+    void run(const std::vector<Item>& items) {
+        std::vector<const Item*> unscaled;  // whose scores are not whole at the scale
+        for (const Item& item : items) {
+            sources_[item.number] = &item;
+            take(item, unscaled);
+        }
+        if (!unscaled.empty()) {
+            const std::optional<qint64> least = leastScale(scaled_);
+            const QString hint =
+                least ? QCoreApplication::translate(
+                            "convert", "--scale %1 makes every score of the input whole")
+                            .arg(*least)
+                      : QCoreApplication::translate(
+                            "convert", "no scale up to %1 makes every score of the input whole")
+                            .arg(largestScale);
+            for (const Item* item : unscaled) {
+                drop(*item, QCoreApplication::translate("convert",
+                                                        "a score is not whole at --scale %1; %2")
+                                .arg(options_.scale)
+                                .arg(hint));
+            }
+        }
+        for (const auto& [number, notes] : notes_) {
+            const Item& item = *sources_[number];
+            outcome_.report << reportLine(number, item.name, item.text,
+                                          notes.join(QStringLiteral("; ")));
+        }
+        if (outcome_.dropped > 0 && !options_.skip) {
+            return;
+        }
+        write();
+    }
+
+private:
+    void drop(const Item& item, const QString& why) {
+        ++outcome_.dropped;
+        notes_[item.number] << QCoreApplication::translate("convert", "not taken: %1").arg(why);
+    }
+    void change(const Item& item, const QString& what) { notes_[item.number] << what; }
+
+    void take(const Item& item, std::vector<const Item*>& unscaled) {
+        if (!item.refusal.isEmpty()) {
+            return drop(item, item.refusal);
+        }
+        const auto count = static_cast<int>(item.options.size());
+        if (count < 2 || count > 6) {
+            return drop(item, QCoreApplication::translate(
+                                  "convert", "it has %1 options; a question file holds 2 to 6")
+                                  .arg(count));
+        }
+        const QString badText = refusedCharacters(item.text, true);
+        if (!badText.isEmpty()) {
+            return drop(
+                item,
+                QCoreApplication::translate("convert", "Windows-1251 cannot hold %1").arg(badText));
+        }
+        for (const ItemOption& option : item.options) {
+            const QString bad = refusedCharacters(option.text, false);
+            if (!bad.isEmpty()) {
+                return drop(item, QCoreApplication::translate(
+                                      "convert", "Windows-1251 cannot hold %1 in an option")
+                                      .arg(bad));
+            }
+        }
+        std::optional<std::vector<qint32>> scores;
+        if (item.points) {
+            scores = scoresAt(item, 1);
+            if (!scores) {
+                return drop(item, QCoreApplication::translate(
+                                      "convert", "a score is not a whole 32-bit number"));
+            }
+        } else if (item.defaultGrade > 0) {
+            scores = scoresAt(item, item.defaultGrade);
+        }
+        if (!scores) {
+            scaled_.push_back(&item);
+            scores = scoresAt(item, static_cast<double>(options_.scale));
+        }
+        if (!scores) {
+            unscaled.push_back(&item);
+            return;
+        }
+        Taken taken;  // its lines are laid out with all others before the file is written
+        for (size_t k = 0; k < item.options.size(); ++k) {
+            taken.question.options.push_back({item.options[k].text, (*scores)[k]});
+        }
+        takePicture(item, taken);
+        taken_.emplace_back(item.number, std::move(taken));
+    }
+
+    void takePicture(const Item& item, Taken& taken) {
+        if (item.pictures.empty()) {
+            return;
+        }
+        if (item.pictures.size() > 1) {
+            change(item, QCoreApplication::translate(
+                             "convert", "only its first picture is kept, %1 more left out")
+                             .arg(item.pictures.size() - 1));
+        }
+        const QString name = pictureFileName(item.pictures.front(), item.number, usedNames_);
+        const QString path = QDir::toNativeSeparators(QDir(pictureFolder_).filePath(name));
+        if (!codepage::canHold(path)) {
+            change(item,
+                   QCoreApplication::translate(
+                       "convert", "its picture is left out: Windows-1251 cannot hold the path %1")
+                       .arg(path));
+            return;
+        }
+        taken.question.picture = path;
+        taken.pictureName = name;
+    }
+
+    void write() {
+        if (taken_.empty()) {
+            outcome_.error = QCoreApplication::translate("convert", "no question could be taken");
+            return;
+        }
+        layOutTexts();
+        QStringList lines;
+        QStringList pictures;
+        for (const auto& [number, taken] : taken_) {
+            lines += questionfile::recordLines(taken.question);
+            if (!taken.pictureName.isEmpty()) {
+                pictures << taken.question.picture;
+            }
+        }
+        if (!pictures.isEmpty() && !QDir().mkpath(pictureFolder_)) {
+            outcome_.error = QCoreApplication::translate("convert", "the folder %1 cannot be made")
+                                 .arg(pictureFolder_);
+            return;
+        }
+        for (const auto& [number, taken] : taken_) {
+            if (taken.pictureName.isEmpty()) {
+                continue;
+            }
+            const questionfile::WriteResult result = questionfile::writeFileBytes(
+                taken.question.picture, sources_[number]->pictures.front().bytes, {options_.input});
+            if (!result.ok) {
+                outcome_.error = result.error;
+                return;
+            }
+        }
+        const questionfile::WriteResult result = questionfile::writeQuestionFile(
+            options_.output, lines, QStringList{options_.input} + pictures);
+        if (!result.ok) {
+            outcome_.error = result.error;
+            return;
+        }
+        outcome_.written = true;
+    }
+
+    void layOutTexts() {
+        std::vector<QString> texts;
+        texts.reserve(taken_.size());
+        for (const auto& [number, taken] : taken_) {
+            texts.push_back(sources_[number]->text);
+        }
+        std::vector<QStringList> lines = sharedFieldLines().linesOfEach(texts);
+        for (size_t i = 0; i < taken_.size(); ++i) {
+            taken_[i].second.question.lines = std::move(lines[i]);
+        }
+    }
+
+    const ConvertOptions& options_;
+    ConvertOutcome& outcome_;
+    QString pictureFolder_;
+    QSet<QString> usedNames_;
+    std::map<int, QStringList> notes_;  // by question number, so the report keeps the input's order
+    std::vector<std::pair<int, Taken>> taken_;
+    std::map<int, const Item*> sources_;
+    std::vector<const Item*> scaled_;  // the items whose scores come from --scale
+};
+
+}  // namespace
+
+void importItems(const ConvertOptions& options, const std::vector<formats::Item>& items,
+                 ConvertOutcome& outcome) {
+    Importer(options, outcome).run(items);
+}
+
+}  // namespace tstconv

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "formats/item.h"
+
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+// The pictures of a conversion: those a question file names, loaded to go
+// into another format, and those of another format, named to be written
+// beside a question file.
+namespace tstconv {
+
+// The largest picture file read.
+constexpr qint64 maxPictureBytes = 64 * 1024 * 1024;
+
+// name, or where a picture of the output already has it (in any case of its
+// letters) name with the question's number before it; used takes it.
+QString uniqueName(const QString& name, int number, QSet<QString>& used);
+
+// A file name for a picture in the folder beside a question file: its own
+// name where it is free and safe, else one with the question's number.
+QString pictureFileName(const formats::Picture& picture, int number, QSet<QString>& used);
+
+// The folder beside a question file that holds its pictures: "quiz.files"
+// beside "quiz.tst".
+QString pictureFolderOf(const QString& output);
+
+// A picture a question file names, or why it cannot be had.
+struct LoadedPicture {
+    std::optional<formats::Picture> picture;
+    QString problem;
+};
+
+// The picture at the path a question file records, looked up by its file
+// name in lookupFolder where it is not at that path; as PNG where it is a
+// BMP or an icon.
+LoadedPicture loadPicture(const QString& recorded, const QString& lookupFolder);
+
+}  // namespace tstconv
