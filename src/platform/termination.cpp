@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -82,6 +83,12 @@ void endCleanlyOnSignals() {
     handlersInstalled = true;
 }
 
+// How long a signal waits for the call to return: the sync of a slow stick or a loaded disk
+// takes seconds, and a session manager waits longer than this before it kills.
+constexpr std::chrono::seconds callGrace(5);
+// How often the watch looks for a signal: a handler may not wake a thread.
+constexpr std::chrono::milliseconds signalPoll(50);
+
 struct EndAtOnceIfStuck::Watch {
     std::mutex mutex;
     std::condition_variable returned;
@@ -91,16 +98,28 @@ struct EndAtOnceIfStuck::Watch {
 
     void watch() {
         std::unique_lock lock(mutex);
-        if (returned.wait_for(lock, std::chrono::seconds(1), [this] { return done; })) {
-            return;
+        std::optional<std::chrono::steady_clock::time_point> signalled;
+        while (!returned.wait_for(lock, signalPoll, [this] { return done; })) {
+            const auto now = std::chrono::steady_clock::now();
+            if (signalPending == 0) {
+                continue;
+            }
+            if (!signalled) {
+                signalled = now;
+            } else if (now - *signalled >= callGrace) {
+                endStuck();
+                return;
+            }
         }
+    }
+
+    // The call has not returned long after the signal: the signal ends the program now.
+    void endStuck() {
         for (int signal : endingSignals) {
             std::signal(signal, SIG_DFL);
         }
         defaults = true;
-        if (signalPending != 0) {
-            ::kill(::getpid(), firstSignal);  // came while the call was stuck
-        }
+        ::kill(::getpid(), firstSignal);
     }
 };
 

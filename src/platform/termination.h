@@ -15,12 +15,14 @@
 // it would have without the set-up, so whoever started it sees why it ended.
 void endCleanlyOnSignals();
 
-// While one lives, a call that has not returned within a second (a write to a
+// While one lives, a signal that ends the program waits for the call it
+// guards (a journal's sync, the final write) to return, and ends the program
+// as soon as it has; if it has not returned 5 seconds after the signal (a
 // file system that no longer answers, which the kernel holds until the
-// process is killed) no longer holds off the signals that end the program:
-// from then on they take their default action at once, and one that came
-// before ends the program then. Only around work that a kill may cut short:
-// the run is in the journal, and files are replaced whole or not at all.
+// process is killed), the signal takes its default action then. A slow sync
+// thus finishes and what it syncs is kept, and a hung one never holds off a
+// logout for long. Only around work that a kill may cut short: the run is in
+// the journal, and files are replaced whole or not at all.
 class EndAtOnceIfStuck {
 public:
     EndAtOnceIfStuck();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -82,59 +83,89 @@ TEST(EndingSignals, ABrokenPipeIsAnErrorNotAnEnd) {
         ::testing::ExitedWithCode(0), "");
 }
 
-// A call that the kernel holds (a write to a file system whose daemon was
-// stopped): the program never comes back to its event loop. A signal before
-// the call is stuck, or while it is.
-struct StuckCase {
+// A guarded call and a signal that ends the program while it runs: a slow call (a journal's
+// sync on a slow stick) that returns after three seconds, or a call that the kernel holds
+// (a write to a file system whose daemon was stopped), which never returns to the event loop.
+enum class Call { Slow, Stuck };
+
+struct GuardedCase {
     const char* name;
+    Call call;
+    int signal;
     std::chrono::milliseconds signalAfter;
     bool guarded;  // the call runs under EndAtOnceIfStuck
     bool ends;
 };
 
-void PrintTo(const StuckCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GuardedCase& c, std::ostream* os) { *os << c.name; }
 
-class StuckCallTest : public ::testing::TestWithParam<StuckCase> {};
+class GuardedCallTest : public ::testing::TestWithParam<GuardedCase> {};
 
-TEST_P(StuckCallTest, ALogoutEndsTheProgramWhileACallIsStuck) {
-    const StuckCase& c = GetParam();
+TEST_P(GuardedCallTest, ASignalEndsTheProgramOnceTheCallReturnsOrSoonIfItIsStuck) {
+    const GuardedCase& c = GetParam();
     int ready[2];
+    int returned[2];
     ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe2(returned, O_NONBLOCK), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         endCleanlyOnSignals();
-        std::optional<EndAtOnceIfStuck> guard;
-        if (c.guarded) {
-            guard.emplace();
+        {
+            std::optional<EndAtOnceIfStuck> guard;
+            if (c.guarded) {
+                guard.emplace();
+            }
+            if (::write(ready[1], "x", 1) != 1) {
+                std::_Exit(2);
+            }
+            if (c.call == Call::Slow) {
+                std::this_thread::sleep_for(std::chrono::seconds(3));  // through the signal
+            } else {
+                for (;;) {
+                    ::pause();  // a handled signal does not end it
+                }
+            }
+            if (::write(returned[1], "r", 1) != 1) {
+                std::_Exit(2);
+            }
         }
-        if (::write(ready[1], "x", 1) != 1) {
-            std::_Exit(2);
-        }
-        for (;;) {
-            ::pause();  // stands for the stuck call: a handled signal does not end it
-        }
+        runEvents();
     }
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     std::this_thread::sleep_for(c.signalAfter);
-    ::kill(child, SIGTERM);
+    ::kill(child, c.signal);
     int status = 0;
-    const bool ended = childprocess::endsInTime(child, &status);
+    const bool ended =
+        childprocess::endsInTime(child, &status, std::chrono::seconds(c.ends ? 9 : 3));
     EXPECT_EQ(ended, c.ends);
     if (c.ends) {
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
     }
-    ::close(ready[0]);
-    ::close(ready[1]);
+    EXPECT_EQ(::read(returned[0], &byte, 1) == 1, c.call == Call::Slow)
+        << "the slow call must finish, and the stuck one never does";
+    for (const int fd : {ready[0], ready[1], returned[0], returned[1]}) {
+        ::close(fd);
+    }
 }
 
+using std::chrono::milliseconds;
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, StuckCallTest,
-    ::testing::Values(StuckCase{"SignalAsTheCallBegins", std::chrono::milliseconds(0), true, true},
-                      StuckCase{"SignalOnceItIsStuck", std::chrono::milliseconds(1500), true, true},
-                      StuckCase{"WithoutTheGuardTheHandlerWaitsForTheEventLoop",
-                                std::chrono::milliseconds(0), false, false}),
+    Cases, GuardedCallTest,
+    ::testing::Values(GuardedCase{"ASlowCallFinishesThenTheLogoutEndsIt", Call::Slow, SIGTERM,
+                                  milliseconds(0), true, true},
+                      GuardedCase{"ASlowCallFinishesThenTheHangupEndsIt", Call::Slow, SIGHUP,
+                                  milliseconds(500), true, true},
+                      GuardedCase{"ASlowCallFinishesThenCtrlCEndsIt", Call::Slow, SIGINT,
+                                  milliseconds(0), true, true},
+                      GuardedCase{"SignalAsTheStuckCallBegins", Call::Stuck, SIGTERM,
+                                  milliseconds(0), true, true},
+                      GuardedCase{"SignalOnceItIsStuck", Call::Stuck, SIGHUP, milliseconds(1500),
+                                  true, true},
+                      GuardedCase{"WithoutTheGuardTheHandlerWaitsForTheEventLoop", Call::Stuck,
+                                  SIGTERM, milliseconds(0), false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

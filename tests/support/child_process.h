@@ -9,15 +9,17 @@
 // Child processes that tests end with a signal.
 namespace childprocess {
 
-// Waits up to three seconds for the child to end and gives its status. A
-// child that is still running then is killed, so that no test leaves one
-// behind, and the result is false.
-inline bool endsInTime(pid_t child, int* status) {
-    for (int i = 0; i < 60; ++i) {
+// Waits up to limit (three seconds unless told) for the child to end and
+// gives its status. A child that is still running then is killed, so that no
+// test leaves one behind, and the result is false.
+inline bool endsInTime(pid_t child, int* status,
+                       std::chrono::milliseconds limit = std::chrono::seconds(3)) {
+    constexpr std::chrono::milliseconds step(50);
+    for (auto waited = std::chrono::milliseconds(0); waited < limit; waited += step) {
         if (::waitpid(child, status, WNOHANG) == child) {
             return true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(step);
     }
     ::kill(child, SIGKILL);
     ::waitpid(child, status, 0);

@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -447,23 +448,46 @@ TEST_F(RecoveryTest, AJournalThatCannotBeReadIsSetAsideWithAMessageAndTheNextIsO
     EXPECT_EQ(host.messages()[1].text, recoveryText(2, file));
 }
 
-// Where a write that hangs tells the test it has begun.
-int hangReady = -1;
+// A call of the disk rules that is slow or hangs, at a moment of the run: the first
+// question's journal sync, or the final write.
+struct SlowDisk {
+    const char* name;
+    const char* moment;  // the first time it is reached
+    int delayMs;         // -1: it never returns
+    int signal;
+    int kept;      // the questions the next start offers
+    bool written;  // the final write finished
+};
 
-// Stands for a write to a file system whose daemon was stopped: it never
-// returns, and a signal with a handler does not end it.
-void hangAtTheWrite(const char* moment) {
-    if (std::strcmp(moment, "written") == 0) {
-        if (::write(hangReady, "x", 1) != 1) {
-            std::_Exit(2);
-        }
-        for (;;) {
-            ::pause();
-        }
+void PrintTo(const SlowDisk& c, std::ostream* os) { *os << c.name; }
+
+// Where the slow call tells the test it has begun, and how long it takes.
+int slowReady = -1;
+const SlowDisk* slowCase = nullptr;
+
+// Stands for a sync or a write on a slow or hung file system: a signal with a handler does
+// not cut it short.
+void slowAtTheMoment(const char* moment) {
+    if (slowCase == nullptr || std::strcmp(moment, slowCase->moment) != 0) {
+        return;
+    }
+    const int delayMs = std::exchange(slowCase, nullptr)->delayMs;
+    if (::write(slowReady, "x", 1) != 1) {
+        std::_Exit(2);
+    }
+    if (delayMs >= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        return;
+    }
+    for (;;) {
+        ::pause();
     }
 }
 
-TEST_F(RecoveryTest, ALogoutEndsTheProgramWhileTheFinalWriteHangsAndTheRunIsKept) {
+class SlowDiskTest : public RecoveryTest, public ::testing::WithParamInterface<SlowDisk> {};
+
+TEST_P(SlowDiskTest, ALogoutEndsTheProgramOnceTheCallReturnsOrSoonAfterAndTheRunIsKept) {
+    const SlowDisk& c = GetParam();
     const QString file = path(QStringLiteral("q.tst"));
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -471,28 +495,50 @@ TEST_F(RecoveryTest, ALogoutEndsTheProgramWhileTheFinalWriteHangsAndTheRunIsKept
     ASSERT_GE(child, 0);
     if (child == 0) {
         endCleanlyOnSignals();
-        hangReady = ready[1];
-        questionfile::disk::setMomentHook(hangAtTheWrite);
+        slowReady = ready[1];
+        slowCase = &c;
+        questionfile::disk::setMomentHook(slowAtTheMoment);
         chooseFile(file);
         makeQuestion(first, true);
         makeQuestion(third, false);  // No: the file is written
+        QTest::qWait(2000);          // the event loop, which a pending signal ends
         std::_Exit(3);
     }
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::kill(child, SIGTERM);  // the logout
+    ::kill(child, c.signal);  // the logout
     int status = 0;
-    const bool ended = childprocess::endsInTime(child, &status);
+    const bool ended = childprocess::endsInTime(child, &status, std::chrono::seconds(9));
     ::close(ready[0]);
     ::close(ready[1]);
     ASSERT_TRUE(ended) << "the logout did not end the program";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+    if (c.written) {
+        EXPECT_EQ(filebytes::readBytes(file), firstBytes + thirdBytes);
+    } else {
+        EXPECT_FALSE(QFile::exists(file));
+    }
 
     form.reset();
     startAgain(TModalResult::mrYes);
+    if (c.kept == 0) {
+        EXPECT_EQ(host.dialogCount(), 0u);
+        return;
+    }
     ASSERT_EQ(host.messages().size(), 1u);
-    EXPECT_EQ(host.messages().front().text, recoveryText(2, file));
+    EXPECT_EQ(host.messages().front().text, recoveryText(c.kept, file));
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, SlowDiskTest,
+                         ::testing::Values(SlowDisk{"TheFirstJournalSyncTakesThreeSeconds",
+                                                    "new file written", 3000, SIGTERM, 1, false},
+                                           SlowDisk{"TheFirstJournalSyncHangs", "new file written",
+                                                    -1, SIGHUP, 0, false},
+                                           SlowDisk{"TheFinalWriteTakesThreeSecondsAndIsDone",
+                                                    "written", 3000, SIGINT, 0, true},
+                                           SlowDisk{"TheFinalWriteHangs", "written", -1, SIGTERM, 2,
+                                                    false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The journal takes the first question, then no more (the disk is full).
 TEST_F(RecoveryTest, AJournalThatFailsPartWaySaysWhatIsKept) {
