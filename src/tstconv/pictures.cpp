@@ -9,9 +9,28 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QRegularExpression>
 
 namespace tstconv {
+
+QByteArray bmpOf(const QImage& image) {
+    if (image.isNull()) {
+        return QByteArray();
+    }
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    {
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, image);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !opaque.save(&buffer, "BMP")) {
+        return QByteArray();
+    }
+    return bytes;
+}
 
 QString uniqueName(const QString& name, int number, QSet<QString>& used) {
     QString unique = name;

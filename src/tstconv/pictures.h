@@ -2,10 +2,13 @@
 
 #include "formats/item.h"
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 
 #include <optional>
+
+class QImage;
 
 // The pictures of a conversion: those a question file names, loaded to go
 // into another format, and those of another format, named to be written
@@ -14,6 +17,13 @@ namespace tstconv {
 
 // The largest picture file read.
 constexpr qint64 maxPictureBytes = 64 * 1024 * 1024;
+
+// The image as a Windows bitmap the testing program shows: 24 bits a pixel,
+// uncompressed, the 40-byte header every Windows reads. That program draws a
+// bitmap's colours and knows no transparency (a 32-bit bitmap's transparent
+// parts would show whatever colour they hold, often black), so transparent
+// parts are laid over white, as a page shows them. Empty for a null image.
+QByteArray bmpOf(const QImage& image);
 
 // name, or where a picture of the output already has it (in any case of its
 // letters) name with the question's number before it; used takes it.
