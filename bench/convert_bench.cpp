@@ -6,10 +6,10 @@
 // the output's bytes, already made, to a new file as any crash-safe replace
 // must (write, fsync, rename, fsync of the folder). Reading and writing alone
 // is printed beside it for scale.
+#include "conversion_run.h"
 #include "figures.h"
 #include "floor_layout.h"
 #include "floor_write.h"
-#include "question_words.h"
 #include "setup.h"
 
 #include "questionfile/question.h"
@@ -35,40 +35,6 @@ constexpr double textGoal = 1.5;
 constexpr double packageGoal = 2.0;
 // A figure per question at 100 questions against the same at 100,000.
 constexpr double flatnessGoal = 1.2;
-
-// The paragraphs of the run's question texts, one a question.
-std::vector<QString> runTexts(int questionCount) {
-    const QStringList words = bench::questionWords();
-    std::vector<QString> texts;
-    texts.reserve(static_cast<size_t>(questionCount));
-    for (int q = 0; q < questionCount; ++q) {
-        QStringList text;
-        const int length = 6 + q % 30;
-        for (int w = 0; w < length; ++w) {
-            text << words.at((q + 7 * w) % words.size());
-        }
-        texts.push_back(QStringLiteral("Вопрос %1. ").arg(q + 1) + text.join(u' '));
-    }
-    return texts;
-}
-
-// The questions of the run, their texts laid out as the window lays them out.
-std::vector<questionfile::Question> runQuestions(const std::vector<QString>& texts) {
-    std::vector<questionfile::Question> questions;
-    questions.reserve(texts.size());
-    for (int q = 0; q < static_cast<int>(texts.size()); ++q) {
-        questionfile::Question question;
-        question.lines = questionlayout::lines(texts[static_cast<size_t>(q)]);
-        const int options = 2 + q % 5;
-        for (int k = 0; k < options; ++k) {
-            question.options.push_back(
-                {QStringLiteral("ответ %1 к вопросу %2").arg(k + 1).arg(q + 1),
-                 k == q % options ? 2 : (k % 2 == 0 ? 1 : 0)});
-        }
-        questions.push_back(question);
-    }
-    return questions;
-}
 
 struct Direction {
     std::string name;
@@ -164,15 +130,11 @@ std::string benchmarkName(const Direction& d) {
 // The directions at one size, their files made in folder; false when one does
 // not convert every question.
 bool addDirections(int questionCount) {
-    textsOfSize.push_back(runTexts(questionCount));
+    textsOfSize.push_back(bench::runTexts(questionCount));
     const std::vector<QString>& texts = textsOfSize.back();
     const QString prefix = folder->filePath(QString::number(questionCount));
     const QString tst = prefix + QStringLiteral("-run.tst");
-    QStringList lines;
-    for (const questionfile::Question& q : runQuestions(texts)) {
-        lines += questionfile::recordLines(q);
-    }
-    if (!questionfile::writeQuestionFile(tst, lines).ok) {
+    if (!bench::writeRunFile(tst, texts)) {
         std::fprintf(stderr, "the question file cannot be written\n");
         return false;
     }

@@ -41,6 +41,7 @@ measure "$bin"/bench_write
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_preview
 measure "$bin"/bench_reader
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_convert
+measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_process
 
 echo
 echo "==== Summary ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
