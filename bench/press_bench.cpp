@@ -119,15 +119,8 @@ public:
     }
 
 private:
-    // The bytes of the file that the run's lines make: one a character, and
-    // CR LF.
-    double fileBytes() const {
-        double bytes = 0;
-        for (const QString& line : form_->Memo2.lines()) {
-            bytes += static_cast<double>(line.size() + 2);
-        }
-        return bytes;
-    }
+    // The bytes of the file that the run's lines make.
+    double fileBytes() const { return static_cast<double>(form_->Memo2.bytes().size()); }
 
     bool onAnswersPage() const { return form_->BitBtn1->Tag() == unit1::stepOptions; }
 

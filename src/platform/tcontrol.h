@@ -13,8 +13,6 @@ public:
 
     int Left() const { return this->x(); }
     int Top() const { return this->y(); }
-    int Width() const { return this->width(); }
-    int Height() const { return this->height(); }
     void SetTop(int top) { this->move(this->x(), top); }
     void SetBounds(int left, int top, int width, int height) {
         this->setGeometry(left, top, width, height);

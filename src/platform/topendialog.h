@@ -15,7 +15,6 @@ class TOpenDialog : public QObject {
 public:
     explicit TOpenDialog(TForm* owner);
 
-    QString Title() const { return title_; }
     void SetTitle(const QString& title) { title_ = title; }
     // Entries as "name|patterns|name|patterns", patterns joined by ';'.
     QString Filter() const { return filter_; }

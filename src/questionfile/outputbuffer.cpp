@@ -32,7 +32,6 @@ bool holdsLineBreak(QStringView line) {
 
 void OutputBuffer::clear() {
     bytes_.clear();
-    lineCount_ = 0;
     recordEnds_.clear();
     completeHash_ = newHash();
 }
@@ -49,7 +48,6 @@ bool OutputBuffer::append(QStringView line) {
         return false;
     }
     std::copy(lineEnd.begin(), lineEnd.end(), out + line.size());
-    ++lineCount_;
     return true;
 }
 
@@ -72,8 +70,6 @@ QByteArray OutputBuffer::completeDigest() const {
 std::unique_ptr<QCryptographicHash> OutputBuffer::newHash() {
     return std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
 }
-
-QStringList OutputBuffer::lines() const { return linesOf(bytes_); }
 
 QStringList OutputBuffer::lastRecordLines() const {
     if (recordEnds_.empty()) {

@@ -30,7 +30,6 @@ public:
     // The lines appended since the last record make one more record.
     void endRecord();
 
-    qsizetype lineCount() const { return lineCount_; }
     qsizetype recordCount() const { return static_cast<qsizetype>(recordEnds_.size()); }
 
     // The file's bytes: every line appended, each ended by CR LF.
@@ -42,14 +41,11 @@ public:
     // moment has to hash the whole file.
     QByteArray completeDigest() const;
 
-    // The lines, read back from the bytes.
-    QStringList lines() const;
     // The lines of the last complete record.
     QStringList lastRecordLines() const;
 
 private:
     QByteArray bytes_;
-    qsizetype lineCount_ = 0;
     std::vector<qsizetype> recordEnds_;  // where each record's bytes end
     // Held apart, so that a buffer can move: a buffer moved from is cleared before it is used.
     std::unique_ptr<QCryptographicHash> completeHash_ = newHash();

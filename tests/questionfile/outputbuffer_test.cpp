@@ -1,6 +1,7 @@
 #include "questionfile/outputbuffer.h"
 #include "printers.h"
 #include "questionfile/recordlines.h"
+#include "support/buffer_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,13 @@ TEST(OutputBuffer, KeepsLinesInAppendOrderUntilCleared) {
     ASSERT_TRUE(buffer.append(QStringLiteral("first")));
     ASSERT_TRUE(buffer.append(QString()));
     ASSERT_TRUE(buffer.append(QStringLiteral(" .third ")));
-    EXPECT_EQ(buffer.lines(),
+    EXPECT_EQ(bufferLines(buffer),
               QStringList({QStringLiteral("first"), QString(), QStringLiteral(" .third ")}));
 
     buffer.clear();
-    EXPECT_TRUE(buffer.lines().isEmpty());
+    EXPECT_TRUE(bufferLines(buffer).isEmpty());
     ASSERT_TRUE(buffer.append(QStringLiteral("again")));
-    EXPECT_EQ(buffer.lines(), QStringList({QStringLiteral("again")}));
+    EXPECT_EQ(bufferLines(buffer), QStringList({QStringLiteral("again")}));
 }
 
 // The bytes are made as the lines come, so they are the file's bytes: literal
@@ -41,7 +42,7 @@ TEST(OutputBuffer, HoldsTheFilesBytesAndTheCompleteRecords) {
     EXPECT_EQ(buffer.completeBytes(), first) << "never a half-made question";
     EXPECT_EQ(buffer.completeDigest(),
               QCryptographicHash::hash(first, QCryptographicHash::Sha256).toHex());
-    EXPECT_EQ(buffer.lineCount(), 6);
+    EXPECT_EQ(bufferLines(buffer).size(), 6);
     EXPECT_EQ(buffer.recordCount(), 1);
     EXPECT_EQ(buffer.lastRecordLines(),
               QStringList({QStringLiteral("Два + два?"), QStringLiteral("."),
@@ -84,9 +85,9 @@ TEST_P(RefusedLineTest, IsRefusedAndLeavesTheBufferAsItWas) {
     OutputBuffer buffer;
     ASSERT_TRUE(buffer.append(QStringLiteral("kept")));
     EXPECT_FALSE(buffer.append(QString::fromUtf16(GetParam().line)));
-    EXPECT_EQ(buffer.lines(), QStringList({QStringLiteral("kept")}));
+    EXPECT_EQ(bufferLines(buffer), QStringList({QStringLiteral("kept")}));
     EXPECT_EQ(buffer.bytes(), QByteArray("kept\r\n"));
-    EXPECT_EQ(buffer.lineCount(), 1);
+    EXPECT_EQ(bufferLines(buffer).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Breaks, RefusedLineTest,

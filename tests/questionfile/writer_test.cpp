@@ -4,6 +4,7 @@
 #include "questionfile/disk.h"
 #include "questionfile/outputbuffer.h"
 #include "questionfile/recordlines.h"
+#include "support/buffer_lines.h"
 #include "support/file_bytes.h"
 
 #include <QDir>
@@ -62,7 +63,7 @@ QStringList cycleLines(const std::vector<Record>& records) {
                 questionfile::scoreLine(record.options[k].score, k + 1 == record.options.size()));
         }
     }
-    return buffer.lines();
+    return bufferLines(buffer);
 }
 
 using filebytes::readBytes;

@@ -7,6 +7,7 @@
 #include "platform/termination.h"
 #include "questionfile/disk.h"
 #include "questionfile/journal.h"
+#include "support/buffer_lines.h"
 #include "support/child_process.h"
 
 #include <QApplication>
@@ -155,7 +156,7 @@ TEST_F(RecoveryTest, TheJournalHoldsTheBufferOnceEachQuestionIsComplete) {
             EXPECT_FALSE(journal.damaged);
             EXPECT_EQ(journal.contents.questionFile, file);
             EXPECT_EQ(journal.contents.questions, static_cast<int>(i) + 1);
-            EXPECT_EQ(journal.contents.lines, form->Memo2.lines());
+            EXPECT_EQ(journal.contents.lines, bufferLines(form->Memo2));
             return TModalResult::mrYes;
         };
         click(form->BitBtn1);
@@ -671,7 +672,7 @@ TEST_F(RecoveryTest, ARecoveredLineTheFileCannotHoldLeavesTheRunOnDisk) {
         << error.text.toStdString();
     EXPECT_TRUE(form->Button1->isVisible()) << "the start page, as always";
     EXPECT_EQ(form->BitBtn1->Tag(), unit1::stepNone);
-    EXPECT_EQ(form->Memo2.lineCount(), 0);
+    EXPECT_TRUE(form->Memo2.bytes().isEmpty());
     form.reset();
     EXPECT_EQ(filebytes::readBytes(QDir(RecoveryJournal::folder()).filePath(journals().value(0))),
               before);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "questionfile/codepage.h"
+#include "questionfile/outputbuffer.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+// The lines an output buffer holds, read back from its bytes (each line ended
+// by CR LF), for tests that compare them with the lines appended.
+inline QStringList bufferLines(const questionfile::OutputBuffer& buffer) {
+    QStringList lines;
+    const QByteArray& bytes = buffer.bytes();
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype end = bytes.indexOf("\r\n", start);
+        lines.append(codepage::decode(bytes.sliced(start, end - start)));
+        start = end + 2;
+    }
+    return lines;
+}
