@@ -11,9 +11,7 @@
 // apart. The window module keeps its run in Form1 and its run state; the
 // benchmark switches both from one window to the next.
 //
-// And the memory of a run: how much the resident memory grows a question
-// while the 10,000 questions are made, against the bytes a question takes in
-// the file.
+// The memory of a run is measured in a process of its own (run_memory_bench).
 #include "question_words.h"
 #include "real_box_host.h"
 #include "setup.h"
@@ -24,13 +22,11 @@
 #include "platform/tspinedit.h"
 #include "window/unit1.h"
 
-#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -50,27 +46,6 @@ constexpr double longPressGoalSeconds = 100e-3;
 // the noise of their ratio, and within 10% whatever the noise.
 constexpr double flatAllowance = 0.10;
 constexpr std::array<int, 2> runSizes = {10, 10000};
-// The resident memory a question may add, against its bytes in the file.
-constexpr double memoryGoal = 2.0;
-
-// The resident memory of this program, from the kernel's count of its pages.
-double residentBytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) {
-        std::abort();
-    }
-    const QList<QByteArray> pages = statm.readAll().split(' ');
-    return pages.value(1).toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
-
-// What the largest run added to the resident memory while it was made, and
-// what its questions take in the file.
-struct RunMemory {
-    int questions = 0;
-    double residentGrowth = 0;
-    double fileBytes = 0;
-};
-RunMemory largestRun;
 
 // An authoring run in a window of its own. The texts are set directly; the
 // presses are the author's clicks. A new run is the current one.
@@ -85,13 +60,9 @@ public:
         }
         QTest::mouseClick(form_->Button1, Qt::LeftButton);  // the question file
         QCoreApplication::processEvents();
-        const double residentBefore = residentBytes();
         while (made_ < size) {
             step1(false);
             step2();
-        }
-        if (size == runSizes.back()) {
-            largestRun = {size, residentBytes() - residentBefore, fileBytes()};
         }
     }
 
@@ -119,9 +90,6 @@ public:
     }
 
 private:
-    // The bytes of the file that the run's lines make.
-    double fileBytes() const { return static_cast<double>(form_->Memo2.bytes().size()); }
-
     bool onAnswersPage() const { return form_->BitBtn1->Tag() == unit1::stepOptions; }
 
     // Words in paragraphs of 60, as an author would paste a long text.
@@ -298,17 +266,6 @@ void addFigures(bench::FigureTable& table, const bench::SampleCollector& collect
     }
 }
 
-void addMemoryFigure(bench::FigureTable& table) {
-    const double perQuestion = largestRun.residentGrowth / largestRun.questions;
-    const double filePerQuestion = largestRun.fileBytes / largestRun.questions;
-    table.add("resident memory a question adds, over " + std::to_string(largestRun.questions) +
-                  " questions, against its bytes in the file",
-              bench::ratioText(perQuestion / filePerQuestion),
-              std::to_string(static_cast<long long>(perQuestion)) + " bytes against " +
-                  std::to_string(static_cast<long long>(filePerQuestion)),
-              "<= " + bench::ratioText(memoryGoal), perQuestion <= memoryGoal * filePerQuestion);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -327,7 +284,6 @@ int main(int argc, char** argv) {
                                 addFigures(table, collector, shortStep1);
                                 addFigures(table, collector, longStep1);
                                 addFigures(table, collector, realStep2);
-                                addMemoryFigure(table);
                             });
     runs.reset();
     return result;

@@ -38,6 +38,7 @@ measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_last_press
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_lines
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_paste
 measure "$bin"/bench_write
+measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_run_memory
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_preview
 measure "$bin"/bench_reader
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_convert
