@@ -3,6 +3,7 @@
 #include "platform/tmemo.h"
 #include "platform/tspinedit.h"
 
+#include "support/form_places.h"
 #include "support/gui_helpers.h"
 
 #include <QApplication>
@@ -64,13 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, RefusalNoteText, ::testing::ValuesIn(noteCases),
 class NoteWindow : public QWidget {
 public:
     NoteWindow() {
-        QFont font(u"MS Sans Serif"_s);
-        font.setPointSize(8);
-        setFont(font);
-        resize(436, 320);
-        memo->SetBounds(8, 24, 417, 89);
-        edit->SetBounds(64, 120, 257, 21);
-        spin->SetBounds(376, 120, 57, 22);
+        formplaces::dressAsTheForm(*this);
+        formplaces::place(memo, formplaces::questionField);
+        formplaces::place(edit, formplaces::optionField);
+        formplaces::place(spin, formplaces::scoreField);
     }
 
     TMemo* const memo = new TMemo(this);

@@ -103,22 +103,16 @@ class GuardedCallTest : public ::testing::TestWithParam<GuardedCase> {};
 
 TEST_P(GuardedCallTest, ASignalEndsTheProgramOnceTheCallReturnsOrSoonIfItIsStuck) {
     const GuardedCase& c = GetParam();
-    int ready[2];
     int returned[2];
-    ASSERT_EQ(::pipe(ready), 0);
     ASSERT_EQ(::pipe2(returned, O_NONBLOCK), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const pid_t child = childprocess::startUntilReady([&](int ready) {
         endCleanlyOnSignals();
         {
             std::optional<EndAtOnceIfStuck> guard;
             if (c.guarded) {
                 guard.emplace();
             }
-            if (::write(ready[1], "x", 1) != 1) {
-                std::_Exit(2);
-            }
+            childprocess::tellReady(ready);
             if (c.call == Call::Slow) {
                 std::this_thread::sleep_for(std::chrono::seconds(3));  // through the signal
             } else {
@@ -131,9 +125,8 @@ TEST_P(GuardedCallTest, ASignalEndsTheProgramOnceTheCallReturnsOrSoonIfItIsStuck
             }
         }
         runEvents();
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    });
+    ASSERT_GT(child, 0);
     std::this_thread::sleep_for(c.signalAfter);
     ::kill(child, c.signal);
     int status = 0;
@@ -143,9 +136,10 @@ TEST_P(GuardedCallTest, ASignalEndsTheProgramOnceTheCallReturnsOrSoonIfItIsStuck
     if (c.ends) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
     }
+    char byte = 0;
     EXPECT_EQ(::read(returned[0], &byte, 1) == 1, c.call == Call::Slow)
         << "the slow call must finish, and the stuck one never does";
-    for (const int fd : {ready[0], ready[1], returned[0], returned[1]}) {
+    for (const int fd : {returned[0], returned[1]}) {
         ::close(fd);
     }
 }

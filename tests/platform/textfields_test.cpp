@@ -2,6 +2,7 @@
 #include "platform/tedit.h"
 #include "platform/tmemo.h"
 
+#include "support/form_places.h"
 #include "support/gui_helpers.h"
 
 #include <QApplication>
@@ -32,12 +33,9 @@ using namespace Qt::StringLiterals;
 class FieldsWindow : public QWidget {
 public:
     FieldsWindow() {
-        QFont font(u"MS Sans Serif"_s);
-        font.setPointSize(8);
-        setFont(font);
-        resize(436, 320);
-        memo->SetBounds(8, 24, 417, 89);
-        edit->SetBounds(64, 120, 257, 21);
+        formplaces::dressAsTheForm(*this);
+        formplaces::place(memo, formplaces::questionField);
+        formplaces::place(edit, formplaces::optionField);
     }
 
     TMemo* const memo = new TMemo(this);  // before edit in the focus chain

@@ -3,8 +3,8 @@
 #include "platform/tfont.h"
 
 #include "questionfile/codepage.h"
+#include "support/fonts.h"
 
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QStringList>
@@ -19,17 +19,6 @@ struct DesignedFamily {
 };
 
 void PrintTo(const DesignedFamily& family, std::ostream* out) { *out << family.name; }
-
-// The first of the stand-ins that this system has.
-QString firstInstalled(const QStringList& families) {
-    const QStringList installed = QFontDatabase::families();
-    for (const QString& family : families) {
-        if (installed.contains(family)) {
-            return family;
-        }
-    }
-    return QStringLiteral("<none of them installed>");
-}
 
 // A character that the Liberation fonts, the stand-ins here, lack and that
 // another of the system's fonts (DejaVu Sans) draws: a chess king.

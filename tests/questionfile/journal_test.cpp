@@ -1,5 +1,6 @@
 #include "questionfile/journal.h"
 
+#include "support/child_process.h"
 #include "support/file_bytes.h"
 
 #include <QCryptographicHash>
@@ -265,7 +266,7 @@ TEST_F(JournalTest, ALiveRunOfAnotherInstanceIsNeverOffered) {
 
     ::write(finish[1], "x", 1);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(childprocess::endsInTime(child, &status)) << "the other instance did not end";
     std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
     ASSERT_TRUE(found) << "the instance has ended: its run is lost unless offered";
     EXPECT_EQ(found->contents.lines, kRun[0].lines);

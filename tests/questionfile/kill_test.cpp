@@ -6,6 +6,7 @@
 #include "questionfile/outputbuffer.h"
 #include "questionfile/writer.h"
 
+#include "support/child_process.h"
 #include "support/file_bytes.h"
 
 #include <QCryptographicHash>
@@ -30,6 +31,8 @@ namespace {
 using questionfile::RecoveryJournal;
 
 constexpr int questionCount = 60;
+// Far more than a whole run takes, even under the sanitizers: a run still going then hangs.
+constexpr std::chrono::seconds runLimit(60);
 
 // Question i of the large run: a long Cyrillic text, so that both the
 // journal and the final write take long enough to be hit.
@@ -91,7 +94,8 @@ struct Timing {
 
 // Makes the run in a child process, which a timer kills with SIGKILL after
 // the given time, if it has not ended by then; how the child ended, and the
-// timing of a run that was not killed.
+// timing of a run that was not killed; -1 when it did not start or did not
+// end in time.
 int runKilledAfter(const QString& target, std::optional<std::chrono::nanoseconds> after,
                    Timing* timing = nullptr) {
     int report[2];
@@ -123,8 +127,7 @@ int runKilledAfter(const QString& target, std::optional<std::chrono::nanoseconds
     }
     ::close(report[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
-    return status;
+    return childprocess::endsInTime(child, &status, runLimit) ? status : -1;
 }
 
 class KillTest : public ::testing::Test {
@@ -259,7 +262,7 @@ TEST_P(KillAtMomentTest, LeavesTheFileWholeAndNothingThatTheNextStartOrWriteKeep
         makeRun(target, report);
     }
     int status = 0;
-    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(childprocess::endsInTime(child, &status, runLimit)) << "the run hangs";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the moment came";
 
     const QByteArray written = runBytes(questionCount);

@@ -5,7 +5,7 @@
 #include "convert_test_support.h"
 
 #include "questionfile/reader.h"
-#include "window/random_runs.h"
+#include "support/random_runs.h"
 
 #include <algorithm>
 #include <iterator>

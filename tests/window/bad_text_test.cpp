@@ -1,7 +1,7 @@
 // Text the question file cannot hold, typed and pasted into every field of the
 // window: each field takes all of it, part of it or none, and what it then
 // shows is what the file gets.
-#include "file_model.h"
+#include "support/file_model.h"
 #include "window_fixture.h"
 
 #include "platform/refusal.h"

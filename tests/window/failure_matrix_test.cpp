@@ -1,6 +1,6 @@
 // Question files that cannot be written, through the window: the author sees
 // why, nothing on disk is harmed, the run is kept, and another file takes it.
-#include "file_model.h"
+#include "support/file_model.h"
 #include "window_fixture.h"
 
 #include "platform/texception.h"

@@ -1,8 +1,8 @@
 // Tens of thousands of random keys and clicks on the window, every dialog
 // answered at random. Nothing may crash, and every file written must hold
 // exactly the questions completed, as whole records.
-#include "file_model.h"
 #include "fresh_window.h"
+#include "support/file_model.h"
 
 #include "platform/texception.h"
 

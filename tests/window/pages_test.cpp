@@ -1,23 +1,12 @@
 // The pages of the wizard: what each shows, where, and the window's size.
 #include "window_fixture.h"
 
-#include <QFontDatabase>
+#include "support/fonts.h"
+
 #include <QFontInfo>
 #include <QImage>
 
 namespace {
-
-// The first of the families, in the order of preference, that this system
-// has; the designed fonts are not on Linux and stand for these.
-QString firstInstalled(const QStringList& families) {
-    const QStringList installed = QFontDatabase::families();
-    for (const QString& family : families) {
-        if (installed.contains(family)) {
-            return family;
-        }
-    }
-    return QStringLiteral("<none of them installed>");
-}
 
 // Pixels of a plainly green colour, as the OK glyph's check mark is drawn.
 int greenPixels(const QImage& image) {

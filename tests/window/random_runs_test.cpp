@@ -1,8 +1,8 @@
 // Seeded random authoring runs through the window, each file compared byte for
 // byte with what the format gives for the questions the author made.
-#include "random_runs.h"
-#include "file_model.h"
+#include "support/random_runs.h"
 #include "fresh_window.h"
+#include "support/file_model.h"
 
 #include "questionfile/reader.h"
 #include "tstconv/check.h"

@@ -473,9 +473,7 @@ void slowAtTheMoment(const char* moment) {
         return;
     }
     const int delayMs = std::exchange(slowCase, nullptr)->delayMs;
-    if (::write(slowReady, "x", 1) != 1) {
-        std::_Exit(2);
-    }
+    childprocess::tellReady(slowReady);
     if (delayMs >= 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         return;
@@ -490,13 +488,9 @@ class SlowDiskTest : public RecoveryTest, public ::testing::WithParamInterface<S
 TEST_P(SlowDiskTest, ALogoutEndsTheProgramOnceTheCallReturnsOrSoonAfterAndTheRunIsKept) {
     const SlowDisk& c = GetParam();
     const QString file = path(QStringLiteral("q.tst"));
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const pid_t child = childprocess::startUntilReady([&](int ready) {
         endCleanlyOnSignals();
-        slowReady = ready[1];
+        slowReady = ready;
         slowCase = &c;
         questionfile::disk::setMomentHook(slowAtTheMoment);
         chooseFile(file);
@@ -504,14 +498,11 @@ TEST_P(SlowDiskTest, ALogoutEndsTheProgramOnceTheCallReturnsOrSoonAfterAndTheRun
         makeQuestion(third, false);  // No: the file is written
         QTest::qWait(2000);          // the event loop, which a pending signal ends
         std::_Exit(3);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    });
+    ASSERT_GT(child, 0);
     ::kill(child, c.signal);  // the logout
     int status = 0;
     const bool ended = childprocess::endsInTime(child, &status, std::chrono::seconds(9));
-    ::close(ready[0]);
-    ::close(ready[1]);
     ASSERT_TRUE(ended) << "the logout did not end the program";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
     if (c.written) {

@@ -3,7 +3,7 @@
 // The window tests' random authoring runs as plans: what the author types,
 // seeded, and the questions the file must then hold. Other tests take the
 // same runs' files, which the window's tests prove it writes.
-#include "file_model.h"
+#include "support/file_model.h"
 
 #include <QLocale>
 
