@@ -1,11 +1,11 @@
 #include "convert.h"
 
-#include "formats/aiken.h"
-#include "formats/gift.h"
-#include "formats/moodlexml.h"
-#include "formats/qti.h"
 #include "questionfile/reader.h"
 #include "tstconv/export.h"
+#include "tstconv/formats/aiken.h"
+#include "tstconv/formats/gift.h"
+#include "tstconv/formats/moodlexml.h"
+#include "tstconv/formats/qti.h"
 #include "tstconv/import.h"
 #include "tstconv/inputfile.h"
 

@@ -1,12 +1,12 @@
 #include "export.h"
 
-#include "formats/aiken.h"
-#include "formats/gift.h"
-#include "formats/moodle.h"
-#include "formats/moodlexml.h"
-#include "formats/qti.h"
 #include "questionfile/writer.h"
 #include "tstconv/fieldlines.h"
+#include "tstconv/formats/aiken.h"
+#include "tstconv/formats/gift.h"
+#include "tstconv/formats/moodle.h"
+#include "tstconv/formats/moodlexml.h"
+#include "tstconv/formats/qti.h"
 #include "tstconv/pictures.h"
 #include "tstconv/report.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "formats/item.h"
 #include "tstconv/convert.h"
+#include "tstconv/formats/item.h"
 
 #include <vector>
 

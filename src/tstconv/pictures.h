@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/item.h"
+#include "tstconv/formats/item.h"
 
 #include <QByteArray>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "report.h"
 
-#include "formats/text.h"
 #include "questionfile/codepage.h"
+#include "tstconv/formats/text.h"
 
 #include <QCoreApplication>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "scale.h"
 
-#include "formats/text.h"
+#include "tstconv/formats/text.h"
 
 #include <cmath>
 #include <limits>

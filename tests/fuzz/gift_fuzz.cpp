@@ -3,7 +3,7 @@
 // same again.
 #include "fuzz_checks.h"
 
-#include "formats/gift.h"
+#include "tstconv/formats/gift.h"
 
 #include <QGuiApplication>
 

@@ -3,7 +3,7 @@
 // line of the file as expected, kept beside each fixture.
 #include "convert_test_support.h"
 
-#include "formats/zippackage.h"
+#include "tstconv/formats/zippackage.h"
 
 #include <QDirIterator>
 

@@ -1,11 +1,11 @@
 // Aiken, Moodle XML and the QTI package at the level of their readers and
 // writers; hostile documents and packages among them.
-#include "formats/aiken.h"
-#include "formats/moodlexml.h"
-#include "formats/qti.h"
-#include "formats/text.h"
-#include "formats/zippackage.h"
 #include "qti_structure.h"
+#include "tstconv/formats/aiken.h"
+#include "tstconv/formats/moodlexml.h"
+#include "tstconv/formats/qti.h"
+#include "tstconv/formats/text.h"
+#include "tstconv/formats/zippackage.h"
 
 #include <gtest/gtest.h>
 

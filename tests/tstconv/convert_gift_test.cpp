@@ -1,6 +1,6 @@
 // The GIFT reader and writer on small texts, against what Moodle's own
 // importer makes of them.
-#include "formats/gift.h"
+#include "tstconv/formats/gift.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // beside the question file.
 #include "convert_test_support.h"
 
-#include "formats/zippackage.h"
 #include "qti_structure.h"
+#include "tstconv/formats/zippackage.h"
 
 #include <QBuffer>
 #include <QImage>

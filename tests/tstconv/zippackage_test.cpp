@@ -1,6 +1,6 @@
 // The package's bytes: entries deflated on all cores give the very bytes that
 // libzip makes when it compresses each entry itself, one after another.
-#include "formats/zippackage.h"
+#include "tstconv/formats/zippackage.h"
 
 #include <QRandomGenerator>
 

@@ -1,6 +1,6 @@
 #include "aiken.h"
 
-#include "text.h"
+#include "tstconv/formats/text.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

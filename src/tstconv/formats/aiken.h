@@ -1,6 +1,6 @@
 #pragma once
 
-#include "item.h"
+#include "tstconv/formats/item.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "moodle.h"
 
-#include "text.h"
+#include "tstconv/formats/text.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #include "moodlexml.h"
 
-#include "gift.h"
-#include "text.h"
-#include "xmlstart.h"
+#include "tstconv/formats/gift.h"
+#include "tstconv/formats/text.h"
+#include "tstconv/formats/xmlstart.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamReader>

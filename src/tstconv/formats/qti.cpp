@@ -1,8 +1,8 @@
 #include "qti.h"
 
-#include "text.h"
-#include "xmlstart.h"
-#include "zippackage.h"
+#include "tstconv/formats/text.h"
+#include "tstconv/formats/xmlstart.h"
+#include "tstconv/formats/zippackage.h"
 
 #include <QCoreApplication>
 #include <QDir>

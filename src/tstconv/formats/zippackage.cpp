@@ -1,6 +1,6 @@
 #include "zippackage.h"
 
-#include "text.h"
+#include "tstconv/formats/text.h"
 
 #include <QCoreApplication>
 #include <QStringList>
