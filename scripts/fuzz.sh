@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 source scripts/setup.sh tests
 
 seconds="${FUZZ_SECONDS:-20}"
-targets=(codepage memo_lines reader gift)
+targets=(codepage memo_lines reader gift csv xlsx ods)
 
 cmake --preset fuzz
 cmake --build build/fuzz --target "${targets[@]/#/fuzz_}"

@@ -33,6 +33,8 @@ for key in 'Name[ru]' 'Comment[ru]' Keywords 'Keywords[ru]'; do
     { echo "The desktop entry lacks $key" >&2; exit 1; }
 done
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "The package does not depend on Qt" >&2; exit 1; }
+dpkg-deb -f "$deb" Depends | grep -q libxlsxwriter ||
+  { echo "The package does not depend on libxlsxwriter, which writes workbooks" >&2; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n ||
   { echo "The package does not depend on Qt's translations" >&2; exit 1; }
 

@@ -8,14 +8,15 @@
 #include "tstconv/formats/qti.h"
 #include "tstconv/import.h"
 #include "tstconv/inputfile.h"
+#include "tstconv/officeformats.h"
 
 #include <QCoreApplication>
 
 namespace tstconv {
 namespace {
 
-formats::Reading readItems(Format format, const QByteArray& bytes) {
-    switch (format) {
+formats::Reading readItems(const ConvertOptions& options, const QByteArray& bytes) {
+    switch (options.from) {
         case Format::Gift:
             return formats::readGift(bytes);
         case Format::Aiken:
@@ -24,6 +25,10 @@ formats::Reading readItems(Format format, const QByteArray& bytes) {
             return formats::readMoodleXml(bytes);
         case Format::Qti21:
             return formats::readQti(bytes);
+        case Format::Xlsx:
+        case Format::Ods:
+        case Format::Csv:
+            return readOfficeItems(options, bytes);
         case Format::Tst:
             break;
     }
@@ -50,7 +55,7 @@ ConvertOutcome convert(const ConvertOptions& options) {
         exportQuestions(options, read.questions, outcome);
         return outcome;
     }
-    const formats::Reading reading = readItems(options.from, *bytes);
+    const formats::Reading reading = readItems(options, *bytes);
     if (!reading.error.isEmpty()) {
         outcome.error = QCoreApplication::translate("convert", "%1 cannot be read: %2")
                             .arg(options.input, reading.error);

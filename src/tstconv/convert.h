@@ -3,12 +3,13 @@
 #include <QString>
 #include <QStringList>
 
-// `tstconv convert IN OUT`: questions from GIFT, Aiken, Moodle XML or a QTI
-// 2.1 package into a question file, and from a question file into any of them.
+// `tstconv convert IN OUT`: questions from GIFT, Aiken, Moodle XML, a QTI 2.1
+// package or a spreadsheet into a question file, and from a question file into
+// any of them.
 namespace tstconv {
 
 // The formats a conversion reads and writes.
-enum class Format { Tst, Gift, Aiken, MoodleXml, Qti21 };
+enum class Format { Tst, Gift, Aiken, MoodleXml, Qti21, Xlsx, Ods, Csv };
 
 // How a conversion goes, as its options give it.
 struct ConvertOptions {
@@ -20,6 +21,7 @@ struct ConvertOptions {
     qint64 scale = 1;      // what a fraction of 100 % is worth in a question file
     bool nearest = false;  // move fractions Moodle does not accept to the nearest it does
     QString pictures;      // where pictures named by paths of another machine are looked up
+    QString sheet;         // the sheet of a workbook to read; empty for the first
 };
 
 // What a conversion did: a report line for every question that was changed

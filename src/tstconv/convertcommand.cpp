@@ -21,7 +21,8 @@ std::optional<Format> formatNamed(const QString& name) {
     static const std::pair<QStringView, Format> names[] = {
         {u"tst", Format::Tst},     {u"gift", Format::Gift},
         {u"aiken", Format::Aiken}, {u"moodlexml", Format::MoodleXml},
-        {u"qti21", Format::Qti21},
+        {u"qti21", Format::Qti21}, {u"xlsx", Format::Xlsx},
+        {u"ods", Format::Ods},     {u"csv", Format::Csv},
     };
     for (const auto& [named, format] : names) {
         if (name == named) {
@@ -34,10 +35,9 @@ std::optional<Format> formatNamed(const QString& name) {
 // The format a file's extension tells; Aiken has none of its own.
 std::optional<Format> formatOfPath(const QString& path) {
     static const std::pair<QStringView, Format> suffixes[] = {
-        {u"tst", Format::Tst},
-        {u"gift", Format::Gift},
-        {u"xml", Format::MoodleXml},
-        {u"zip", Format::Qti21},
+        {u"tst", Format::Tst},   {u"gift", Format::Gift}, {u"xml", Format::MoodleXml},
+        {u"zip", Format::Qti21}, {u"xlsx", Format::Xlsx}, {u"ods", Format::Ods},
+        {u"csv", Format::Csv},
     };
     const QString suffix = QFileInfo(path).suffix().toLower();
     for (const auto& [named, format] : suffixes) {
@@ -56,9 +56,10 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate(
         "convert",
-        "Converts questions between a question file (.tst) and GIFT, Aiken, Moodle XML or a "
-        "QTI 2.1 package (.zip). The formats come from the extensions (.tst, .gift, .xml, .zip) "
-        "or from --from and --to. A question that cannot be converted is named in the report, "
+        "Converts questions between a question file (.tst) and GIFT, Aiken, Moodle XML, a "
+        "QTI 2.1 package (.zip) or a spreadsheet (.xlsx, .ods, .csv). The formats come from the "
+        "extensions (.tst, .gift, .xml, .zip, .xlsx, .ods, .csv) or from --from and --to. A "
+        "question that cannot be converted is named in the report, "
         "and then nothing is written unless --skip is given."));
     parser.addPositionalArgument(QStringLiteral("IN"),
                                  QCoreApplication::translate("convert", "the file to read"));
@@ -68,13 +69,13 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
                                   QCoreApplication::translate("convert", "Print this help."));
     const QCommandLineOption from(
         QStringLiteral("from"),
-        QCoreApplication::translate("convert",
-                                    "The format of IN: tst, gift, aiken, moodlexml or qti21."),
+        QCoreApplication::translate(
+            "convert", "The format of IN: tst, gift, aiken, moodlexml, qti21, xlsx, ods or csv."),
         QStringLiteral("format"));
     const QCommandLineOption to(
         QStringLiteral("to"),
-        QCoreApplication::translate("convert",
-                                    "The format of OUT: tst, gift, aiken, moodlexml or qti21."),
+        QCoreApplication::translate(
+            "convert", "The format of OUT: tst, gift, aiken, moodlexml, qti21, xlsx, ods or csv."),
         QStringLiteral("format"));
     const QCommandLineOption skip(
         QStringLiteral("skip"),
@@ -83,8 +84,9 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
     const QCommandLineOption scale(
         QStringLiteral("scale"),
         QCoreApplication::translate("convert",
-                                    "The score of a 100 % answer coming from GIFT, Aiken or Moodle "
-                                    "XML without a whole default grade (default 1)."),
+                                    "The score of a 100 % answer coming from GIFT, Aiken, Moodle "
+                                    "XML without a whole default grade, or a sheet's right letter "
+                                    "(default 1)."),
         QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption grades(
         QStringLiteral("grades"),
@@ -98,7 +100,12 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
                                     "Look up a picture that is not at its path by its file "
                                     "name in this folder."),
         QStringLiteral("folder"));
-    parser.addOptions({help, from, to, skip, scale, grades, pictures});
+    const QCommandLineOption sheet(
+        QStringLiteral("sheet"),
+        QCoreApplication::translate("convert",
+                                    "The sheet of a workbook to read (by default the first)."),
+        QStringLiteral("name"));
+    parser.addOptions({help, from, to, skip, scale, grades, pictures, sheet});
     if (!parser.parse(QStringList{QStringLiteral("convert")} + args)) {
         err << parser.errorText() << u'\n' << tryHelp << u'\n';
         return usage;
@@ -115,6 +122,9 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
              {QStringLiteral("tstconv convert quiz.tst quiz.zip"),
               QCoreApplication::translate("convert",
                                           "writes quiz.tst as a QTI 2.1 package, losing nothing")},
+             {QStringLiteral("tstconv convert --sheet Химия --skip questions.xlsx quiz.tst"),
+              QCoreApplication::translate(
+                  "convert", "takes the questions of a workbook's sheet, whichever layout it has")},
              {QStringLiteral("tstconv convert --grades nearest quiz.tst quiz.xml"),
               QCoreApplication::translate(
                   "convert",
@@ -138,8 +148,8 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
             if (!named) {
                 err << QCoreApplication::translate(
                            "convert",
-                           "unknown format %1; the formats are tst, gift, aiken, moodlexml and "
-                           "qti21")
+                           "unknown format %1; the formats are tst, gift, aiken, moodlexml, "
+                           "qti21, xlsx, ods and csv")
                            .arg(parser.value(option))
                     << u'\n';
             }
@@ -184,6 +194,7 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
     options.nearest = parser.value(grades) == u"nearest";
     options.skip = parser.isSet(skip);
     options.pictures = parser.value(pictures);
+    options.sheet = parser.value(sheet);
 
     const ConvertOutcome outcome = convert(options);
     for (const QString& line : outcome.report) {

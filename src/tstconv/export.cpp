@@ -7,6 +7,7 @@
 #include "tstconv/formats/moodle.h"
 #include "tstconv/formats/moodlexml.h"
 #include "tstconv/formats/qti.h"
+#include "tstconv/officeformats.h"
 #include "tstconv/pictures.h"
 #include "tstconv/report.h"
 
@@ -63,7 +64,7 @@ private:
         item.number = number;
         item.text = text;
         Notes notes;
-        if (options_.to == Format::Qti21) {
+        if (options_.to == Format::Qti21 || isSheet(options_.to)) {
             item.points = true;
             for (const questionfile::Option& option : question.options) {
                 item.options.push_back({option.text, static_cast<double>(option.score)});
@@ -152,7 +153,7 @@ private:
 
     // What the formats Moodle reads (all but QTI) cannot hold.
     void formatRules(Item& item, Notes& notes) {
-        if (options_.to == Format::Qti21) {
+        if (options_.to == Format::Qti21 || isSheet(options_.to)) {
             return;
         }
         notes.refusal = formats::moodleRefusal(item);
@@ -178,6 +179,10 @@ private:
     }
 
     void picture(const QString& recorded, Item& item, Notes& notes) {
+        if (isSheet(options_.to)) {
+            item.picturePath = recorded;  // a sheet names it as the question file does
+            return;
+        }
         if (options_.to == Format::Gift || options_.to == Format::Aiken) {
             notes.changes << QCoreApplication::translate(
                 "convert", "its picture is left out: the format holds no pictures");
@@ -216,6 +221,17 @@ private:
                     return;
                 }
                 bytes = *package;
+                break;
+            }
+            case Format::Xlsx:
+            case Format::Ods:
+            case Format::Csv: {
+                const std::optional<QByteArray> sheet =
+                    writeSheet(options_.to, items, &outcome_.error);
+                if (!sheet) {
+                    return;
+                }
+                bytes = *sheet;
                 break;
             }
             case Format::Tst:

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <map>
@@ -54,8 +55,8 @@ public:
         }
         for (const auto& [number, notes] : notes_) {
             const Item& item = *sources_[number];
-            outcome_.report << reportLine(number, item.name, item.text,
-                                          notes.join(QStringLiteral("; ")));
+            outcome_.report << placed(
+                item, reportLine(number, item.name, item.text, notes.join(QStringLiteral("; "))));
         }
         if (outcome_.dropped > 0 && !options_.skip) {
             return;
@@ -64,6 +65,15 @@ public:
     }
 
 private:
+    // A line that names the item's place in the input first: "quiz.xlsx:Лист1!D14: ".
+    QString placed(const Item& item, const QString& line) const {
+        if (item.place.isEmpty()) {
+            return line;
+        }
+        return QStringLiteral("%1:%2: %3")
+            .arg(QFileInfo(options_.input).fileName(), item.place, line);
+    }
+
     void drop(const Item& item, const QString& why) {
         ++outcome_.dropped;
         notes_[item.number] << QCoreApplication::translate("convert", "not taken: %1").arg(why);
@@ -121,6 +131,18 @@ private:
     }
 
     void takePicture(const Item& item, Taken& taken) {
+        if (!item.picturePath.isEmpty()) {
+            // A path the input names is the question file's own, as it is.
+            if (!refusedCharacters(item.picturePath, false).isEmpty()) {
+                change(item, QCoreApplication::translate(
+                                 "convert",
+                                 "its picture is left out: Windows-1251 cannot hold the path %1")
+                                 .arg(item.picturePath));
+                return;
+            }
+            taken.question.picture = item.picturePath;
+            return;
+        }
         if (item.pictures.empty()) {
             return;
         }

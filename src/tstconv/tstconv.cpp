@@ -3,6 +3,7 @@
 #include "tstconv/check.h"
 #include "tstconv/commandline.h"
 #include "tstconv/convertcommand.h"
+#include "tstconv/templatecommand.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -38,8 +39,11 @@ const Command commands[] = {
      runCheck, true},
     {"convert",
      QT_TRANSLATE_NOOP("tstconv",
-                       "convert questions to and from GIFT, Aiken, Moodle XML and QTI 2.1"),
+                       "convert questions to and from GIFT, Aiken, Moodle XML, QTI 2.1 and "
+                       "spreadsheets"),
      runConvert},
+    {"template", QT_TRANSLATE_NOOP("tstconv", "write a spreadsheet to fill in with questions"),
+     runTemplate, true},
 };
 
 QString commandList() {

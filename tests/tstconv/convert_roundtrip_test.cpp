@@ -1,6 +1,6 @@
 // The round trips over the window's own random runs: each run's question file
 // (the bytes the window tests prove the window writes) goes to QTI 2.1, Moodle
-// XML and GIFT and back. Where the report names nothing, the file comes back
+// XML, GIFT and the spreadsheets and back. Where the report names nothing, the file comes back
 // byte for byte; every question the report does not name comes back as it was.
 #include "convert_test_support.h"
 
@@ -50,13 +50,6 @@ TEST_P(RoundTrip, GivesTheQuestionsBack) {
         std::vector<filemodel::Question> expected;
         std::transform(plan.questions.begin(), plan.questions.end(), std::back_inserter(expected),
                        randomruns::expectedQuestion);
-        // A question with a line the reader cannot take as question text makes no sound file.
-        std::erase_if(expected, [](const filemodel::Question& q) {
-            return std::any_of(q.lines.begin(), q.lines.end(), randomruns::isMarkerLine);
-        });
-        if (expected.empty()) {
-            continue;
-        }
         const std::optional<QByteArray> bytes = filemodel::fileBytes(expected);
         ASSERT_TRUE(bytes);
         const QString in = path(QStringLiteral("run.tst"));
@@ -128,7 +121,8 @@ TEST_P(RoundTrip, GivesTheQuestionsBack) {
 INSTANTIATE_TEST_SUITE_P(
     Seeds, RoundTrip,
     ::testing::Combine(::testing::Values(Target{"qti21", "run.zip"}, Target{"moodlexml", "run.xml"},
-                                         Target{"gift", "run.gift"}),
+                                         Target{"gift", "run.gift"}, Target{"xlsx", "run.xlsx"},
+                                         Target{"ods", "run.ods"}, Target{"csv", "run.csv"}),
                        ::testing::Values(SeedRange{1000, 40}, SeedRange{2000, 40},
                                          SeedRange{3000, 40}, SeedRange{4000, 40},
                                          SeedRange{5000, 40}, SeedRange{6000, 40},

@@ -36,7 +36,9 @@ struct Item {
     bool points = false;      // the values are scores, not fractions
     double defaultGrade = 0;  // the grade of the whole question, 0 where none is given
     std::vector<Picture> pictures;
-    QString refusal;  // why the question cannot become a choice of the question file
+    QString picturePath;  // a picture named by its path, taken as it is (spreadsheets)
+    QString place;        // where the input holds it, for the report: "Лист1!D14", "¶12"
+    QString refusal;      // why the question cannot become a choice of the question file
 
     friend bool operator==(const Item&, const Item&) = default;
 };

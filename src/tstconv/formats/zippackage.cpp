@@ -260,6 +260,11 @@ std::optional<QByteArray> writeZip(const std::vector<std::pair<QString, QByteArr
     // the bytes the same.
     constexpr time_t stamp = 946684800;
     std::vector<DeflatedEntry> entries = deflatedEntries(files);
+    // OpenDocument wants its first file, the media type, stored as it is.
+    const bool storedFirst = !files.empty() && files.front().first == u"mimetype";
+    if (storedFirst) {
+        entries.front().deflated.clear();
+    }
     for (size_t i = 0; i < files.size(); ++i) {
         const QString& name = files[i].first;
         zip_source_t* data = entrySource(archive, entries[i]);
@@ -275,6 +280,9 @@ std::optional<QByteArray> writeZip(const std::vector<std::pair<QString, QByteArr
             return std::nullopt;
         }
         zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), stamp, 0);
+        if (index == 0 && storedFirst) {
+            zip_set_file_compression(archive, 0, ZIP_CM_STORE, 0);
+        }
     }
     if (zip_close(archive) != 0) {
         *error = QString::fromLocal8Bit(zip_strerror(archive));

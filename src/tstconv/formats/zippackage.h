@@ -22,7 +22,8 @@ struct ZipContents {
 ZipContents readZip(const QByteArray& package);
 
 // A package of the files in their order, with a fixed time stamp so that the
-// same files always give the same bytes; nothing and an error on failure.
+// same files always give the same bytes; nothing and an error on failure. A
+// first file named "mimetype" is stored uncompressed, as OpenDocument wants.
 std::optional<QByteArray> writeZip(const std::vector<std::pair<QString, QByteArray>>& files,
                                    QString* error);
 

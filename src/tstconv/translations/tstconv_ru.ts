@@ -128,10 +128,6 @@
         <translation>Попробуйте «tstconv convert --help».</translation>
     </message>
     <message>
-        <source>Converts questions between a question file (.tst) and GIFT, Aiken, Moodle XML or a QTI 2.1 package (.zip). The formats come from the extensions (.tst, .gift, .xml, .zip) or from --from and --to. A question that cannot be converted is named in the report, and then nothing is written unless --skip is given.</source>
-        <translation>Переводит вопросы из файла вопросов (.tst) в GIFT, Aiken, Moodle XML или пакет QTI 2.1 (.zip) и обратно. Форматы определяются по расширениям (.tst, .gift, .xml, .zip) или задаются --from и --to. Вопрос, который нельзя перевести, называется в отчёте, и тогда ничего не записывается, если не задан --skip.</translation>
-    </message>
-    <message>
         <source>the file to read</source>
         <translation>файл, который читать</translation>
     </message>
@@ -144,20 +140,8 @@
         <translation>Вывести эту справку.</translation>
     </message>
     <message>
-        <source>The format of IN: tst, gift, aiken, moodlexml or qti21.</source>
-        <translation>Формат IN: tst, gift, aiken, moodlexml или qti21.</translation>
-    </message>
-    <message>
-        <source>The format of OUT: tst, gift, aiken, moodlexml or qti21.</source>
-        <translation>Формат OUT: tst, gift, aiken, moodlexml или qti21.</translation>
-    </message>
-    <message>
         <source>Write the other questions when one cannot be converted.</source>
         <translation>Записать остальные вопросы, если какой-то нельзя перевести.</translation>
-    </message>
-    <message>
-        <source>The score of a 100 % answer coming from GIFT, Aiken or Moodle XML without a whole default grade (default 1).</source>
-        <translation>Балл ответа на 100 % из GIFT, Aiken или Moodle XML без целой оценки по умолчанию (по умолчанию 1).</translation>
     </message>
     <message>
         <source>exact (the default): refuse a score that Moodle has no fraction for; nearest: take the nearest one and report it.</source>
@@ -190,10 +174,6 @@
     <message>
         <source>tstconv convert takes two files, IN and OUT.</source>
         <translation>tstconv convert принимает два файла, IN и OUT.</translation>
-    </message>
-    <message>
-        <source>unknown format %1; the formats are tst, gift, aiken, moodlexml and qti21</source>
-        <translation>неизвестный формат %1; форматы: tst, gift, aiken, moodlexml и qti21</translation>
     </message>
     <message>
         <source>the format of %1 cannot be told from its name; give it with --from or --to</source>
@@ -395,6 +375,138 @@
         <source>the package could not be made</source>
         <translation>пакет не удалось создать</translation>
     </message>
+    <message>
+        <source>Converts questions between a question file (.tst) and GIFT, Aiken, Moodle XML, a QTI 2.1 package (.zip) or a spreadsheet (.xlsx, .ods, .csv). The formats come from the extensions (.tst, .gift, .xml, .zip, .xlsx, .ods, .csv) or from --from and --to. A question that cannot be converted is named in the report, and then nothing is written unless --skip is given.</source>
+        <translation>Переводит вопросы между файлом вопросов (.tst) и GIFT, Aiken, Moodle XML, пакетом QTI 2.1 (.zip) или электронной таблицей (.xlsx, .ods, .csv). Форматы определяются по расширениям (.tst, .gift, .xml, .zip, .xlsx, .ods, .csv) или задаются через --from и --to. Вопрос, который нельзя перевести, называется в отчёте, и тогда ничего не записывается, если не задан --skip.</translation>
+    </message>
+    <message>
+        <source>The format of IN: tst, gift, aiken, moodlexml, qti21, xlsx, ods or csv.</source>
+        <translation>Формат IN: tst, gift, aiken, moodlexml, qti21, xlsx, ods или csv.</translation>
+    </message>
+    <message>
+        <source>The format of OUT: tst, gift, aiken, moodlexml, qti21, xlsx, ods or csv.</source>
+        <translation>Формат OUT: tst, gift, aiken, moodlexml, qti21, xlsx, ods или csv.</translation>
+    </message>
+    <message>
+        <source>The score of a 100 % answer coming from GIFT, Aiken, Moodle XML without a whole default grade, or a sheet&apos;s right letter (default 1).</source>
+        <translation>Балл ответа на 100 % из GIFT, Aiken, Moodle XML без целой оценки по умолчанию или верной буквы таблицы (по умолчанию 1).</translation>
+    </message>
+    <message>
+        <source>The sheet of a workbook to read (by default the first).</source>
+        <translation>Лист книги, который читать (по умолчанию первый).</translation>
+    </message>
+    <message>
+        <source>takes the questions of a workbook&apos;s sheet, whichever layout it has</source>
+        <translation>переносит вопросы листа книги, как бы они ни были расположены</translation>
+    </message>
+    <message>
+        <source>unknown format %1; the formats are tst, gift, aiken, moodlexml, qti21, xlsx, ods and csv</source>
+        <translation>неизвестный формат %1; форматы: tst, gift, aiken, moodlexml, qti21, xlsx, ods и csv</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 MiB</source>
+        <translation>файл больше %1 МиБ</translation>
+    </message>
+    <message>
+        <source>cell %1 holds more than %2 characters</source>
+        <translation>в ячейке %1 больше %2 символов</translation>
+    </message>
+    <message>
+        <source>the quotes opened in row %1 are never closed</source>
+        <translation>кавычки, открытые в строке %1, не закрыты</translation>
+    </message>
+    <message>
+        <source>the workbook has no sheet</source>
+        <translation>в книге нет листов</translation>
+    </message>
+    <message>
+        <source>the workbook has no sheet %1; it has %2</source>
+        <translation>в книге нет листа %1; в ней есть %2</translation>
+    </message>
+    <message>
+        <source>the package holds no %1</source>
+        <translation>в пакете нет %1</translation>
+    </message>
+    <message>
+        <source>the sheet has more than %1 rows</source>
+        <translation>на листе больше %1 строк</translation>
+    </message>
+    <message>
+        <source>the sheet&apos;s cells hold more than %1 characters</source>
+        <translation>в ячейках листа больше %1 символов</translation>
+    </message>
+    <message>
+        <source>the rows of the sheet are out of order</source>
+        <translation>строки листа идут не по порядку</translation>
+    </message>
+    <message>
+        <source>the header&apos;s %1 &quot;%2&quot; follows no option column</source>
+        <translation>ячейка заголовка %1 «%2» стоит не после столбца варианта</translation>
+    </message>
+    <message>
+        <source>the header&apos;s %1 &quot;%2&quot; is none of question, option, score, right answer, picture</source>
+        <translation>ячейка заголовка %1 «%2» — ни вопрос, ни вариант, ни балл, ни верный ответ, ни рисунок</translation>
+    </message>
+    <message>
+        <source>the header row %1 names neither option and score columns nor options and a right-answer column</source>
+        <translation>строка заголовка %1 не называет ни столбцов вариантов с баллами, ни вариантов со столбцом верного ответа</translation>
+    </message>
+    <message>
+        <source>the cell beyond the layout holds &quot;%1&quot;</source>
+        <translation>в ячейке за пределами разметки есть «%1»</translation>
+    </message>
+    <message>
+        <source>its option &quot;%1&quot; has no score</source>
+        <translation>у его варианта «%1» нет балла</translation>
+    </message>
+    <message>
+        <source>the score &quot;%1&quot; is no number</source>
+        <translation>балл «%1» — не число</translation>
+    </message>
+    <message>
+        <source>its option is empty while a later one is not</source>
+        <translation>его вариант пуст, а следующий — нет</translation>
+    </message>
+    <message>
+        <source>it gives no right answer</source>
+        <translation>у него не указан верный ответ</translation>
+    </message>
+    <message>
+        <source>the right answer &quot;%1&quot; names no option of the question</source>
+        <translation>верный ответ «%1» не называет ни одного варианта вопроса</translation>
+    </message>
+    <message>
+        <source>%1 holds too much text</source>
+        <translation>в %1 слишком много текста</translation>
+    </message>
+    <message>
+        <source>the sheet %1 is not in the package</source>
+        <translation>листа %1 нет в пакете</translation>
+    </message>
+    <message>
+        <source>%1 names a cell %2</source>
+        <translation>%1 называет ячейку %2</translation>
+    </message>
+    <message>
+        <source>a cell names shared string %1, which the workbook does not hold</source>
+        <translation>ячейка ссылается на общую строку %1, которой в книге нет</translation>
+    </message>
+    <message>
+        <source>no temporary folder can be made: %1</source>
+        <translation>временную папку нельзя создать: %1</translation>
+    </message>
+    <message>
+        <source>the workbook cannot be made</source>
+        <translation>книгу нельзя создать</translation>
+    </message>
+    <message>
+        <source>the workbook cannot be made: %1</source>
+        <translation>книгу нельзя создать: %1</translation>
+    </message>
+    <message>
+        <source>a CSV file has no sheets to name</source>
+        <translation>в файле CSV нет листов, которые можно назвать</translation>
+    </message>
 </context>
 <context>
     <name>questionfile</name>
@@ -459,8 +571,40 @@
         <translation>последняя строка не завершена CR LF</translation>
     </message>
     <message>
+        <source>a line of the question</source>
+        <translation>строка вопроса</translation>
+    </message>
+    <message>
+        <source>the picture&apos;s path</source>
+        <translation>путь к рисунку</translation>
+    </message>
+    <message>
+        <source>an option&apos;s text</source>
+        <translation>текст варианта</translation>
+    </message>
+    <message>
         <source>option %1 of question %2 has no text</source>
         <translation>у варианта %1 вопроса %2 нет текста</translation>
+    </message>
+    <message>
+        <source>the picture marker &quot;.&quot;</source>
+        <translation>метку рисунка «.»</translation>
+    </message>
+    <message>
+        <source>the picture marker &quot;./&quot;</source>
+        <translation>метку рисунка «./»</translation>
+    </message>
+    <message>
+        <source>the score line of an option</source>
+        <translation>строку балла варианта</translation>
+    </message>
+    <message>
+        <source>the score line of a question&apos;s last option</source>
+        <translation>строку балла последнего варианта вопроса</translation>
+    </message>
+    <message>
+        <source>read as %1, though it looks like %2</source>
+        <translation>прочитано как %1, хотя похоже на %2</translation>
     </message>
     <message>
         <source>question %1 has no option with a positive score</source>
@@ -469,6 +613,26 @@
     <message>
         <source>options %1 of question %2 share the top score %3</source>
         <translation>варианты %1 вопроса %2 делят высший балл %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>(marker at line %1, %n option(s))</source>
+        <translation>
+            <numerusform>(метка в строке %1, %n вариант)</numerusform>
+            <numerusform>(метка в строке %1, %n варианта)</numerusform>
+            <numerusform>(метка в строке %1, %n вариантов)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>lines %1 to %2 read in two ways equally well: as the questions at lines %3, or as those at lines %4</source>
+        <translation>строки с %1 по %2 читаются двумя способами одинаково хорошо: как вопросы в строках %3 или как вопросы в строках %4</translation>
+    </message>
+    <message>
+        <source>the question has only one option; a question has 2 to 6</source>
+        <translation>у вопроса только один вариант; у вопроса их от 2 до 6</translation>
+    </message>
+    <message>
+        <source>the question has %1 options; a question has 2 to 6</source>
+        <translation>у вопроса %1 вариантов; у вопроса их от 2 до 6</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is no score line: %2</source>
@@ -487,8 +651,24 @@
         <translation>файл кончается после метки рисунка «./», где ожидался путь к рисунку</translation>
     </message>
     <message>
+        <source>a score line (&quot;,&quot; or &quot;.&quot; and a whole number) was expected after the option&apos;s text on line %1, not &quot;%2&quot;</source>
+        <translation>после текста варианта в строке %1 ожидалась строка балла («,» или «.» и целое число), а не «%2»</translation>
+    </message>
+    <message>
         <source>the question that begins here has no picture marker (&quot;.&quot; or &quot;./&quot;) followed by its options and their score lines</source>
         <translation>у вопроса, который начинается здесь, нет метки рисунка («.» или «./»), за которой следуют его варианты и строки их баллов</translation>
+    </message>
+    <message>
+        <source>(the questions before line %1 read whole)</source>
+        <translation>(вопросы до строки %1 прочитаны целиком)</translation>
+    </message>
+    <message>
+        <source>the picture &quot;%1&quot; is named by a Windows path, which does not exist on this machine</source>
+        <translation>рисунок «%1» назван путём Windows, которого на этой машине нет</translation>
+    </message>
+    <message>
+        <source>the picture &quot;%1&quot; does not exist on this machine</source>
+        <translation>рисунка «%1» на этой машине нет</translation>
     </message>
     <message>
         <source>the file has more than %1 lines: it is no question file</source>
@@ -498,53 +678,66 @@
         <source>the picture&apos;s path of question %1 is empty</source>
         <translation>путь к рисунку вопроса %1 пуст</translation>
     </message>
+</context>
+<context>
+    <name>template</name>
     <message>
-        <source>the line &quot;%1&quot; among the lines of a question&apos;s text is a score line: a picture marker (&quot;.&quot; or &quot;./&quot;) or a score line is probably missing above it</source>
-        <translation>строка «%1» среди строк текста вопроса — это строка балла: выше неё, вероятно, пропущена метка рисунка («.» или «./») или строка балла</translation>
+        <source>Try &quot;tstconv template --help&quot;.</source>
+        <translation>Попробуйте «tstconv template --help».</translation>
     </message>
     <message>
-        <source>line %1, &quot;%2&quot;, is then read as the picture&apos;s path, which names no file</source>
-        <translation>тогда строка %1, «%2», читается как путь к рисунку, а он не называет файла</translation>
+        <source>Writes a sheet to fill in with questions: a header row (question, option and score pairs, picture) and one worked example, in Russian. The format comes from the extension: .xlsx, .ods or .csv. tstconv convert takes the filled-in sheet.</source>
+        <translation>Записывает лист, который заполняют вопросами: строка заголовка (вопрос, пары вариант — балл, рисунок) и один разобранный пример, по-русски. Формат определяется по расширению: .xlsx, .ods или .csv. Заполненный лист переводит tstconv convert.</translation>
     </message>
     <message>
-        <source>a score line (&quot;,&quot; or &quot;.&quot; and a whole number) was expected after the text of option %1 on line %2, not &quot;%3&quot;</source>
-        <translation>после текста варианта %1 в строке %2 ожидалась строка балла («,» или «.» и целое число), а не «%3»</translation>
+        <source>the file to write</source>
+        <translation>файл, который записать</translation>
     </message>
     <message>
-        <source>a question has at most 6 options: the score line of option 6 begins with &quot;.&quot;, not &quot;,&quot;</source>
-        <translation>у вопроса не больше 6 вариантов: строка балла варианта 6 начинается с «.», а не с «,»</translation>
+        <source>Print this help.</source>
+        <translation>Вывести эту справку.</translation>
     </message>
     <message>
-        <source>the question ends after its first option, as this score line begins with &quot;.&quot;; a question has 2 to 6 options</source>
-        <translation>вопрос кончается после первого же варианта, так как эта строка балла начинается с «.»; у вопроса от 2 до 6 вариантов</translation>
+        <source>tstconv template FILE</source>
+        <translation>tstconv template ФАЙЛ</translation>
     </message>
     <message>
-        <source>reading then fails at line %1: %2</source>
-        <translation>тогда чтение не удаётся в строке %1: %2</translation>
+        <source>writes a workbook to fill in with questions</source>
+        <translation>записывает книгу, которую заполняют вопросами</translation>
     </message>
     <message>
-        <source>the question&apos;s text ends here, at a line &quot;%1&quot;; if the &quot;%1&quot; is meant as a line of the question, the file cannot hold it (%2)</source>
-        <translation>текст вопроса кончается здесь, на строке «%1»; если «%1» — строка вопроса, файл не может её хранить (%2)</translation>
+        <source>then takes its questions into quiz.tst</source>
+        <translation>затем переносит её вопросы в quiz.tst</translation>
     </message>
     <message>
-        <source>the text of question %1 begins with an empty line; an empty line between two questions is read as the first line of the next one</source>
-        <translation>текст вопроса %1 начинается с пустой строки; пустая строка между двумя вопросами читается как первая строка следующего</translation>
-    </message>
-    <message numerus="yes">
-        <source>the file ends with %n empty line(s) after its last question, which the testing program would read as the start of another</source>
-        <translation>
-            <numerusform>файл кончается %n пустой строкой после последнего вопроса, которую программа тестирования прочтёт как начало ещё одного</numerusform>
-            <numerusform>файл кончается %n пустыми строками после последнего вопроса, которые программа тестирования прочтёт как начало ещё одного</numerusform>
-            <numerusform>файл кончается %n пустыми строками после последнего вопроса, которые программа тестирования прочтёт как начало ещё одного</numerusform>
-        </translation>
+        <source>tstconv template takes one file.</source>
+        <translation>tstconv template принимает один файл.</translation>
     </message>
     <message>
-        <source>the file ends after the picture marker, where the text of option 1 was expected</source>
-        <translation>файл кончается после метки рисунка, где ожидался текст варианта 1</translation>
+        <source>%1 is no .xlsx, .ods or .csv file</source>
+        <translation>%1 — не файл .xlsx, .ods или .csv</translation>
+    </message>
+    <message>
+        <source>Nothing written: %1</source>
+        <translation>Ничего не записано: %1</translation>
     </message>
 </context>
 <context>
     <name>tstconv</name>
+    <message>
+        <source>Exit codes:
+  0  every file is as it should be (warnings allowed)
+  1  a file has an error, or cannot be read or written
+  2  the command line is wrong
+  3  a file reads in two ways, and nothing else is wrong
+</source>
+        <translation>Коды выхода:
+  0  все файлы в порядке (предупреждения допустимы)
+  1  в файле ошибка, или его нельзя прочитать или записать
+  2  неверная командная строка
+  3  файл читается двумя способами, других ошибок нет
+</translation>
+    </message>
     <message>
         <source>Usage: %1</source>
         <translation>Использование: %1</translation>
@@ -572,10 +765,6 @@
     <message>
         <source>read question files back and say what is wrong with them</source>
         <translation>прочитать файлы вопросов и сказать, что с ними не так</translation>
-    </message>
-    <message>
-        <source>convert questions to and from GIFT, Aiken, Moodle XML and QTI 2.1</source>
-        <translation>переводить вопросы в GIFT, Aiken, Moodle XML и QTI 2.1 и обратно</translation>
     </message>
     <message>
         <source>Commands:</source>
@@ -626,16 +815,12 @@
         <translation>Вывести эту справку.</translation>
     </message>
     <message>
-        <source>Exit codes:
-  0  every file is as it should be (warnings allowed)
-  1  a file has an error, or cannot be read or written
-  2  the command line is wrong
-</source>
-        <translation>Коды выхода:
-  0  все файлы в порядке (предупреждения допустимы)
-  1  в файле ошибка, или его нельзя прочитать или записать
-  2  неверная командная строка
-</translation>
+        <source>convert questions to and from GIFT, Aiken, Moodle XML, QTI 2.1 and spreadsheets</source>
+        <translation>переводить вопросы в GIFT, Aiken, Moodle XML, QTI 2.1 и электронные таблицы и обратно</translation>
+    </message>
+    <message>
+        <source>write a spreadsheet to fill in with questions</source>
+        <translation>записать электронную таблицу, которую заполняют вопросами</translation>
     </message>
 </context>
 <context>
@@ -681,6 +866,10 @@
         </translation>
     </message>
     <message>
+        <source>Reads question files back and prints, for each, what is wrong with it, with line numbers: errors (line ends other than CR LF, text that is not Windows-1251, score lines in a wrong form, option counts outside 2 to 6, lines that make no question, a file that reads in two ways) and warnings (no positive score, a shared top score, an empty option, a picture that is not on this machine, a line read as text though it looks like a marker).</source>
+        <translation>Читает файлы вопросов и выводит для каждого, что с ним не так, с номерами строк: ошибки (концы строк не CR LF, текст не в Windows-1251, строки баллов в неверной форме, число вариантов вне 2–6, строки, из которых не складывается вопрос, файл, который читается двумя способами) и предупреждения (нет положительного балла, высший балл у нескольких вариантов, пустой вариант, рисунка нет на этой машине, строка прочитана как текст, хотя похожа на метку).</translation>
+    </message>
+    <message>
         <source>Also print the questions of each file readably, in UTF-8.</source>
         <translation>Также вывести вопросы каждого файла в читаемом виде, в UTF-8.</translation>
     </message>
@@ -723,26 +912,6 @@
             <numerusform>%n вопроса</numerusform>
             <numerusform>%n вопросов</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>the picture &quot;%1&quot; is named by a Windows path, which does not exist on this machine</source>
-        <translation>рисунок «%1» назван путём Windows, которого на этой машине нет</translation>
-    </message>
-    <message>
-        <source>the picture &quot;%1&quot; does not exist on this machine</source>
-        <translation>рисунка «%1» на этой машине нет</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1: %n more problem(s) not listed</source>
-        <translation>
-            <numerusform>%1: ещё %n замечание не показано</numerusform>
-            <numerusform>%1: ещё %n замечания не показаны</numerusform>
-            <numerusform>%1: ещё %n замечаний не показаны</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Reads question files back line by line, as the window writes them, and prints, for each, what is wrong with it, with line numbers: errors (line ends other than CR LF, text that is not Windows-1251, a line where a marker or a score line was expected and something else stands, a score line in a wrong form, a score line among a question&apos;s lines, option counts outside 2 to 6) and warnings (no positive score, a shared top score, an empty option, a question whose text begins with an empty line, a picture that is not on this machine).</source>
-        <translation>Читает файлы вопросов строка за строкой, как их пишет окно, и выводит для каждого, что с ним не так, с номерами строк: ошибки (концы строк не CR LF, текст не в Windows-1251, строка, где ожидалась метка или строка балла, а стоит другое, строки баллов в неверной форме, строка балла среди строк вопроса, число вариантов вне 2–6) и предупреждения (нет положительного балла, высший балл у нескольких вариантов, пустой вариант, текст вопроса начинается с пустой строки, рисунка нет на этой машине).</translation>
     </message>
 </context>
 </TS>

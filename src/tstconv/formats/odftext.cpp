@@ -1,0 +1,102 @@
+#include "odftext.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+namespace formats {
+
+const QString odfOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+const QString odfTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QString odfText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+
+namespace {
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// How many spaces a <text:s> stands for; a hostile count is cut short.
+int spacesOf(const QXmlStreamReader& xml) {
+    const QStringView count = xml.attributes().value(odfText, QLatin1String("c"));
+    return count.isEmpty() ? 1 : std::clamp(count.toInt(), 1, 1000);
+}
+
+}  // namespace
+
+QString odfParagraphText(QXmlStreamReader& xml) {
+    QString text;
+    bool afterBlank = true;  // blanks at the start of the paragraph go
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Characters) {
+            for (const QChar c : xml.text()) {
+                if (!isBlank(c)) {
+                    text += c;
+                    afterBlank = false;
+                } else if (!afterBlank) {
+                    text += u' ';
+                    afterBlank = true;
+                }
+            }
+        } else if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = xml.name();
+            if (xml.namespaceUri() == odfText && name == u"s") {
+                text += QString(spacesOf(xml), u' ');
+                afterBlank = false;
+                xml.skipCurrentElement();
+            } else if (xml.namespaceUri() == odfText && name == u"tab") {
+                text += u'\t';
+                afterBlank = false;
+                xml.skipCurrentElement();
+            } else if (xml.namespaceUri() == odfText && name == u"line-break") {
+                text += u'\n';
+                afterBlank = true;
+                xml.skipCurrentElement();
+            } else if (name == u"annotation" || name == u"note" || name == u"tracked-changes") {
+                xml.skipCurrentElement();
+            } else {
+                ++depth;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    return text;
+}
+
+void writeOdfParagraph(QXmlStreamWriter& xml, const QString& line) {
+    xml.writeStartElement(odfText, QStringLiteral("p"));
+    QString run;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == u'\t') {
+            xml.writeCharacters(run);
+            run.clear();
+            xml.writeEmptyElement(odfText, QStringLiteral("tab"));
+            continue;
+        }
+        // A space that ODF would fold into another, or drop at the start, is
+        // written as <text:s>: the first at the start, every one after another.
+        const bool folded = c == u' ' && (i == 0 || line.at(i - 1) == u' ');
+        if (!folded) {
+            run += c;
+            continue;
+        }
+        xml.writeCharacters(run);
+        run.clear();
+        qsizetype spaces = 1;
+        while (i + 1 < line.size() && line.at(i + 1) == u' ') {
+            ++spaces;
+            ++i;
+        }
+        xml.writeEmptyElement(odfText, QStringLiteral("s"));
+        if (spaces > 1) {
+            xml.writeAttribute(odfText, QStringLiteral("c"), QString::number(spaces));
+        }
+    }
+    xml.writeCharacters(run);
+    xml.writeEndElement();
+}
+
+}  // namespace formats

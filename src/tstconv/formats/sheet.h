@@ -1,0 +1,70 @@
+#pragma once
+
+#include "tstconv/formats/item.h"
+
+#include <QString>
+
+#include <vector>
+
+// A sheet of a workbook or a CSV file as the spreadsheet readers give it, and
+// the two ways teachers lay questions out in one:
+//   (a) question | option 1 | score 1 | ... | option 6 | score 6 | picture
+//   (b) question | A | B | ... | F | right letter(s) or number(s) | picture
+// told apart by the header row (Russian or English) or, without one, by the
+// cells themselves.
+namespace formats {
+
+// The columns and the characters a reader keeps: far beyond any layout and
+// any question, so that a hostile sheet cannot make a reader hold gigabytes.
+constexpr int maxSheetColumns = 64;
+constexpr qsizetype maxCellChars = 1 << 20;
+constexpr int maxSheetRows = 1 << 20;
+
+// One row that holds something: its number from 1 and its cells from column A.
+struct SheetRow {
+    int number = 0;
+    std::vector<QString> cells;
+};
+
+struct Sheet {
+    QString name;  // empty for a CSV file
+    std::vector<SheetRow> rows;
+};
+
+struct SheetReading {
+    Sheet sheet;
+    QString error;
+};
+
+// What the readers share while they fill a sheet: the limits above, and the
+// characters held so far, which a repeated cell or a shared string could
+// otherwise multiply.
+class SheetBuilder {
+public:
+    // Puts text at the column (from 0) of the row (from 1); false, with error
+    // set, when a limit is passed.
+    bool put(int row, int column, const QString& text);
+    Sheet take(QString name);
+    QString error;
+
+private:
+    std::vector<SheetRow> rows_;
+    qint64 held_ = 0;
+};
+
+// "D14" for column 3 (from 0) of row 14.
+QString cellName(int column, int row);
+
+// The questions of a sheet, each with its place ("Лист1!A2", or "A2" for an
+// unnamed sheet) and, where a cell is at fault, that cell.
+Reading itemsOfSheet(const Sheet& sheet);
+
+// Layout (a) with its header row: the items' values are scores, the picture
+// a path.
+Sheet sheetOfItems(const std::vector<Item>& items);
+
+// Whether a column of layout (a) holds scores, which the workbooks write as numbers
+// (the header row's cells are text all the same).
+bool isScoreColumn(int column);
+
+}  // namespace formats

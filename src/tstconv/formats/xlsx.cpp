@@ -1,0 +1,348 @@
+#include "xlsx.h"
+
+#include "tstconv/formats/opc.h"
+#include "tstconv/formats/xmlstart.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <xlsxwriter.h>
+
+namespace formats {
+namespace {
+
+// Excel writes a character XML cannot carry as _xHHHH_.
+QString unescaped(const QString& text) {
+    if (!text.contains(QLatin1String("_x"))) {
+        return text;
+    }
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).sliced(from, m.capturedStart() - from);
+        out += QChar(static_cast<char16_t>(m.captured(1).toUShort(nullptr, 16)));
+        from = m.capturedEnd();
+    }
+    out += QStringView(text).sliced(from);
+    return out;
+}
+
+// The text of the string element the reader is at (<si>, <is>): its <t>
+// elements, those of rich-text runs included, without the phonetic guides.
+QString stringText(QXmlStreamReader& xml) {
+    QString text;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"t") {
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (xml.name() == u"rPh") {
+                xml.skipCurrentElement();
+            } else {
+                ++depth;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    return unescaped(text);
+}
+
+QString xmlError(const QString& part, const QXmlStreamReader& xml) {
+    return QCoreApplication::translate("convert", "%1, line %2: %3")
+        .arg(part)
+        .arg(xml.lineNumber())
+        .arg(xml.errorString());
+}
+
+std::vector<QString> sharedStrings(const QByteArray& bytes, const QString& part, QString* error) {
+    std::vector<QString> strings;
+    QXmlStreamReader xml(bytes);
+    qint64 held = 0;
+    while (nextStartElement(xml)) {
+        if (xml.name() == u"si") {
+            strings.push_back(stringText(xml));
+            held += strings.back().size();
+            if (held > maxCellChars * 256) {
+                *error = QCoreApplication::translate("convert", "%1 holds too much text").arg(part);
+                return {};
+            }
+        }
+    }
+    if (xml.hasError()) {
+        *error = xmlError(part, xml);
+    }
+    return strings;
+}
+
+// "D14": column 3 (from 0) and row 14; nothing for another text.
+bool parseReference(QStringView reference, int* column, int* row) {
+    qint64 c = 0;
+    qsizetype i = 0;
+    for (; i < reference.size() && reference.at(i).isUpper() && reference.at(i) <= u'Z'; ++i) {
+        c = c * 26 + (reference.at(i).unicode() - u'A' + 1);
+        if (c > 1'000'000) {
+            return false;
+        }
+    }
+    bool ok = false;
+    const int r = reference.sliced(i).toInt(&ok);
+    if (i == 0 || !ok || r < 1) {
+        return false;
+    }
+    *column = static_cast<int>(c - 1);
+    *row = r;
+    return true;
+}
+
+struct SheetEntry {
+    QString name;
+    QString id;
+};
+
+class WorkbookReader {
+public:
+    explicit WorkbookReader(const ZipContents& package) : package_(package) {}
+
+    SheetReading read(const QString& sheetName) {
+        SheetReading reading;
+        const QString workbook = mainPart(package_, QStringLiteral("xl/workbook.xml"), &error_);
+        const QByteArray* bytes =
+            error_.isEmpty() ? partBytes(package_, workbook, &error_) : nullptr;
+        if (!bytes) {
+            reading.error = error_;
+            return reading;
+        }
+        const std::vector<SheetEntry> sheets = sheetsOf(*bytes, workbook);
+        const std::map<QString, Relationship> links = relationshipsOf(package_, workbook, &error_);
+        if (!error_.isEmpty()) {
+            reading.error = error_;
+            return reading;
+        }
+        const SheetEntry* chosen = choose(sheets, sheetName);
+        if (!chosen) {
+            reading.error = error_;
+            return reading;
+        }
+        for (const auto& [id, link] : links) {
+            if (link.type == u"sharedStrings" && !link.target.isEmpty()) {
+                if (const QByteArray* shared = partBytes(package_, link.target, &error_)) {
+                    strings_ = sharedStrings(*shared, link.target, &error_);
+                }
+            }
+        }
+        const auto link = links.find(chosen->id);
+        if (error_.isEmpty() && (link == links.end() || link->second.target.isEmpty())) {
+            error_ = QCoreApplication::translate("convert", "the sheet %1 is not in the package")
+                         .arg(chosen->name);
+        }
+        const QByteArray* sheet =
+            error_.isEmpty() ? partBytes(package_, link->second.target, &error_) : nullptr;
+        if (sheet) {
+            cells(*sheet, link->second.target);
+        }
+        reading.error = error_.isEmpty() ? builder_.error : error_;
+        if (reading.error.isEmpty()) {
+            reading.sheet = builder_.take(chosen->name);
+        }
+        return reading;
+    }
+
+private:
+    std::vector<SheetEntry> sheetsOf(const QByteArray& bytes, const QString& part) {
+        std::vector<SheetEntry> sheets;
+        QXmlStreamReader xml(bytes);
+        while (nextStartElement(xml)) {
+            if (xml.name() != u"sheet") {
+                continue;
+            }
+            SheetEntry entry;
+            for (const QXmlStreamAttribute& attribute : xml.attributes()) {
+                if (attribute.name() == u"name" && attribute.namespaceUri().isEmpty()) {
+                    entry.name = attribute.value().toString();
+                } else if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty()) {
+                    entry.id = attribute.value().toString();
+                }
+            }
+            sheets.push_back(entry);
+        }
+        if (xml.hasError()) {
+            error_ = xmlError(part, xml);
+        }
+        return sheets;
+    }
+
+    const SheetEntry* choose(const std::vector<SheetEntry>& sheets, const QString& name) {
+        if (sheets.empty()) {
+            error_ = QCoreApplication::translate("convert", "the workbook has no sheet");
+            return nullptr;
+        }
+        if (name.isEmpty()) {
+            return &sheets.front();
+        }
+        QStringList names;
+        for (const SheetEntry& sheet : sheets) {
+            if (sheet.name == name) {
+                return &sheet;
+            }
+            names << sheet.name;
+        }
+        error_ = QCoreApplication::translate("convert", "the workbook has no sheet %1; it has %2")
+                     .arg(name, names.join(QStringLiteral(", ")));
+        return nullptr;
+    }
+
+    void cells(const QByteArray& bytes, const QString& part) {
+        QXmlStreamReader xml(bytes);
+        int row = 0;
+        int column = -1;
+        while (nextStartElement(xml)) {
+            if (xml.name() == u"row") {
+                const int number = xml.attributes().value(QLatin1String("r")).toInt();
+                row = number > 0 ? number : row + 1;
+                column = -1;
+            } else if (xml.name() == u"c") {
+                const QString reference = xml.attributes().value(QLatin1String("r")).toString();
+                int r = row;
+                int c = column + 1;
+                if (!reference.isEmpty() && !parseReference(reference, &c, &r)) {
+                    error_ = QCoreApplication::translate("convert", "%1 names a cell %2")
+                                 .arg(part, reference);
+                    return;
+                }
+                column = c;
+                const QString type = xml.attributes().value(QLatin1String("t")).toString();
+                if (!builder_.put(r, c, cellText(xml, type))) {
+                    return;
+                }
+            }
+        }
+        if (xml.hasError()) {
+            error_ = xmlError(part, xml);
+        }
+    }
+
+    // The value of the cell element the reader is at.
+    QString cellText(QXmlStreamReader& xml, const QString& type) {
+        QString value;
+        QString inlineText;
+        while (xml.readNextStartElement()) {
+            if (xml.name() == u"v") {
+                value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (xml.name() == u"is") {
+                inlineText = stringText(xml);
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+        if (type == u"inlineStr") {
+            return inlineText;
+        }
+        if (type == u"s") {
+            bool ok = false;
+            const qsizetype index = value.trimmed().toLongLong(&ok);
+            if (!ok || index < 0 || index >= static_cast<qsizetype>(strings_.size())) {
+                error_ = QCoreApplication::translate("convert",
+                                                     "a cell names shared string %1, "
+                                                     "which the workbook does not hold")
+                             .arg(value.trimmed());
+                return QString();
+            }
+            return strings_[static_cast<size_t>(index)];
+        }
+        if (type == u"str" || type == u"e") {
+            return unescaped(value);
+        }
+        if (type == u"b") {
+            return value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        }
+        // A number, in XML's form; written back as short as it reads the same.
+        bool ok = false;
+        const double number = value.trimmed().toDouble(&ok);
+        return ok ? QString::number(number, 'g', 15) : value;
+    }
+
+    const ZipContents& package_;
+    std::vector<QString> strings_;
+    SheetBuilder builder_;
+    QString error_;
+};
+
+}  // namespace
+
+SheetReading readXlsx(const QByteArray& package, const QString& sheetName) {
+    const ZipContents contents = readZip(package);
+    if (!contents.error.isEmpty()) {
+        return {{}, contents.error};
+    }
+    return WorkbookReader(contents).read(sheetName);
+}
+
+std::optional<QByteArray> writeXlsx(const std::vector<Item>& items, QString* error) {
+    // libxlsxwriter writes to a file: one in a folder of this conversion's own.
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        *error = QCoreApplication::translate("convert", "no temporary folder can be made: %1")
+                     .arg(folder.errorString());
+        return std::nullopt;
+    }
+    const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("quiz.xlsx")));
+    const QByteArray temporary = QFile::encodeName(folder.path());
+    lxw_workbook_options options{};
+    options.tmpdir = const_cast<char*>(temporary.constData());
+    lxw_workbook* workbook = workbook_new_opt(path.constData(), &options);
+    if (!workbook) {
+        *error = QCoreApplication::translate("convert", "the workbook cannot be made");
+        return std::nullopt;
+    }
+    // A fixed date, so that the same questions give the same workbook.
+    lxw_doc_properties properties{};
+    properties.created = 946684800;
+    workbook_set_properties(workbook, &properties);
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Вопросы");
+    lxw_format* text = workbook_add_format(workbook);
+    format_set_text_wrap(text);
+    format_set_align(text, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format* header = workbook_add_format(workbook);
+    format_set_bold(header);
+    const Sheet rows = sheetOfItems(items);
+    worksheet_set_column(sheet, 0, 0, 60, nullptr);
+    worksheet_freeze_panes(sheet, 1, 0);
+    lxw_error failed = LXW_NO_ERROR;
+    for (size_t r = 0; r < rows.rows.size() && failed == LXW_NO_ERROR; ++r) {
+        const auto row = static_cast<lxw_row_t>(r);
+        const std::vector<QString>& cells = rows.rows[r].cells;
+        for (size_t c = 0; c < cells.size() && failed == LXW_NO_ERROR; ++c) {
+            const auto column = static_cast<lxw_col_t>(c);
+            if (cells[c].isEmpty()) {
+                continue;
+            }
+            if (r > 0 && isScoreColumn(static_cast<int>(c))) {
+                failed = worksheet_write_number(sheet, row, column, cells[c].toDouble(), text);
+            } else {
+                failed = worksheet_write_string(sheet, row, column, cells[c].toUtf8().constData(),
+                                                r == 0 ? header : text);
+            }
+        }
+    }
+    const lxw_error closed = workbook_close(workbook);
+    if (failed == LXW_NO_ERROR) {
+        failed = closed;
+    }
+    QFile file(QFile::decodeName(path));
+    if (failed != LXW_NO_ERROR || !file.open(QIODevice::ReadOnly)) {
+        *error = QCoreApplication::translate("convert", "the workbook cannot be made: %1")
+                     .arg(QString::fromUtf8(lxw_strerror(failed)));
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+}  // namespace formats

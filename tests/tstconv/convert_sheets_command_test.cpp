@@ -1,0 +1,138 @@
+// tstconv convert with a spreadsheet on one side, and tstconv template: the
+// report names the cell, --sheet picks the sheet, and the template converts.
+#include "convert_test_support.h"
+
+namespace {
+
+QString office(const char* name) {
+    return QStringLiteral(TSTWRITER_SOURCE_DIR "/tests/tstconv/fixtures/office/") +
+           QString::fromUtf8(name);
+}
+
+TEST(SheetReport, NamesTheFileSheetAndCell) {
+    QTemporaryDir folder;
+    const QString out = folder.filePath(QStringLiteral("c.tst"));
+    const converttest::Outcome outcome = converttest::runTool({office("chemistry.xlsx"), out});
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.out.toStdString(),
+              "chemistry.xlsx:Лист1!C6: Question 5 (Сколько протонов в ядре гелия?): not taken: "
+              "the score \"много\" is no number\n"
+              "chemistry.xlsx:Лист1!C7: Question 6 (Доля кислорода в воздухе около): not taken: "
+              "a score is not whole at --scale 1; --scale 2 makes every score of the input "
+              "whole\n");
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST(SheetReport, TheSheetOptionPicksTheSheet) {
+    QTemporaryDir folder;
+    const QString out = folder.filePath(QStringLiteral("k.tst"));
+    const converttest::Outcome outcome = converttest::runTool(
+        {QStringLiteral("--sheet"), QStringLiteral("Key"), QStringLiteral("--scale"),
+         QStringLiteral("5"), QStringLiteral("--skip"), office("chemistry.ods"), out});
+    EXPECT_EQ(outcome.code, 0) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.out.toStdString(),
+              "chemistry.ods:Key!F5: Question 4 (Broken: the answer names no option): not taken: "
+              "the right answer \"D\" names no option of the question\n");
+    EXPECT_EQ(converttest::readFile(out).toStdString(),
+              converttest::tstBytes({QStringLiteral("Symbol of sodium?"),
+                                     QStringLiteral("."),
+                                     QStringLiteral("Na"),
+                                     QStringLiteral(",5"),
+                                     QStringLiteral("So"),
+                                     QStringLiteral(",0"),
+                                     QStringLiteral("S"),
+                                     QStringLiteral(".0"),
+                                     QStringLiteral("Noble gases?"),
+                                     QStringLiteral("."),
+                                     QStringLiteral("Neon"),
+                                     QStringLiteral(",5"),
+                                     QStringLiteral("Argon"),
+                                     QStringLiteral(",5"),
+                                     QStringLiteral("Oxygen"),
+                                     QStringLiteral(",0"),
+                                     QStringLiteral("Nitrogen"),
+                                     QStringLiteral(".0"),
+                                     QStringLiteral("Какой элемент обозначают буквой K?"),
+                                     QStringLiteral("."),
+                                     QStringLiteral("Кальций"),
+                                     QStringLiteral(",0"),
+                                     QStringLiteral("Калий"),
+                                     QStringLiteral(",5"),
+                                     QStringLiteral("Криптон"),
+                                     QStringLiteral(".0")})
+                  .toStdString());
+}
+
+struct SheetError {
+    const char* name;
+    QStringList arguments;  // before IN OUT
+    const char* input;
+    const char* error;  // a piece of what stderr says
+};
+
+class SheetErrors : public ::testing::TestWithParam<SheetError> {};
+
+TEST_P(SheetErrors, NothingIsWritten) {
+    QTemporaryDir folder;
+    const QString out = folder.filePath(QStringLiteral("x.tst"));
+    const converttest::Outcome outcome =
+        converttest::runTool(GetParam().arguments + QStringList{office(GetParam().input), out});
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_TRUE(outcome.err.contains(QString::fromUtf8(GetParam().error)))
+        << outcome.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SheetErrors,
+    ::testing::Values(SheetError{"NoSuchSheet",
+                                 {QStringLiteral("--sheet"), QStringLiteral("Физика")},
+                                 "chemistry.xlsx",
+                                 "no sheet Физика; it has Лист1, Key, Без заголовка"},
+                      SheetError{"CsvHasNoSheets",
+                                 {QStringLiteral("--sheet"), QStringLiteral("Key")},
+                                 "chemistry.csv",
+                                 "no sheets"},
+                      SheetError{"NotAWorkbook",
+                                 {QStringLiteral("--from"), QStringLiteral("xlsx")},
+                                 "chemistry.csv",
+                                 "not a zip package"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class Template : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Template, WritesAnExampleThatConverts) {
+    QTemporaryDir folder;
+    const QString sheet = folder.filePath(QString::fromLatin1(GetParam()));
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    ASSERT_EQ(tstconv::run({QStringLiteral("tstconv"), QStringLiteral("template"), sheet},
+                           outStream, errStream),
+              0);
+    const QString tst = folder.filePath(QStringLiteral("t.tst"));
+    const converttest::Outcome outcome = converttest::runTool({sheet, tst});
+    ASSERT_EQ(outcome.code, 0) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.out.isEmpty());
+    const QString text = codepage::decode(converttest::readFile(tst));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Сколько будет 2 + 2?"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n22\r\n.-1\r\n"))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Template, ::testing::Values("t.xlsx", "t.ods", "t.csv"));
+
+TEST(TemplateUsage, RefusesAFileOfAnotherFormat) {
+    QTemporaryDir folder;
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    EXPECT_EQ(tstconv::run({QStringLiteral("tstconv"), QStringLiteral("template"),
+                            folder.filePath(QStringLiteral("t.docx"))},
+                           outStream, errStream),
+              2);
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("t.docx"))));
+}
+
+}  // namespace
