@@ -23,12 +23,10 @@ bool isVisible(char32_t c) {
 }
 
 QString nameOf(char32_t c) {
+    if (codepage::isLineBreak(c)) {
+        return QStringLiteral("перевод строки");
+    }
     switch (c) {
-        case u'\n':
-        case u'\r':
-        case QChar::LineSeparator:
-        case QChar::ParagraphSeparator:
-            return QStringLiteral("перевод строки");
         case u'\t':
             return QStringLiteral("табуляция");
         case u' ':
@@ -123,12 +121,10 @@ QPoint belowCaret(QWidget* field) {
 
 QString characters(QStringView text, const std::function<bool(char32_t)>& accepted) {
     QStringList names;
-    for (char32_t c : text.toUcs4()) {
-        if (!accepted(c)) {
-            const QString name = nameOf(c);
-            if (!names.contains(name)) {
-                names.append(name);
-            }
+    for (const char32_t c : codepage::refusedCharacters(text, accepted)) {
+        const QString name = nameOf(c);
+        if (!names.contains(name)) {
+            names.append(name);  // the line breaks share one name
         }
     }
     return names.isEmpty() ? QString() : listed(names);

@@ -46,14 +46,10 @@ std::optional<QString> fieldText(QStringView text) {
     return taken;
 }
 
-bool isLineBreak(char32_t c) {
-    return c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
-
 // The field takes line breaks; the note names only what the file cannot hold.
 QString refusalNote(QStringView text) {
     return refusal::notInFile(
-        text, [](char32_t c) { return isLineBreak(c) || codepage::isFieldCharacter(c); });
+        text, [](char32_t c) { return codepage::isLineBreak(c) || codepage::isFieldCharacter(c); });
 }
 
 // Why an edit that would make a paragraph too long is refused.

@@ -16,47 +16,63 @@ namespace {
 constexpr const char* utf16 =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
 
-// One iconv conversion of a whole buffer into at most outputLimit bytes;
-// nothing on any failure.
-std::optional<QByteArray> convert(const char* to, const char* from, const char* input,
-                                  qsizetype inputSize, qsizetype outputLimit) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return std::nullopt;
+// The character of every byte, from the converter's own decoding of each;
+// noCharacter for a byte it decodes to none (0x98). The one table of the code
+// page: the bytes of the characters are read from it, and so is every text.
+class CharacterTable {
+public:
+    static constexpr char16_t noCharacter = 0xFFFF;  // a noncharacter: no byte decodes to it
+
+    CharacterTable() {
+        iconv_t cd = iconv_open(utf16, "WINDOWS-1251");
+        for (int b = 0; b < 256; ++b) {
+            characters_[b] = noCharacter;
+            char byte = static_cast<char>(b);
+            std::array<char, 4> unit{};
+            char* in = &byte;
+            size_t inLeft = 1;
+            char* out = unit.data();
+            size_t outLeft = unit.size();
+            if (cd != reinterpret_cast<iconv_t>(-1) &&
+                iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1) &&
+                unit.size() - outLeft == 2) {
+                std::memcpy(&characters_[b], unit.data(), 2);
+            }
+        }
+        if (cd != reinterpret_cast<iconv_t>(-1)) {
+            iconv_close(cd);
+        }
     }
-    QByteArray output(outputLimit, Qt::Uninitialized);
-    char* in = const_cast<char*>(input);
-    size_t inLeft = static_cast<size_t>(inputSize);
-    char* out = output.data();
-    size_t outLeft = static_cast<size_t>(output.size());
-    const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<size_t>(-1) || inLeft != 0) {
-        return std::nullopt;
-    }
-    output.truncate(output.size() - static_cast<qsizetype>(outLeft));
-    return output;
+
+    char16_t characterOf(unsigned char byte) const { return characters_[byte]; }
+
+private:
+    std::array<char16_t, 256> characters_;
+};
+
+// Built once, when the first text beyond ASCII needs it: an ASCII text has
+// the same bytes in Windows-1251, and the program starts without loading the
+// converter.
+const CharacterTable& characterTable() {
+    static const CharacterTable built;
+    return built;
 }
 
-// The byte of every UTF-16 unit, or noByte. Each Windows-1251 byte that the
-// converter decodes gives one character of the basic plane; the units it
-// gives for none (the surrogates among them) have no byte. The converter
-// itself would also take the tag characters beyond the basic plane and drop
-// them without a word; here they are refused, as every character the file
-// cannot show.
+// The byte of every UTF-16 unit, or noByte: the character table read the
+// other way. The units it gives for no byte (the surrogates among them) have
+// no byte. The converter itself would also take the tag characters beyond the
+// basic plane and drop them without a word; here they are refused, as every
+// character the file cannot show.
 class ByteTable {
 public:
     static constexpr std::int16_t noByte = -1;
 
-    ByteTable() {
+    explicit ByteTable(const CharacterTable& characters) {
         bytes_.fill(noByte);
         for (int b = 0; b < 256; ++b) {
-            const char byte = static_cast<char>(b);
-            const std::optional<QByteArray> unit = convert(utf16, "WINDOWS-1251", &byte, 1, 4);
-            if (unit && unit->size() == 2) {
-                char16_t u = 0;
-                std::memcpy(&u, unit->constData(), 2);
-                bytes_[u] = static_cast<std::int16_t>(b);
+            const char16_t c = characters.characterOf(static_cast<unsigned char>(b));
+            if (c != CharacterTable::noCharacter) {
+                bytes_[c] = static_cast<std::int16_t>(b);
             }
         }
     }
@@ -67,11 +83,8 @@ private:
     std::array<std::int16_t, 0x10000> bytes_;
 };
 
-// Built once, when the first text beyond ASCII needs it: an ASCII text has
-// the same bytes in Windows-1251, and the program starts without loading the
-// converter.
 const ByteTable& table() {
-    static const ByteTable built;
+    static const ByteTable built(characterTable());
     return built;
 }
 
@@ -79,26 +92,25 @@ std::int16_t byteOf(char16_t unit) {
     return unit < 0x80 ? static_cast<std::int16_t>(unit) : table().byteOf(unit);
 }
 
-// The character of every byte, from the converter's own decoding of each;
-// U+FFFD for a byte it decodes to none.
-class CharacterTable {
-public:
-    CharacterTable() {
-        for (int b = 0; b < 256; ++b) {
-            const char byte = static_cast<char>(b);
-            const std::optional<QByteArray> unit = convert(utf16, "WINDOWS-1251", &byte, 1, 4);
-            characters_[b] = QChar::ReplacementCharacter;
-            if (unit && unit->size() == 2) {
-                std::memcpy(&characters_[b], unit->constData(), 2);
-            }
+// The text of bytes, each byte without a character given as replacement;
+// false when there was one and replacement is noCharacter.
+bool decodeInto(QByteArrayView bytes, QChar* out, char16_t replacement) {
+    const CharacterTable* characters = nullptr;
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b < 0x80) {
+            *out++ = QLatin1Char(static_cast<char>(b));
+            continue;
         }
+        characters = characters ? characters : &characterTable();
+        const char16_t c = characters->characterOf(b);
+        if (c == CharacterTable::noCharacter && replacement == CharacterTable::noCharacter) {
+            return false;
+        }
+        *out++ = QChar(c == CharacterTable::noCharacter ? replacement : c);
     }
-
-    char16_t characterOf(unsigned char byte) const { return characters_[byte]; }
-
-private:
-    std::array<char16_t, 256> characters_;
-};
+    return true;
+}
 
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
@@ -149,26 +161,13 @@ bool canHold(QStringView text) {
 }
 
 QString decode(const QByteArray& bytes) {
-    // A character takes at most three bytes in UTF-8.
-    const auto utf8 =
-        convert("UTF-8", "WINDOWS-1251", bytes.constData(), bytes.size(), bytes.size() * 3 + 4);
-    return utf8 ? QString::fromUtf8(*utf8) : QString();
+    QString text(bytes.size(), Qt::Uninitialized);
+    return decodeInto(bytes, text.data(), CharacterTable::noCharacter) ? text : QString();
 }
 
 QString decodeReplacing(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    const CharacterTable* characters = nullptr;
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        if (b < 0x80) {
-            *out++ = QLatin1Char(static_cast<char>(b));
-            continue;
-        }
-        static const CharacterTable built;
-        characters = characters ? characters : &built;
-        *out++ = QChar(characters->characterOf(b));
-    }
+    decodeInto(bytes, text.data(), QChar::ReplacementCharacter);
     return text;
 }
 
@@ -182,6 +181,25 @@ bool isFieldCharacter(char32_t c) {
 bool isFieldText(QStringView text) {
     return std::all_of(text.begin(), text.end(),
                        [](QChar c) { return isFieldCharacter(c.unicode()); });
+}
+
+bool isLineBreak(char32_t c) {
+    return c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+QList<char32_t> refusedCharacters(QStringView text, const std::function<bool(char32_t)>& accepted) {
+    QList<char32_t> refused;
+    // Most texts are taken whole: those are looked at unit by unit, without a copy.
+    if (std::all_of(text.begin(), text.end(),
+                    [&](QChar c) { return !c.isSurrogate() && accepted(c.unicode()); })) {
+        return refused;
+    }
+    for (const char32_t c : text.toUcs4()) {
+        if (!accepted(c) && !refused.contains(c)) {
+            refused.append(c);
+        }
+    }
+    return refused;
 }
 
 }  // namespace codepage

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 // Windows-1251, the code page of the question file. The characters and their
@@ -40,5 +42,13 @@ bool isFieldCharacter(char32_t c);
 
 // Whether the field accepts every character of text.
 bool isFieldText(QStringView text);
+
+// CR, LF and the Unicode line and paragraph separators: what ends a line of
+// the question file, of its reader, or of a field's paragraph.
+bool isLineBreak(char32_t c);
+
+// The characters of text that accepted turns down, each once and in the order
+// they first come (a lone surrogate as U+FFFD): what a refusal names.
+QList<char32_t> refusedCharacters(QStringView text, const std::function<bool(char32_t)>& accepted);
 
 }  // namespace codepage

@@ -24,10 +24,8 @@ QStringList linesOf(QByteArrayView bytes) {
 }  // namespace
 
 bool holdsLineBreak(QStringView line) {
-    return std::any_of(line.begin(), line.end(), [](QChar c) {
-        return c == u'\r' || c == u'\n' || c == QChar::LineSeparator ||
-               c == QChar::ParagraphSeparator;
-    });
+    return std::any_of(line.begin(), line.end(),
+                       [](QChar c) { return codepage::isLineBreak(c.unicode()); });
 }
 
 void OutputBuffer::clear() {
