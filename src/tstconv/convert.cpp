@@ -1,6 +1,7 @@
 #include "convert.h"
 
 #include "questionfile/reader.h"
+#include "questionfile/writer.h"
 #include "tstconv/export.h"
 #include "tstconv/formats/aiken.h"
 #include "tstconv/formats/gift.h"
@@ -11,6 +12,9 @@
 #include "tstconv/officeformats.h"
 
 #include <QCoreApplication>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace tstconv {
 namespace {
@@ -35,10 +39,32 @@ formats::Reading readItems(const ConvertOptions& options, const QByteArray& byte
     return {};
 }
 
+// Whether the two paths name one file, as one path or two links.
+bool isSameFile(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &second) != 0) {
+        return false;
+    }
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 }  // namespace
 
 ConvertOutcome convert(const ConvertOptions& options) {
     ConvertOutcome outcome;
+    // What makes the write fail whatever the questions is said before any is read.
+    if (isSameFile(options.input, options.output)) {
+        outcome.error =
+            QCoreApplication::translate("convert", "the output %1 is the input; give another OUT")
+                .arg(options.output);
+        return outcome;
+    }
+    if (const std::optional<QString> refusal = questionfile::refusedQuestionFile(options.output)) {
+        outcome.error = *refusal;
+        return outcome;
+    }
     const std::optional<QByteArray> bytes = readInputFile(options.input, &outcome.error);
     if (!bytes) {
         return outcome;

@@ -240,7 +240,7 @@ private:
         const questionfile::WriteResult result =
             questionfile::writeFileBytes(options_.output, bytes, {options_.input});
         if (!result.ok) {
-            outcome_.error = result.error;
+            outcome_.error = writeError(options_.output, bytes.size(), result.error);
             return;
         }
         outcome_.written = true;

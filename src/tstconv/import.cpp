@@ -4,6 +4,7 @@
 #include "questionfile/question.h"
 #include "questionfile/writer.h"
 #include "tstconv/fieldlines.h"
+#include "tstconv/picturefolder.h"
 #include "tstconv/pictures.h"
 #include "tstconv/report.h"
 #include "tstconv/scale.h"
@@ -24,12 +25,17 @@ using formats::ItemOption;
 struct Taken {
     questionfile::Question question;
     QString pictureName;  // the picture to write beside the output, if any
+    QByteArray pictureBytes;
+    bool pictureThere = false;  // the folder holds it already
 };
 
 class Importer {
 public:
     Importer(const ConvertOptions& options, ConvertOutcome& outcome)
-        : options_(options), outcome_(outcome), pictureFolder_(pictureFolderOf(options.output)) {}
+        : options_(options),
+          outcome_(outcome),
+          folder_(options.output),
+          usedNames_(folder_.takenNames()) {}
 
     void run(const std::vector<Item>& items) {
         std::vector<const Item*> unscaled;  // whose scores are not whole at the scale
@@ -151,8 +157,20 @@ private:
                              "convert", "only its first picture is kept, %1 more left out")
                              .arg(item.pictures.size() - 1));
         }
-        const QString name = pictureFileName(item.pictures.front(), item.number, usedNames_);
-        const QString path = QDir::toNativeSeparators(QDir(pictureFolder_).filePath(name));
+        QString why;
+        const std::optional<formats::Picture> shown = shownPicture(item.pictures.front(), &why);
+        if (!shown) {
+            change(item, QCoreApplication::translate("convert", "its picture %1 is left out: %2")
+                             .arg(item.pictures.front().name, why));
+            return;
+        }
+        // A picture the folder holds already, from an earlier conversion, is taken as it is.
+        const QString own = safePictureName(shown->name);
+        const bool there =
+            !writtenNames_.contains(own.toLower()) && folder_.holds(own, shown->bytes);
+        const QString name = there ? own : uniqueName(own, item.number, usedNames_);
+        writtenNames_.insert(name.toLower());
+        const QString path = QDir::toNativeSeparators(QDir(folder_.path()).filePath(name));
         if (!codepage::canHold(path)) {
             change(item,
                    QCoreApplication::translate(
@@ -162,8 +180,13 @@ private:
         }
         taken.question.picture = path;
         taken.pictureName = name;
+        taken.pictureBytes = shown->bytes;
+        taken.pictureThere = there;
     }
 
+    // The pictures and the question file as one outcome: the pictures are
+    // named only once all are on disk, and taken back when the file cannot
+    // be written.
     void write() {
         if (taken_.empty()) {
             outcome_.error = QCoreApplication::translate("convert", "no question could be taken");
@@ -178,29 +201,37 @@ private:
                 pictures << taken.question.picture;
             }
         }
-        if (!pictures.isEmpty() && !QDir().mkpath(pictureFolder_)) {
-            outcome_.error = QCoreApplication::translate("convert", "the folder %1 cannot be made")
-                                 .arg(pictureFolder_);
+        if (!pictures.isEmpty() && !stagePictures()) {
             return;
-        }
-        for (const auto& [number, taken] : taken_) {
-            if (taken.pictureName.isEmpty()) {
-                continue;
-            }
-            const questionfile::WriteResult result = questionfile::writeFileBytes(
-                taken.question.picture, sources_[number]->pictures.front().bytes, {options_.input});
-            if (!result.ok) {
-                outcome_.error = result.error;
-                return;
-            }
         }
         const questionfile::WriteResult result = questionfile::writeQuestionFile(
             options_.output, lines, QStringList{options_.input} + pictures);
         if (!result.ok) {
-            outcome_.error = result.error;
+            folder_.withdraw();
+            qint64 size = 0;
+            for (const QString& line : lines) {
+                size += line.size() + 2;  // a byte a character in Windows-1251, and CR LF
+            }
+            outcome_.error = writeError(options_.output, size, result.error);
             return;
         }
         outcome_.written = true;
+    }
+
+    bool stagePictures() {
+        if (const std::optional<QString> refusal = folder_.refusal()) {
+            outcome_.error = *refusal;
+            return false;
+        }
+        removePictureLeftovers(QFileInfo(folder_.path()).absolutePath());
+        for (auto& [number, taken] : taken_) {
+            if (!taken.pictureName.isEmpty() && !taken.pictureThere &&
+                !folder_.stage(taken.pictureName, taken.pictureBytes, &outcome_.error)) {
+                return false;
+            }
+            taken.pictureBytes.clear();  // on disk now
+        }
+        return folder_.place(&outcome_.error);
     }
 
     void layOutTexts() {
@@ -217,8 +248,9 @@ private:
 
     const ConvertOptions& options_;
     ConvertOutcome& outcome_;
-    QString pictureFolder_;
-    QSet<QString> usedNames_;
+    PictureFolder folder_;
+    QSet<QString> usedNames_;           // the names the folder holds and those given in this run
+    QSet<QString> writtenNames_;        // the names this run's questions point at
     std::map<int, QStringList> notes_;  // by question number, so the report keeps the input's order
     std::vector<std::pair<int, Taken>> taken_;
     std::map<int, const Item*> sources_;

@@ -34,15 +34,16 @@ QByteArray bmpOf(const QImage& image) {
 
 QString uniqueName(const QString& name, int number, QSet<QString>& used) {
     QString unique = name;
-    if (used.contains(unique.toLower())) {
-        unique = QStringLiteral("Q%1-").arg(number) + unique;
+    for (int count = 2; used.contains(unique.toLower()); ++count) {
+        unique = count == 2 ? QStringLiteral("Q%1-%2").arg(number).arg(name)
+                            : QStringLiteral("Q%1-%2-%3").arg(number).arg(count - 1).arg(name);
     }
     used.insert(unique.toLower());
     return unique;
 }
 
-QString pictureFileName(const formats::Picture& picture, int number, QSet<QString>& used) {
-    QString name = QFileInfo(picture.name).fileName();
+QString safePictureName(const QString& picture) {
+    QString name = QFileInfo(picture).fileName();
     for (QChar& c : name) {
         if (!codepage::isFieldCharacter(c.unicode()) || QStringView(u"/\\:*?\"<>|").contains(c)) {
             c = u'_';
@@ -51,7 +52,45 @@ QString pictureFileName(const formats::Picture& picture, int number, QSet<QStrin
     if (name.isEmpty() || name.startsWith(u'.')) {
         name = QStringLiteral("picture") + name;
     }
-    return uniqueName(name, number, used);
+    return name;
+}
+
+QString pictureFileName(const formats::Picture& picture, int number, QSet<QString>& used) {
+    return uniqueName(safePictureName(picture.name), number, used);
+}
+
+bool isShownKind(const QByteArray& bytes) {
+    const auto at = [&](qsizetype offset, QByteArrayView sign) {
+        return bytes.size() >= offset + sign.size() && bytes.mid(offset, sign.size()) == sign;
+    };
+    return at(0, "BM") || at(0, QByteArrayView("\0\0\1\0", 4)) ||
+           (at(0, QByteArrayView("\1\0\0\0", 4)) && at(40, " EMF")) || at(0, "\xD7\xCD\xC6\x9A") ||
+           at(0, QByteArrayView("\1\0\x09\0", 4)) || at(0, QByteArrayView("\2\0\x09\0", 4));
+}
+
+std::optional<formats::Picture> shownPicture(const formats::Picture& picture, QString* why) {
+    if (isShownKind(picture.bytes)) {
+        return picture;
+    }
+    QBuffer buffer;
+    buffer.setData(picture.bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64{size.width()} * size.height() > maxBitmapPixels) {
+        *why = QCoreApplication::translate(
+                   "convert", "it has %1 x %2 pixels, more than a bitmap of %3 MiB holds")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg(maxPictureBytes / (1024 * 1024));
+        return std::nullopt;
+    }
+    const QByteArray bmp = bmpOf(reader.read());
+    if (bmp.isEmpty()) {
+        *why = QCoreApplication::translate("convert", "it is no picture that can be read");
+        return std::nullopt;
+    }
+    return formats::Picture{QFileInfo(picture.name).completeBaseName() + QStringLiteral(".bmp"),
+                            bmp};
 }
 
 QString pictureFolderOf(const QString& output) {

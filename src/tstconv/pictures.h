@@ -26,12 +26,27 @@ constexpr qint64 maxPictureBytes = 64 * 1024 * 1024;
 QByteArray bmpOf(const QImage& image);
 
 // name, or where a picture of the output already has it (in any case of its
-// letters) name with the question's number before it; used takes it.
+// letters) name with the question's number before it, and a count after
+// that where even that is taken; used takes it.
 QString uniqueName(const QString& name, int number, QSet<QString>& used);
 
-// A file name for a picture in the folder beside a question file: its own
-// name where it is free and safe, else one with the question's number.
-QString pictureFileName(const formats::Picture& picture, int number, QSet<QString>& used);
+// A picture's own file name made safe for the folder beside a question file:
+// only characters a path of the question file holds, none that Windows
+// forbids in a name, and not hidden.
+QString safePictureName(const QString& name);
+
+// Whether the bytes are a picture of a kind the testing program shows: a
+// Windows bitmap, an icon, an enhanced metafile or a metafile, as their
+// first bytes tell.
+bool isShownKind(const QByteArray& bytes);
+
+// The largest picture, in pixels, written as a bitmap: one of maxPictureBytes.
+constexpr qint64 maxBitmapPixels = maxPictureBytes / 3;
+
+// A picture coming into a question file as one the testing program shows:
+// a kind it shows as it is, any other that Qt reads as a bitmap (bmpOf) named
+// .bmp. Nothing, with why in *why, when it is neither or too large.
+std::optional<formats::Picture> shownPicture(const formats::Picture& picture, QString* why);
 
 // The folder beside a question file that holds its pictures: "quiz.files"
 // beside "quiz.tst".

@@ -4,6 +4,8 @@
 #include "tstconv/formats/text.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QStringList>
 
 namespace tstconv {
@@ -28,6 +30,24 @@ QString refusedCharacters(const QString& text, bool lineBreaks) {
                      .toUpper();
     }
     return named.join(QStringLiteral(", "));
+}
+
+QString writeError(const QString& path, qint64 size, const QString& error) {
+    // The writer's words for bytes that did not all reach the disk.
+    if (error != u"Stream write error") {
+        return error;
+    }
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    if (disk.isValid() && disk.bytesAvailable() < size) {
+        return QCoreApplication::translate(
+                   "convert",
+                   "%1 cannot be written: no space left on the disk (%2 bytes free, %3 "
+                   "needed)")
+            .arg(path)
+            .arg(disk.bytesAvailable())
+            .arg(size);
+    }
+    return QCoreApplication::translate("convert", "%1 cannot be written: %2").arg(path, error);
 }
 
 }  // namespace tstconv

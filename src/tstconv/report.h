@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // The lines of a conversion's report.
 namespace tstconv {
@@ -11,5 +12,10 @@ QString reportLine(int number, const QString& name, const QString& text, const Q
 // The characters of text that no field of the window takes, each named with
 // its code point; empty when there is none. lineBreaks: "\n" is taken.
 QString refusedCharacters(const QString& text, bool lineBreaks);
+
+// The error of a failed write of size bytes to path, as the report gives it:
+// the writer's own words, with the file's name and "no space left" where the
+// disk could not take the bytes.
+QString writeError(const QString& path, qint64 size, const QString& error);
 
 }  // namespace tstconv

@@ -6,6 +6,7 @@
 #include "tstconv/formats/zippackage.h"
 
 #include <QDirIterator>
+#include <QImage>
 
 namespace {
 
@@ -80,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// The picture that came with the Moodle XML question is beside the file.
+// The PNG that came with the Moodle XML question is beside the file as the
+// bitmap the testing program shows: its one pixel (a grey of 0x33 in the
+// fixture) in a 24-bit BMP.
 TEST(Fixture, TheEmbeddedPictureIsWrittenBesideTheFile) {
     QTemporaryDir folder;
     const QString out = folder.filePath(QStringLiteral("p.tst"));
@@ -89,10 +92,17 @@ TEST(Fixture, TheEmbeddedPictureIsWrittenBesideTheFile) {
                               QStringLiteral("3"), fixture(QStringLiteral("physics.xml")), out})
             .code,
         0);
-    const QByteArray png =
-        converttest::readFile(folder.filePath(QStringLiteral("p.files/dynamometer.png")));
-    EXPECT_TRUE(png.startsWith("\x89PNG\r\n\x1A\n"));
-    EXPECT_EQ(png.size(), 69);
+    const QByteArray bmp =
+        converttest::readFile(folder.filePath(QStringLiteral("p.files/dynamometer.bmp")));
+    EXPECT_TRUE(bmp.startsWith("BM"));
+    const QImage image = QImage::fromData(bmp, "BMP");
+    ASSERT_EQ(image.size(), QSize(1, 1));
+    EXPECT_EQ(image.pixel(0, 0),
+              QImage::fromData(QByteArray::fromBase64(
+                                   "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8"
+                                   "AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC"))
+                  .pixel(0, 0));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("p.files/dynamometer.png"))));
 }
 
 }  // namespace

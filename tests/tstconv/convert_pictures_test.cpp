@@ -1,6 +1,7 @@
 // Pictures both ways: a question file's picture into the package and Moodle
 // XML (BMP and icons as PNG), and an embedded picture out into the folder
-// beside the question file.
+// beside the question file, as a bitmap where it is no kind the testing
+// program shows.
 #include "convert_test_support.h"
 
 #include "qti_structure.h"
@@ -37,7 +38,7 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(PictureTest, ABmpGoesIntoThePackageAsPngAndComesBackBesideTheFile) {
+TEST_F(PictureTest, ABmpGoesIntoThePackageAsPngAndComesBackBesideTheFileAsABmp) {
     const QString bmp = path(QStringLiteral("схема.bmp"));
     ASSERT_TRUE(smallImage().save(bmp, "BMP"));
     const QString tst = path(QStringLiteral("in.tst"));
@@ -57,8 +58,9 @@ TEST_F(PictureTest, ABmpGoesIntoThePackageAsPngAndComesBackBesideTheFile) {
 
     const QString back = path(QStringLiteral("back.tst"));
     ASSERT_EQ(runTool({zip, back}).code, 0);
-    const QString kept = path(QStringLiteral("back.files/Q1.png"));
-    EXPECT_EQ(converttest::readFile(kept), png->second);
+    const QString kept = path(QStringLiteral("back.files/Q1.bmp"));
+    EXPECT_TRUE(converttest::readFile(kept).startsWith("BM"));
+    EXPECT_EQ(QImage(kept, "BMP").convertToFormat(QImage::Format_RGB32), smallImage());
     EXPECT_EQ(converttest::readFile(back), tstBytes(record(kept)));
 }
 
@@ -87,8 +89,8 @@ TEST_F(PictureTest, APathOfAnotherMachineIsLookedUpByName) {
 
     const QString back = path(QStringLiteral("back.tst"));
     ASSERT_EQ(runTool({xml, back}).code, 0);
-    const QString kept = path(QStringLiteral("back.files/значок.png"));
-    EXPECT_EQ(QImage(kept).size(), QSize(16, 16));
+    const QString kept = path(QStringLiteral("back.files/значок.bmp"));
+    EXPECT_EQ(QImage(kept, "BMP").size(), QSize(16, 16));
     EXPECT_EQ(converttest::readFile(back), tstBytes(record(kept)));
 }
 
@@ -109,19 +111,25 @@ TEST_F(PictureTest, AMetafileIsReportedAndTheQuestionGoesWithoutIt) {
 TEST_F(PictureTest, OnlyTheFirstEmbeddedPictureIsKept) {
     const QByteArray xml = R"(<quiz><question type="multichoice"><name><text>Два</text></name>
 <questiontext format="html"><text><![CDATA[<p>Какой больше?</p><img src="@@PLUGINFILE@@/a.png"><img src="@@PLUGINFILE@@/b.png">]]></text>
-<file name="a.png" path="/" encoding="base64">iVBORw0KGgoA</file><file name="b.png" path="/" encoding="base64">iVBORw0KGgoB</file>
+<file name="a.png" path="/" encoding="base64">%1</file><file name="b.png" path="/" encoding="base64">%1</file>
 </questiontext><answer fraction="100"><text>a</text></answer><answer fraction="0"><text>b</text></answer></question></quiz>)";
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && smallImage().save(&buffer, "PNG"));
     const QString in = path(QStringLiteral("bank.xml"));
-    converttest::writeFile(in, xml);
+    converttest::writeFile(
+        in, QString::fromUtf8(xml).arg(QString::fromLatin1(png.toBase64())).toUtf8());
     const QString tst = path(QStringLiteral("quiz.tst"));
     const converttest::Outcome out = runTool({in, tst});
     EXPECT_EQ(out.code, 0);
     EXPECT_EQ(
         out.out.toStdString(),
         "Question 1 \"Два\" (Какой больше?): only its first picture is kept, 1 more left out\n");
-    const QString kept = path(QStringLiteral("quiz.files/a.png"));
-    EXPECT_EQ(converttest::readFile(kept), QByteArray::fromBase64("iVBORw0KGgoA"));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("quiz.files/b.png"))));
+    const QString kept = path(QStringLiteral("quiz.files/a.bmp"));
+    EXPECT_EQ(QImage(kept, "BMP").convertToFormat(QImage::Format_RGB32), smallImage());
+    EXPECT_EQ(QDir(path(QStringLiteral("quiz.files")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("a.bmp")});
     EXPECT_EQ(
         converttest::readFile(tst),
         tstBytes({QStringLiteral("Какой больше?"), QStringLiteral("./"), kept, QStringLiteral("a"),

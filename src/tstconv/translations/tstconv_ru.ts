@@ -52,10 +52,6 @@
         <translation>ни один вопрос нельзя взять</translation>
     </message>
     <message>
-        <source>the folder %1 cannot be made</source>
-        <translation>папку %1 нельзя создать</translation>
-    </message>
-    <message>
         <source>its picture %1 is a metafile, which cannot be read</source>
         <translation>его рисунок %1 — метафайл, его нельзя прочитать</translation>
     </message>
@@ -199,8 +195,8 @@
         <source>Nothing written: %n question(s) not taken; --skip writes the others</source>
         <translation>
             <numerusform>Ничего не записано: %n вопрос не взят; --skip запишет остальные</numerusform>
-            <numerusform>Ничего не записано: %n вопроса не взято; --skip запишет остальные</numerusform>
-            <numerusform>Ничего не записано: %n вопросов не взято; --skip запишет остальные</numerusform>
+            <numerusform>Ничего не записано: %n вопроса не взяты; --skip запишет остальные</numerusform>
+            <numerusform>Ничего не записано: %n вопросов не взяты; --skip запишет остальные</numerusform>
         </translation>
     </message>
     <message>
@@ -506,6 +502,50 @@
     <message>
         <source>a CSV file has no sheets to name</source>
         <translation>в файле CSV нет листов, которые можно назвать</translation>
+    </message>
+    <message>
+        <source>the output %1 is the input; give another OUT</source>
+        <translation>выходной файл %1 и есть входной; укажите другой OUT</translation>
+    </message>
+    <message>
+        <source>its picture %1 is left out: %2</source>
+        <translation>его рисунок %1 не взят: %2</translation>
+    </message>
+    <message>
+        <source>the folder of the pictures %1 cannot be read: %2</source>
+        <translation>папку рисунков %1 нельзя прочитать: %2</translation>
+    </message>
+    <message>
+        <source>the folder of the pictures %1 is a symbolic link; pictures go only into a real folder</source>
+        <translation>папка рисунков %1 — символическая ссылка; рисунки пишутся только в настоящую папку</translation>
+    </message>
+    <message>
+        <source>the folder of the pictures %1 is not a folder</source>
+        <translation>папка рисунков %1 — не папка</translation>
+    </message>
+    <message>
+        <source>the picture %1 cannot be written: %2</source>
+        <translation>рисунок %1 нельзя записать: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made: %2</source>
+        <translation>папку %1 нельзя создать: %2</translation>
+    </message>
+    <message>
+        <source>it has %1 x %2 pixels, more than a bitmap of %3 MiB holds</source>
+        <translation>в нём %1 x %2 точек, больше, чем вмещает точечный рисунок в %3 МиБ</translation>
+    </message>
+    <message>
+        <source>it is no picture that can be read</source>
+        <translation>это не рисунок, который можно прочитать</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: no space left on the disk (%2 bytes free, %3 needed)</source>
+        <translation>%1 нельзя записать: на диске нет места (свободно %2 байт, нужно %3)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 нельзя записать: %2</translation>
     </message>
 </context>
 <context>
