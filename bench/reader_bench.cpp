@@ -2,9 +2,8 @@
 // then questionfile::readQuestionFile) against reading the same bytes and
 // splitting them into lines, the least any reader of the file does: QFile's
 // readAll() and QByteArray::split() at the line feeds. And a file as long
-// whose every line looks like a marker or a score line, which no reading
-// takes whole: the reader tries the file strictly, then leniently, then says
-// where it stops, each pass linear.
+// whose every line looks like a marker or a score line, which reads as no
+// question: the reader says where each record breaks, in one pass.
 #include "question_words.h"
 #include "setup.h"
 
@@ -27,8 +26,8 @@ constexpr int repetitions = 15;
 constexpr double floorGoal = 3.0;
 
 // Questions as authors write them: one to three lines of words, now and then
-// a line "." or an option that begins with "," or ".", a picture for every
-// fifth question, 2 to 6 options.
+// an option that is "." or begins with "," or ".", a picture for every fifth
+// question, 2 to 6 options.
 std::vector<questionfile::Question> questions() {
     const QStringList words = bench::questionWords();
     std::vector<questionfile::Question> made;
@@ -38,28 +37,27 @@ std::vector<questionfile::Question> questions() {
         for (int l = 0; l <= q % 3; ++l) {
             question.lines += words.mid((q + l) % 8, 6 + l).join(u' ');
         }
-        if (q % 11 == 0) {
-            question.lines += QStringLiteral(".");
-        }
         if (q % 5 == 0) {
             question.picture = QStringLiteral("/home/teacher/pictures/рисунок %1.bmp").arg(q);
         }
         const int options = 2 + q % 5;
         for (int k = 0; k < options; ++k) {
             const QString text = words.mid((q + k) % 10, 3).join(u' ');
-            question.options.push_back({k == 1 && q % 7 == 0 ? QStringLiteral(",") + text : text,
-                                        k == q % options ? 1 : 0});
+            const QString shown = k == 1 && q % 7 == 0    ? QStringLiteral(",") + text
+                                  : k == 0 && q % 11 == 0 ? QStringLiteral(".")
+                                                          : text;
+            question.options.push_back({shown, k == q % options ? 1 : 0});
         }
         made.push_back(std::move(question));
     }
     return made;
 }
 
-// The lines of a file that no reading takes whole, as many as the questions' file has.
+// The lines of a file that reads as no question, as many as the questions' file has.
 QStringList lookAlikes(qsizetype count) {
-    const QStringList cycle{QStringLiteral("."),  QStringLiteral("./"), QStringLiteral(",1"),
-                            QStringLiteral(".1"), QStringLiteral(".0"), QStringLiteral(","),
-                            QStringLiteral(",1"), QStringLiteral("./")};
+    const QStringList cycle{QStringLiteral(",1"), QStringLiteral(".1"), QStringLiteral("./"),
+                            QStringLiteral("."),  QStringLiteral("./"), QStringLiteral(".0"),
+                            QStringLiteral("."),  QStringLiteral(",")};
     QStringList lines;
     lines.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
@@ -172,8 +170,8 @@ int main(int argc, char** argv) {
                 bench::addRatioFigure(
                     table, collector, hardName, "reader", "read and split",
                     "reading " + std::to_string(file->lines.size()) +
-                        " lines that all look like markers or score lines, read in no way, "
-                        "against reading and splitting them",
+                        " lines that all look like markers or score lines, which make no "
+                        "question, against reading and splitting them",
                     floorGoal);
             }
         });

@@ -9,39 +9,70 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
+
+#include <algorithm>
+#include <optional>
 
 namespace tstconv {
 namespace {
 
-// The questions of a reading, readably: each with its first line, its text,
-// its picture, and its options with their scores.
-void list(const questionfile::ReadResult& result, QTextStream& out) {
-    for (std::size_t q = 0; q < result.questions.size(); ++q) {
-        const questionfile::Question& question = result.questions[q];
-        out << QCoreApplication::translate("tstconv::check", "Question %1 (line %2)")
-                   .arg(q + 1)
-                   .arg(result.firstLines[q])
+// One question of a reading, readably: its first line, its text, its picture,
+// and its options with their scores.
+void list(const questionfile::Question& question, int number, int firstLine, QTextStream& out) {
+    out << QCoreApplication::translate("tstconv::check", "Question %1 (line %2)")
+               .arg(number)
+               .arg(firstLine)
+        << u'\n';
+    for (const QString& line : question.lines) {
+        out << QStringLiteral("    ") << line << u'\n';
+    }
+    if (!question.picture.isEmpty()) {
+        out << QStringLiteral("  ")
+            << QCoreApplication::translate("tstconv::check", "Picture: %1").arg(question.picture)
             << u'\n';
-        for (const QString& line : question.lines) {
-            out << QStringLiteral("    ") << line << u'\n';
-        }
-        if (!question.picture.isEmpty()) {
-            out << QStringLiteral("  ")
-                << QCoreApplication::translate("tstconv::check", "Picture: %1")
-                       .arg(question.picture)
-                << u'\n';
-        }
-        for (std::size_t k = 0; k < question.options.size(); ++k) {
-            out << QStringLiteral("  %1) %2  [%3]\n")
-                       .arg(k + 1)
-                       .arg(question.options[k].text)
-                       .arg(question.options[k].score);
-        }
+    }
+    for (std::size_t k = 0; k < question.options.size(); ++k) {
+        out << QStringLiteral("  %1) %2  [%3]\n")
+                   .arg(k + 1)
+                   .arg(question.options[k].text)
+                   .arg(question.options[k].score);
     }
 }
 
-// Checks one file; its exit code alone.
+// The warning for a question's picture that is not on this machine; a
+// relative path is taken from folder, the question file's own.
+std::optional<questionfile::FileProblem> pictureProblem(const questionfile::Question& question,
+                                                        int firstLine, const QDir& folder) {
+    const QString& picture = question.picture;
+    if (picture.isEmpty()) {
+        return std::nullopt;
+    }
+    // The path stands after the question's lines and the marker "./".
+    const int line = firstLine + static_cast<int>(question.lines.size()) + 1;
+    static const QRegularExpression windowsPath(QStringLiteral("^([A-Za-z]:[\\\\/]|\\\\\\\\)"));
+    if (windowsPath.match(picture).hasMatch()) {
+        return questionfile::FileProblem{
+            line, false,
+            QCoreApplication::translate("tstconv::check",
+                                        "the picture \"%1\" is named by a Windows path, which "
+                                        "does not exist on this machine")
+                .arg(picture)};
+    }
+    if (!QFileInfo(folder, picture).isFile()) {
+        return questionfile::FileProblem{
+            line, false,
+            QCoreApplication::translate("tstconv::check",
+                                        "the picture \"%1\" does not exist on this machine")
+                .arg(picture)};
+    }
+    return std::nullopt;
+}
+
+// Checks one file; its exit code alone. The questions are looked at as they
+// are read and not kept, so that a large file is checked in little more
+// memory than its bytes.
 int checkFile(const QString& path, bool listing, QTextStream& out) {
     QString why;
     const std::optional<QByteArray> bytes = readInputFile(path, &why);
@@ -51,19 +82,31 @@ int checkFile(const QString& path, bool listing, QTextStream& out) {
             << u'\n';
         return failed;
     }
-    questionfile::ReadResult result = questionfile::readQuestionFile(*bytes);
-    for (questionfile::FileProblem& problem :
-         questionfile::pictureProblems(result, QFileInfo(path).dir())) {
-        result.problems.push_back(std::move(problem));
-    }
+    const QDir folder = QFileInfo(path).dir();
+    int questions = 0;
+    int unlistedPictures = 0;
+    std::vector<questionfile::FileProblem> pictures;
+    questionfile::ReadResult result = questionfile::readQuestionFile(
+        QByteArrayView(*bytes), [&](questionfile::Question&& question, int firstLine) {
+            ++questions;
+            if (listing) {
+                list(question, questions, firstLine, out);
+            }
+            if (std::optional<questionfile::FileProblem> problem =
+                    pictureProblem(question, firstLine, folder)) {
+                if (static_cast<qsizetype>(pictures.size()) < questionfile::mostListedProblems) {
+                    pictures.push_back(std::move(*problem));
+                } else {
+                    ++unlistedPictures;
+                }
+            }
+        });
+    result.problems.insert(result.problems.end(), std::make_move_iterator(pictures.begin()),
+                           std::make_move_iterator(pictures.end()));
     std::stable_sort(result.problems.begin(), result.problems.end(),
                      [](const auto& a, const auto& b) { return a.line < b.line; });
-    if (listing) {
-        list(result, out);
-    }
-    int errors = 0;
-    int warnings = 0;
-    bool otherErrors = false;
+    int errors = result.unlistedErrors;
+    int warnings = result.unlistedWarnings + unlistedPictures;
     for (const questionfile::FileProblem& problem : result.problems) {
         const QString where =
             problem.line > 0 ? QStringLiteral("%1:%2").arg(path).arg(problem.line) : path;
@@ -72,9 +115,14 @@ int checkFile(const QString& path, bool listing, QTextStream& out) {
                                  : QCoreApplication::translate("tstconv::check", "warning");
         out << QStringLiteral("%1: %2: %3\n").arg(where, kind, problem.message);
         (problem.error ? errors : warnings) += 1;
-        otherErrors = otherErrors || (problem.error && !problem.ambiguity);
     }
-    const auto questions = static_cast<int>(result.questions.size());
+    const int unlisted = result.unlistedErrors + result.unlistedWarnings + unlistedPictures;
+    if (unlisted > 0) {
+        out << QCoreApplication::translate("tstconv::check", "%1: %n more problem(s) not listed",
+                                           nullptr, unlisted)
+                   .arg(path)
+            << u'\n';
+    }
     out << QCoreApplication::translate("tstconv::check", "%1: %2, %3, %4")
                .arg(path,
                     QCoreApplication::translate("tstconv::check", "%n question(s)", nullptr,
@@ -83,10 +131,7 @@ int checkFile(const QString& path, bool listing, QTextStream& out) {
                     QCoreApplication::translate("tstconv::check", "%n warning(s)", nullptr,
                                                 warnings))
         << u'\n';
-    if (otherErrors) {
-        return failed;
-    }
-    return result.ambiguous ? ambiguous : clean;
+    return errors > 0 ? failed : clean;
 }
 
 }  // namespace
@@ -95,12 +140,13 @@ int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate(
         "tstconv::check",
-        "Reads question files back and prints, for each, what is wrong with it, with line "
-        "numbers: errors (line ends other than CR LF, text that is not Windows-1251, score "
-        "lines in a wrong form, option counts outside 2 to 6, lines that make no question, "
-        "a file that reads in two ways) and warnings (no positive score, a shared top "
-        "score, an empty option, a picture that is not on this machine, a line read as text "
-        "though it looks like a marker)."));
+        "Reads question files back line by line, as the window writes them, and prints, for "
+        "each, what is wrong with it, with line numbers: errors (line ends other than CR LF, "
+        "text that is not Windows-1251, a line where a marker or a score line was expected and "
+        "something else stands, a score line in a wrong form, a score line among a question's "
+        "lines, option counts outside 2 to 6) and warnings (no positive score, a shared top "
+        "score, an empty option, a question whose text begins with an empty line, a picture "
+        "that is not on this machine)."));
     const QCommandLineOption helpOption(
         {QStringLiteral("h"), QStringLiteral("help")},
         QCoreApplication::translate("tstconv::check", "Print this help."));
@@ -141,12 +187,10 @@ int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err) {
             << u'\n';
         return usage;
     }
-    // Errors outweigh an ambiguity: a file that reads in two ways may be fine once a line moves.
     int code = clean;
     for (const QString& file : files) {
-        const int fileCode = checkFile(file, parser.isSet(listOption), out);
-        if (fileCode == failed || (fileCode == ambiguous && code == clean)) {
-            code = fileCode;
+        if (checkFile(file, parser.isSet(listOption), out) != clean) {
+            code = failed;
         }
     }
     return code;

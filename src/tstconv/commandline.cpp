@@ -6,13 +6,11 @@
 namespace tstconv {
 
 QString exitCodesText() {
-    return QCoreApplication::translate(
-        "tstconv",
-        "Exit codes:\n"
-        "  0  every file is as it should be (warnings allowed)\n"
-        "  1  a file has an error, or cannot be read or written\n"
-        "  2  the command line is wrong\n"
-        "  3  a file reads in two ways, and nothing else is wrong\n");
+    return QCoreApplication::translate("tstconv",
+                                       "Exit codes:\n"
+                                       "  0  every file is as it should be (warnings allowed)\n"
+                                       "  1  a file has an error, or cannot be read or written\n"
+                                       "  2  the command line is wrong\n");
 }
 
 QString helpText(const QCommandLineParser& parser, const QString& usage,

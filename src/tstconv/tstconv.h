@@ -9,10 +9,9 @@ namespace tstconv {
 
 // The exit codes of every subcommand.
 enum ExitCode : int {
-    clean = 0,      // every file as it should be (warnings allowed)
-    failed = 1,     // an error in a file, or a file that cannot be read
-    usage = 2,      // the command line is wrong
-    ambiguous = 3,  // a file reads in two ways, and nothing else is wrong
+    clean = 0,   // every file as it should be (warnings allowed)
+    failed = 1,  // an error in a file, or a file that cannot be read
+    usage = 2,   // the command line is wrong
 };
 
 // Runs the tool on its command line (the program's name first) and returns

@@ -48,8 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(!result.questions.empty(), "a file without errors holds a question");
         require(bytesOf(result.questions) == bytes, "a file without errors is its reading's bytes");
     }
-    if (result.ambiguous) {
-        require(!result.questions.empty(), "an ambiguous file is still read one way");
-    }
     return 0;
 }

@@ -1,14 +1,12 @@
 #include "questionfile/reader.h"
 
 #include "questionfile/question.h"
-
-#include "support/file_bytes.h"
-
-#include <QDir>
-#include <QTemporaryDir>
+#include "questionfile/recordlines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,39 +101,39 @@ INSTANTIATE_TEST_SUITE_P(
                     {question({QStringLiteral("q1")}, {}, {a0, b1}),
                      question({QStringLiteral("q2"), QStringLiteral("q2b")}, {}, {a0, b1})},
                     {1, 7}},
-        // The question's own lines "." and "./" are text: a reading that takes
-        // them as markers leaves lines that make no question.
-        ReadingCase{"QuestionLinesThatAreMarkers",
-                    crlf({".", "./", "q", ".", "a", ",0", "b", ".1"}),
-                    {question({QStringLiteral("."), QStringLiteral("./"), QStringLiteral("q")}, {},
-                              {a0, b1})},
-                    {1}},
-        // Options whose texts begin with "," or "." and even are score lines.
+        // Options whose texts begin with "," or "." and even are score lines or markers:
+        // an option's text is whatever stands on its line.
         ReadingCase{"OptionTextsThatLookLikeScores",
                     crlf({"q", ".", ",5", ",0", ".7", ".1"}),
                     {question({QStringLiteral("q")}, {},
                               {{QStringLiteral(",5"), 0}, {QStringLiteral(".7"), 1}})},
                     {1}},
+        ReadingCase{"OptionTextsThatAreMarkers",
+                    crlf({"q", ".", ".", ",0", "./", ".1"}),
+                    {question({QStringLiteral("q")}, {},
+                              {{QStringLiteral("."), 0}, {QStringLiteral("./"), 1}})},
+                    {1}},
+        // A picture's path is the line after "./", whatever it holds.
+        ReadingCase{"APathThatLooksLikeAScore",
+                    crlf({"./", ".1", "a", ",0", "b", ".1"}),
+                    {question({}, QStringLiteral(".1"), {a0, b1})},
+                    {1}},
+        // Question lines that begin with "," or "." but are no score lines are text.
+        ReadingCase{"QuestionLinesThatBeginLikeScores",
+                    crlf({".5 + .5 = ?", ",", ".+1", ", 0", ".", "a", ",0", "b", ".1"}),
+                    {question({QStringLiteral(".5 + .5 = ?"), QStringLiteral(","),
+                               QStringLiteral(".+1"), QStringLiteral(", 0")},
+                              {}, {a0, b1})},
+                    {1}},
         ReadingCase{"AnEmptyOptionText",
                     crlf({"q", ".", "", ",0", "b", ".1"}),
                     {question({QStringLiteral("q")}, {}, {{QString(), 0}, b1})},
                     {1}},
-        // Read with the first record's last option ".1" and the second
-        // question's text "q": the other split would need the score line ".1"
-        // as an option text and "." as a question line, two look-alikes
-        // instead of none.
-        ReadingCase{"ThePreferenceRuleSplitsTheRecords",
-                    crlf({"q", ".", "a", ",0", "b", ".1", ".", "a", ",0", "b", ".1"}),
-                    {question({QStringLiteral("q")}, {}, {a0, b1}), question({}, {}, {a0, b1})},
+        ReadingCase{"AnEmptyLineBeginsTheSecondQuestion",
+                    crlf({"q", ".", "a", ",0", "b", ".1", "", "q2", ".", "a", ",0", "b", ".1"}),
+                    {question({QStringLiteral("q")}, {}, {a0, b1}),
+                     question({QString(), QStringLiteral("q2")}, {}, {a0, b1})},
                     {1, 7}},
-        // A question line ".": taken as the marker it would leave "./" and
-        // the rest without their own marker; the preference picks the reading
-        // with the fewest look-alikes.
-        ReadingCase{"ThePreferenceRuleTakesTheCheaperMarker",
-                    crlf({".", "a", ",0", ".", "b", ",1", "c", ".0"}),
-                    {question({QStringLiteral("."), QStringLiteral("a"), QStringLiteral(",0")}, {},
-                              {b1, {QStringLiteral("c"), 0}})},
-                    {1}},
         ReadingCase{
             "CyrillicInWindows1251",
             QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1\r\n.\r\n\xE4\xE0\r\n,1\r\n\xED\xE5\xF2\r\n.0\r\n"),
@@ -185,53 +183,40 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"BeyondThirtyTwoBits", crlf({"q", ".", "a", ",2147483648", "b", ".1"}), 4,
                   "32-bit"},
         FaultCase{"Blank", crlf({"q", ".", "a", ", 1", "b", ".1"}), 4, "blanks"},
-        FaultCase{"OneOption", crlf({"q", ".", "a", ".1"}), 3, "only one option"},
+        FaultCase{"OneOption", crlf({"q", ".", "a", ".1"}), 4, "ends after its first option"},
         FaultCase{"SevenOptions",
                   crlf({"q", ".", "1", ",0", "2", ",0", "3", ",0", "4", ",0", "5", ",0", "6", ",0",
                         "7", ".1"}),
-                  3, "7 options"},
+                  14, "at most 6 options"},
         FaultCase{"EndsBeforeTheLastScore", crlf({"q", ".", "a", ",0", "b"}), 5, "score line"},
         FaultCase{"EndsAfterAScore", crlf({"q", ".", "a", ",0"}), 4, "option's text"},
+        FaultCase{"EndsAfterTheMarker", crlf({"q", "."}), 2, "text of option 1"},
         FaultCase{"EndsAfterThePictureMarker", crlf({"q", "./"}), 2, "path"},
         FaultCase{"AnEmptyPicturePath", crlf({"q", "./", "", ",5", ",0", ".7", ".1"}), 3,
                   "path of question 1 is empty"},
-        FaultCase{"NoMarker", crlf({"q", "a", ",0", "b", ".1"}), 1, "no picture marker"},
-        FaultCase{"TextWhereAScoreBelongs", crlf({"q", ".", "a", ",0", "b", "x"}), 6, "\"x\""},
-        FaultCase{"AfterWholeQuestions", good + crlf({"q", "a"}), 7, "line 7"}),
+        FaultCase{"NoMarker", crlf({"q", "a", ",0", "b", ".1"}), 3,
+                  "picture marker (\".\" or \"./\") or a score line is probably missing"},
+        FaultCase{"AQuestionLineThatIsALastScoreLine", crlf({".1", "q", ".", "a", ",0", "b", ".1"}),
+                  1, "\".1\" among the lines of a question's text is a score line"},
+        FaultCase{"TextWhereAScoreBelongs", crlf({"q", ".", "a", ",0", "b", "x"}), 6,
+                  "after the text of option 2 on line 5, not \"x\""},
+        FaultCase{"NoQuestionBeforeTheEnd", good + crlf({"q", "a"}), 7, "no picture marker"},
+        FaultCase{"OnlyAnEmptyLine", crlf({""}), 1, "no picture marker"},
+        FaultCase{"EmptyLinesAfterTheLastQuestion", good + crlf({"", ""}), 7,
+                  "ends with 2 empty line(s) after its last question"},
+        // A question line "." or "./" ends the question's text: the reading
+        // then fails at the first option's score line, and the error says so at
+        // the line that ended the text.
+        FaultCase{"AQuestionLineDot", crlf({"x", ".", "y", ".", "a", ",0", "b", ".1"}), 2,
+                  "the question's text ends here, at a line \".\"; if the \".\" is meant"},
+        FaultCase{"AQuestionLineDotLast", crlf({"x", ".", ".", "a", ",0", "b", ".1"}), 2,
+                  "fails at line 4"},
+        FaultCase{"AQuestionLineSlashLast", crlf({"x", "./", ".", "a", ",0", "b", ".1"}), 2,
+                  "line 3, \".\", is then read as the picture's path"},
+        FaultCase{"AQuestionLineSlash",
+                  crlf({"./", "y", "z", "./", "/p.bmp", "a", ",0", "b", ".1"}), 1,
+                  "at a line \"./\""}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// The smallest ambiguous file: two readings, each with three look-alikes.
-TEST(Ambiguity, NamesTheRecordsOfBothReadings) {
-    const ReadResult result =
-        readQuestionFile(crlf({".", ".", ",1", ",1", ".0", ".1", ".", "o", ",1", "o", ".0"}));
-    EXPECT_TRUE(result.ambiguous);
-    EXPECT_TRUE(result.hasErrors());
-    const auto found = std::find_if(result.problems.begin(), result.problems.end(),
-                                    [](const auto& p) { return p.ambiguity; });
-    ASSERT_NE(found, result.problems.end()) << describe(result);
-    EXPECT_TRUE(found->error);
-    EXPECT_EQ(found->line, 1);
-    EXPECT_TRUE(found->message.contains(QLatin1String("1-6, 7-11")))
-        << found->message.toStdString();
-    EXPECT_TRUE(found->message.contains(QLatin1String("1-5, 6-11")))
-        << found->message.toStdString();
-    // One of the readings is still taken.
-    EXPECT_EQ(result.questions.size(), 2u);
-}
-
-// Ambiguity after good questions names only the stretch where the readings part.
-TEST(Ambiguity, IsPlacedWhereTheReadingsPart) {
-    const ReadResult result = readQuestionFile(
-        good + crlf({".", ".", ",1", ",1", ".0", ".1", ".", "o", ",1", "o", ".0"}) + good);
-    ASSERT_TRUE(result.ambiguous);
-    const auto found = std::find_if(result.problems.begin(), result.problems.end(),
-                                    [](const auto& p) { return p.ambiguity; });
-    ASSERT_NE(found, result.problems.end());
-    EXPECT_EQ(found->line, 7);
-    EXPECT_TRUE(found->message.contains(QLatin1String("7-12, 13-17")))
-        << found->message.toStdString();
-    EXPECT_FALSE(found->message.contains(QLatin1String("18-"))) << found->message.toStdString();
-}
 
 struct WarningCase {
     const char* name;
@@ -260,186 +245,189 @@ INSTANTIATE_TEST_SUITE_P(
                     "positive"},
         WarningCase{"SharedTopScore", crlf({"q", ".", "a", ",2", "b", ".2"}), 1, "share"},
         WarningCase{"EmptyOption", crlf({"q", ".", "a", ",0", "", ".1"}), 5, "no text"},
-        WarningCase{"QuestionLineLikeAMarker", crlf({".", "q", ".", "a", ",0", "b", ".1"}), 1,
-                    "looks like the picture marker"},
-        WarningCase{"OptionTextLikeAScore", crlf({"q", ".", ",5", ",0", "b", ".1"}), 3,
-                    "looks like the score line"}),
+        WarningCase{"AnEmptyLineBetweenQuestions",
+                    good + crlf({"", "q", ".", "a", ",0", "b", ".1"}), 7,
+                    "question 2 begins with an empty line"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Pictures, AreWarnedOfWhenNotOnThisMachine) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    filebytes::writeBytes(folder.filePath(QStringLiteral("here.bmp")), QByteArray());
-    const ReadResult result =
-        readQuestionFile(crlf({"q", "./", "C:\\p.bmp", "a", ",0", "b", ".1", "./", "here.bmp", "a",
-                               ",0", "b", ".1", "./", "/nowhere/p.bmp", "a", ",0", "b", ".1"}));
-    ASSERT_FALSE(result.hasErrors()) << describe(result);
-    const auto problems = questionfile::pictureProblems(result, QDir(folder.path()));
-    ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[0].line, 3);
-    EXPECT_TRUE(problems[0].message.contains(QLatin1String("Windows path")));
-    EXPECT_EQ(problems[1].line, 15);
-    EXPECT_FALSE(problems[1].error);
+// One broken question does not hide the others: reading goes on after the
+// line that ends the broken record.
+TEST(Resumption, ReadsTheQuestionsAroundBrokenOnes) {
+    const QByteArray bytes = good + crlf({"q2", "a", ",0", "b", ".1"}) + good +
+                             crlf({"q4", ".", "a", "x", "b", ".1"}) + good;
+    const ReadResult result = readQuestionFile(bytes);
+    const Question whole = question({QStringLiteral("q")}, {}, {a0, b1});
+    EXPECT_EQ(result.questions, std::vector<Question>({whole, whole, whole}));
+    EXPECT_EQ(result.firstLines, std::vector<int>({1, 12, 24}));
+    std::vector<int> errorLines;
+    for (const auto& p : result.problems) {
+        if (p.error) {
+            errorLines.push_back(p.line);
+        }
+    }
+    EXPECT_EQ(errorLines, std::vector<int>({9, 21})) << describe(result);
+}
+
+// A file of nothing but faults lists the first of them and counts the rest.
+TEST(Problems, BeyondTheMostListedAreCounted) {
+    QByteArray bytes;
+    for (int i = 0; i < 3000; ++i) {
+        bytes += ".1\r\n";
+    }
+    const ReadResult result = readQuestionFile(bytes);
+    EXPECT_EQ(result.problems.size(), static_cast<std::size_t>(questionfile::mostListedProblems));
+    EXPECT_EQ(result.unlistedErrors, 3000 - questionfile::mostListedProblems);
+    EXPECT_TRUE(result.hasErrors());
+    EXPECT_TRUE(result.questions.empty());
+}
+
+// The questions handed on one by one are those the collected reading gives.
+TEST(Streaming, HandsOnTheQuestionsInTheirOrder) {
+    const QByteArray bytes = good + crlf({"x", "a"}) + good;
+    std::vector<Question> taken;
+    std::vector<int> lines;
+    const ReadResult streamed =
+        readQuestionFile(QByteArrayView(bytes), [&](Question&& q, int firstLine) {
+            taken.push_back(std::move(q));
+            lines.push_back(firstLine);
+        });
+    const ReadResult collected = readQuestionFile(bytes);
+    EXPECT_TRUE(streamed.questions.empty());
+    EXPECT_EQ(taken, collected.questions);
+    EXPECT_EQ(lines, collected.firstLines);
+    EXPECT_EQ(describe(streamed), describe(collected));
 }
 
 }  // namespace
 
 namespace {
 
-// Every reading of a file, tried one by one: the grammar's records, each
-// question text, picture marker (a path is no "." or "./") and 2 to 6
-// options. Exponential, for small files only.
-class EveryReading {
+// Random files as the window writes them, of texts that begin like markers
+// and score lines wherever the format lets them stand: each reads back to
+// exactly its questions. With one question line that is a marker or a score
+// line, the file gives an error at that line, and the questions before it
+// still read.
+class WindowFiles {
 public:
-    explicit EveryReading(const std::vector<std::string>& lines) : lines_(lines) { from(0, 0); }
+    explicit WindowFiles(std::uint32_t seed) : rng_(seed) {}
 
-    int least = -1;  // the fewest look-alikes of any reading; -1: no reading
-    std::vector<std::vector<Question>> cheapest;
-    // Whether each cheapest reading takes an empty line as a picture's path,
-    // which names no file: an error of that reading.
-    std::vector<bool> cheapestHasEmptyPath;
+    std::vector<Question> questions() {
+        std::vector<Question> made(static_cast<std::size_t>(between(1, 5)));
+        for (Question& q : made) {
+            for (int l = between(0, 3); l > 0; --l) {
+                q.lines += any({"", "o", ",", ".+1x", ". 1 .", "./x", ",x", ".5 + .5"});
+            }
+            if (between(0, 2) == 0) {
+                q.picture = any({"/p.bmp", "C:\\p.bmp", "o"});
+            }
+            const int options = between(2, 6);
+            for (int k = 0; k < options; ++k) {
+                q.options.push_back({any({"", "o", ".", "./", ",x", ".x"}), between(-2, 2)});
+            }
+        }
+        return made;
+    }
+
+    int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+
+    QString any(std::initializer_list<const char*> texts) {
+        const std::vector<const char*> from(texts);
+        return QString::fromLatin1(
+            from[static_cast<std::size_t>(between(0, int(from.size()) - 1))]);
+    }
 
 private:
-    static bool isScore(const std::string& line, char prefix) {
-        if (line.size() < 2 || line[0] != prefix) {
-            return false;
-        }
-        const std::string digits = line.substr(1);
-        const QByteArray number = QByteArray::fromStdString(digits);
-        bool ok = false;
-        const qint32 value = number.toInt(&ok);
-        return ok && QByteArray::number(value) == number;
-    }
-    bool looksLike(std::size_t i) const {
-        const std::string& l = lines_[i];
-        return l == "." || l == "./" || isScore(l, ',') || isScore(l, '.');
-    }
-
-    void from(std::size_t start, int cost) {
-        if (start == lines_.size()) {
-            if (!reading_.empty() && (least < 0 || cost < least)) {
-                least = cost;
-                cheapest.clear();
-                cheapestHasEmptyPath.clear();
-            }
-            if (!reading_.empty() && cost == least) {
-                cheapest.push_back(reading_);
-                cheapestHasEmptyPath.push_back(emptyPaths_ > 0);
-            }
-            return;
-        }
-        int textCost = 0;
-        for (std::size_t m = start; m < lines_.size(); textCost += looksLike(m) ? 1 : 0, ++m) {
-            const bool plain = lines_[m] == ".";
-            const bool picture = lines_[m] == "./" && m + 1 < lines_.size() &&
-                                 lines_[m + 1] != "." && lines_[m + 1] != "./";
-            if (!plain && !picture) {
-                continue;
-            }
-            const std::size_t first = m + (picture ? 2 : 1);
-            const int markerCost = textCost + (picture && looksLike(m + 1) ? 1 : 0);
-            int optionCost = 0;
-            for (int k = 1; k <= 6; ++k) {
-                const std::size_t text = first + 2 * static_cast<std::size_t>(k - 1);
-                if (text + 1 >= lines_.size()) {
-                    break;
-                }
-                optionCost += looksLike(text) ? 1 : 0;
-                if (k >= 2 && isScore(lines_[text + 1], '.')) {
-                    Question q;
-                    for (std::size_t i = start; i < m; ++i) {
-                        q.lines += QString::fromStdString(lines_[i]);
-                    }
-                    if (picture) {
-                        q.picture = QString::fromStdString(lines_[m + 1]);
-                    }
-                    for (int j = 0; j < k; ++j) {
-                        const std::size_t t = first + 2 * static_cast<std::size_t>(j);
-                        q.options.push_back(
-                            {QString::fromStdString(lines_[t]),
-                             QByteArray::fromStdString(lines_[t + 1].substr(1)).toInt()});
-                    }
-                    const int emptyPath = picture && lines_[m + 1].empty() ? 1 : 0;
-                    reading_.push_back(q);
-                    emptyPaths_ += emptyPath;
-                    from(text + 2, cost + markerCost + optionCost);
-                    emptyPaths_ -= emptyPath;
-                    reading_.pop_back();
-                }
-                if (!isScore(lines_[text + 1], ',')) {
-                    break;
-                }
-            }
-        }
-    }
-
-    const std::vector<std::string>& lines_;
-    std::vector<Question> reading_;
-    int emptyPaths_ = 0;
+    std::mt19937 rng_;
 };
 
-// Random small files of the lines that make readings hard, read by the
-// reader and by trying every reading: the same files read, the same are
-// ambiguous, and the reading taken is one of the cheapest.
-TEST(ReaderAgainstEveryReading, AgreesOnRandomSmallFiles) {
-    const std::vector<std::string> alphabet{".", "./", ",1", ",-2", ".1", ".0", "o", "", ",+1"};
-    std::mt19937 rng(15);
-    int readable = 0;
-    int ambiguousFiles = 0;
-    for (int run = 0; run < 30000; ++run) {
-        auto any = [&](const std::vector<std::string>& from) {
-            return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
-        };
-        std::vector<std::string> lines;
-        if (run % 2 == 0) {
-            // Any lines at all.
-            lines.resize(std::uniform_int_distribution<std::size_t>(1, 13)(rng));
-            for (std::string& line : lines) {
-                line = any(alphabet);
-            }
-        } else {
-            // Records as the window writes them, of texts that look like markers.
-            while (lines.size() < 8) {
-                for (int q = std::uniform_int_distribution<int>(0, 2)(rng); q > 0; --q) {
-                    lines.push_back(any(alphabet));
-                }
-                lines.push_back(run % 3 == 0 ? "./" : ".");
-                if (lines.back() == "./") {
-                    lines.push_back(any({"/p.bmp", ",1", ".0", "o"}));
-                }
-                const int options = std::uniform_int_distribution<int>(2, 3)(rng);
-                for (int k = 1; k <= options; ++k) {
-                    lines.push_back(any(alphabet));
-                    lines.push_back((k == options ? "." : ",") + any({"0", "1", "-1"}));
-                }
-            }
+QByteArray bytesOf(const std::vector<Question>& questions, std::vector<int>* firstLines) {
+    QByteArray bytes;
+    int line = 1;
+    for (const Question& q : questions) {
+        firstLines->push_back(line);
+        for (const QString& l : questionfile::recordLines(q)) {
+            bytes += l.toLatin1() + "\r\n";
+            ++line;
         }
-        QByteArray bytes;
-        for (const std::string& line : lines) {
-            bytes += QByteArray::fromStdString(line) + "\r\n";
-        }
-        const EveryReading every(lines);
-        const ReadResult result = readQuestionFile(bytes);
-        SCOPED_TRACE(bytes.toStdString());
-        if (every.least < 0) {
-            ASSERT_TRUE(result.questions.empty());
-            ASSERT_TRUE(result.hasErrors());
-            continue;
-        }
-        ++readable;
-        const bool twoWays = every.cheapest.size() > 1;
-        ambiguousFiles += twoWays ? 1 : 0;
-        ASSERT_EQ(result.ambiguous, twoWays) << describe(result);
-        const auto taken =
-            std::find(every.cheapest.begin(), every.cheapest.end(), result.questions);
-        ASSERT_NE(taken, every.cheapest.end());
-        const bool emptyPath =
-            every.cheapestHasEmptyPath[static_cast<std::size_t>(taken - every.cheapest.begin())];
-        ASSERT_EQ(result.hasErrors(), twoWays || emptyPath) << describe(result);
     }
-    // The table reaches both kinds of file.
-    EXPECT_GT(readable, 500);
-    EXPECT_GT(ambiguousFiles, 20);
+    return bytes;
 }
+
+TEST(WindowFilesReadBack, ToExactlyTheirQuestions) {
+    for (std::uint32_t seed = 0; seed < 3000; ++seed) {
+        WindowFiles files(seed);
+        const std::vector<Question> made = files.questions();
+        std::vector<int> firstLines;
+        const QByteArray bytes = bytesOf(made, &firstLines);
+        SCOPED_TRACE(bytes.toStdString());
+        const ReadResult result = readQuestionFile(bytes);
+        ASSERT_FALSE(result.hasErrors()) << describe(result);
+        ASSERT_EQ(result.questions, made);
+        ASSERT_EQ(result.firstLines, firstLines);
+    }
+}
+
+TEST(WindowFilesReadBack, WithAMarkerOrScoreAmongTheQuestionLinesGiveTheErrorThere) {
+    for (std::uint32_t seed = 0; seed < 3000; ++seed) {
+        WindowFiles files(seed);
+        std::vector<Question> made = files.questions();
+        const auto broken = static_cast<std::size_t>(files.between(0, int(made.size()) - 1));
+        QStringList& lines = made[broken].lines;
+        const int at = files.between(0, static_cast<int>(lines.size()));
+        lines.insert(at, files.any({".", "./", ",1", ".0", ",-7"}));
+        std::vector<int> firstLines;
+        const QByteArray bytes = bytesOf(made, &firstLines);
+        SCOPED_TRACE(bytes.toStdString());
+        const ReadResult result = readQuestionFile(bytes);
+        const int line = firstLines[broken] + at;
+        EXPECT_TRUE(std::any_of(result.problems.begin(), result.problems.end(),
+                                [&](const auto& p) { return p.error && p.line == line; }))
+            << "no error at line " << line << ":\n"
+            << describe(result);
+        ASSERT_GE(result.questions.size(), broken);
+        EXPECT_TRUE(std::equal(made.begin(), made.begin() + static_cast<qsizetype>(broken),
+                               result.questions.begin()));
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct ScoreSyntaxCase {
+    const char* line;
+    bool isScore;
+    const char* fault;  // words of scoreLineFault(); "" for none
+};
+
+class ScoreSyntax : public ::testing::TestWithParam<ScoreSyntaxCase> {};
+
+TEST_P(ScoreSyntax, ReadsTheWrittenFormOnly) {
+    const ScoreSyntaxCase& c = GetParam();
+    const std::optional<questionfile::Score> score = questionfile::readScoreLine(c.line);
+    EXPECT_EQ(score.has_value(), c.isScore);
+    EXPECT_EQ(questionfile::isScoreLine(QString::fromLatin1(c.line)), c.isScore);
+    if (score) {
+        EXPECT_EQ(questionfile::scoreLine(score->score, score->last), QString::fromLatin1(c.line));
+    }
+    const QString fault = questionfile::scoreLineFault(c.line);
+    EXPECT_EQ(fault.isEmpty(), *c.fault == '\0') << fault.toStdString();
+    EXPECT_TRUE(fault.contains(QLatin1String(c.fault))) << fault.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScoreSyntax,
+    ::testing::Values(
+        ScoreSyntaxCase{",0", true, ""}, ScoreSyntaxCase{".1", true, ""},
+        ScoreSyntaxCase{",-2147483648", true, ""}, ScoreSyntaxCase{".2147483647", true, ""},
+        ScoreSyntaxCase{",2147483648", false, "32-bit"}, ScoreSyntaxCase{",+1", false, "\"+\""},
+        ScoreSyntaxCase{", 0", false, "blanks"}, ScoreSyntaxCase{".01", false, "leading zeros"},
+        ScoreSyntaxCase{",-0", false, "-0"}, ScoreSyntaxCase{"0", false, ""},
+        ScoreSyntaxCase{".", false, ""}, ScoreSyntaxCase{",", false, ""},
+        ScoreSyntaxCase{".5x", false, ""}, ScoreSyntaxCase{"", false, ""}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace

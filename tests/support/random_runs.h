@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -196,6 +197,44 @@ inline filemodel::Question expectedQuestion(const PlannedQuestion& planned) {
     }
     expected.scores[0] = std::clamp(expected.scores[0], 0, 6);
     return expected;
+}
+
+// Whether a question line is one that a reader, line by line, cannot take as
+// a line of a question's text: the marker "." or "./", or a score line in the
+// form the window writes (its prefix, then the score as QString::number has it).
+inline bool isMarkerLine(const QString& line) {
+    if (line == QStringLiteral(".") || line == QStringLiteral("./")) {
+        return true;
+    }
+    if (line.size() < 2 || (line[0] != u',' && line[0] != u'.')) {
+        return false;
+    }
+    const QString digits = line.mid(1);
+    const std::optional<qint32> score = filemodel::integerText(digits);
+    return score && QString::number(*score) == digits;
+}
+
+// The first question line of a file that is a marker line: its question's
+// index and its line's number in the file. Nothing when the file reads back
+// to its questions.
+struct MarkerLine {
+    std::size_t question = 0;
+    int line = 0;
+};
+
+inline std::optional<MarkerLine> firstMarkerLine(
+    const std::vector<filemodel::Question>& questions) {
+    int first = 1;
+    for (std::size_t q = 0; q < questions.size(); ++q) {
+        const QStringList& lines = questions[q].lines;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (isMarkerLine(lines[i])) {
+                return MarkerLine{q, first + static_cast<int>(i)};
+            }
+        }
+        first += static_cast<int>(filemodel::recordLines(questions[q]).size());
+    }
+    return std::nullopt;
 }
 
 }  // namespace randomruns

@@ -43,7 +43,10 @@ protected:
 
 const QByteArray clean = "q\r\n.\r\na\r\n,0\r\nb\r\n.1\r\n";
 const QByteArray lfOnly = "q\n.\na\n,0\nb\n.1\n";
-const QByteArray ambiguousFile = ".\r\n.\r\n,1\r\n,1\r\n.0\r\n.1\r\n.\r\no\r\n,1\r\no\r\n.0\r\n";
+// A question line "." that the window wrote as it was typed: the file no longer reads as made.
+const QByteArray dotLine = "x\r\n.\r\ny\r\n.\r\na\r\n,0\r\nb\r\n.1\r\n";
+// A question whose text begins with an empty line: a warning only.
+const QByteArray emptyFirstLine = "\r\nq\r\n.\r\na\r\n,0\r\nb\r\n.1\r\n";
 
 struct CodeCase {
     const char* name;
@@ -66,11 +69,12 @@ TEST_P(ExitCode, SaysHowTheFilesAre) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ExitCode,
-    ::testing::Values(
-        CodeCase{"Clean", {clean}, tstconv::clean}, CodeCase{"LineEnds", {lfOnly}, tstconv::failed},
-        CodeCase{"Ambiguous", {ambiguousFile}, tstconv::ambiguous},
-        CodeCase{"AnErrorOutweighsAnAmbiguity", {ambiguousFile, lfOnly, clean}, tstconv::failed},
-        CodeCase{"OneOfTwoClean", {clean, ambiguousFile}, tstconv::ambiguous}),
+    ::testing::Values(CodeCase{"Clean", {clean}, tstconv::clean},
+                      CodeCase{"LineEnds", {lfOnly}, tstconv::failed},
+                      CodeCase{"AQuestionLineDot", {dotLine}, tstconv::failed},
+                      CodeCase{"WarningsOnly", {emptyFirstLine}, tstconv::clean},
+                      CodeCase{"OneOfTwoBroken", {clean, dotLine}, tstconv::failed},
+                      CodeCase{"BrokenThenClean", {lfOnly, clean}, tstconv::failed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CheckTest, NamesTheFileAndLineOfEachProblem) {
@@ -87,6 +91,24 @@ TEST_F(CheckTest, AFileThatCannotBeReadIsAnError) {
     const Outcome directory = runTool({QStringLiteral("check"), folder.path()});
     EXPECT_EQ(directory.code, tstconv::failed);
     EXPECT_TRUE(directory.out.contains(QLatin1String("folder"))) << directory.out.toStdString();
+}
+
+TEST_F(CheckTest, WarnsOfPicturesNotOnThisMachine) {
+    filebytes::writeBytes(folder.filePath(QStringLiteral("here.bmp")), QByteArray());
+    const QString path = file(
+        QStringLiteral("p.tst"),
+        "q\r\n./\r\nC:\\p.bmp\r\na\r\n,0\r\nb\r\n.1\r\n./\r\nhere.bmp\r\na\r\n,0\r\nb\r\n.1\r\n"
+        "./\r\n/nowhere/p.bmp\r\na\r\n,0\r\nb\r\n.1\r\n");
+    const Outcome outcome = runTool({QStringLiteral("check"), path});
+    EXPECT_EQ(outcome.code, tstconv::clean) << outcome.out.toStdString();
+    EXPECT_TRUE(outcome.out.contains(path + QStringLiteral(":3: warning: the picture \"C:\\p.bmp\" "
+                                                           "is named by a Windows path")))
+        << outcome.out.toStdString();
+    EXPECT_TRUE(outcome.out.contains(path + QStringLiteral(":15: warning: the picture "
+                                                           "\"/nowhere/p.bmp\" does not exist")))
+        << outcome.out.toStdString();
+    EXPECT_FALSE(outcome.out.contains(QLatin1String("\"here.bmp\""))) << outcome.out.toStdString();
+    EXPECT_TRUE(outcome.out.contains(QLatin1String("3 question"))) << outcome.out.toStdString();
 }
 
 TEST_F(CheckTest, ListsTheQuestions) {
@@ -150,10 +172,11 @@ TEST_P(Help, ListsEveryOptionWithAnExampleAndTheExitCodes) {
             << "no example of " << option.toStdString() << ":\n"
             << help.toStdString();
     }
-    for (const char* code : {"0  ", "1  ", "2  ", "3  "}) {
-        EXPECT_TRUE(
-            help.mid(help.indexOf(QLatin1String("Exit codes:"))).contains(QLatin1String(code)));
+    const QString codes = help.mid(help.indexOf(QLatin1String("Exit codes:")));
+    for (const char* code : {"0  ", "1  ", "2  "}) {
+        EXPECT_TRUE(codes.contains(QLatin1String(code))) << codes.toStdString();
     }
+    EXPECT_FALSE(codes.contains(QLatin1String("3  "))) << codes.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,6 +188,171 @@ INSTANTIATE_TEST_SUITE_P(
                       HelpCase{"Check",
                                {QStringLiteral("check"), QStringLiteral("--help")},
                                {QStringLiteral("--help"), QStringLiteral("--list")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A file of four questions as the window writes them, the second with a
+// picture beside the file, 29 lines; each case breaks it by one edit, the way
+// a text editor or a hurried colleague does.
+const QStringList windowFile{
+    QStringLiteral("How much is two and two?"),
+    QStringLiteral("."),
+    QStringLiteral("3"),
+    QStringLiteral(",0"),
+    QStringLiteral("4"),
+    QStringLiteral(",1"),
+    QStringLiteral("5"),
+    QStringLiteral(".0"),
+    QStringLiteral("Which river flows into the Caspian Sea?"),
+    QStringLiteral("./"),
+    QStringLiteral("caspian.bmp"),
+    QStringLiteral("Volga"),
+    QStringLiteral(",1"),
+    QStringLiteral("Ob"),
+    QStringLiteral(".0"),
+    QStringLiteral("Pick the even number."),
+    QStringLiteral("Only one is even."),
+    QStringLiteral("."),
+    QStringLiteral("7"),
+    QStringLiteral(",0"),
+    QStringLiteral("8"),
+    QStringLiteral(".1"),
+    QStringLiteral("Which is a vowel?"),
+    QStringLiteral("Pick one."),
+    QStringLiteral("."),
+    QStringLiteral("b"),
+    QStringLiteral(",0"),
+    QStringLiteral("a"),
+    QStringLiteral(".1"),
+};
+
+// One edit of the file: line (1-based) deleted, replaced or with a line
+// inserted before it (one past the end: after the last).
+struct Edit {
+    enum Kind { remove, replace, insert } kind;
+    int line;
+    const char* text = "";
+};
+
+struct BrokenFileCase {
+    const char* name;
+    Edit edit;
+    int line;             // of the one problem; 0: none
+    bool error;           // or a warning
+    const char* message;  // its start
+    int questions;        // read whole
+};
+
+class BrokenFile : public CheckTest, public ::testing::WithParamInterface<BrokenFileCase> {};
+
+TEST_P(BrokenFile, IsReportedAtTheBrokenLine) {
+    const BrokenFileCase& c = GetParam();
+    QStringList lines = windowFile;
+    const auto at = static_cast<qsizetype>(c.edit.line - 1);
+    switch (c.edit.kind) {
+        case Edit::remove:
+            lines.removeAt(at);
+            break;
+        case Edit::replace:
+            lines[at] = QString::fromLatin1(c.edit.text);
+            break;
+        case Edit::insert:
+            lines.insert(at, QString::fromLatin1(c.edit.text));
+            break;
+    }
+    filebytes::writeBytes(folder.filePath(QStringLiteral("caspian.bmp")), QByteArray());
+    const QString path =
+        file(QStringLiteral("ok.tst"),
+             (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    const Outcome outcome = runTool({QStringLiteral("check"), path});
+    const QStringList said = outcome.out.split(u'\n', Qt::SkipEmptyParts);
+    const QString summary = QStringLiteral("%1: %2 question").arg(path).arg(c.questions);
+    if (c.line == 0) {
+        ASSERT_EQ(said.size(), 1) << "the summary alone:\n" << outcome.out.toStdString();
+        EXPECT_TRUE(said[0].startsWith(summary)) << said[0].toStdString();
+        EXPECT_EQ(outcome.code, tstconv::clean);
+        return;
+    }
+    ASSERT_EQ(said.size(), 2) << "one problem and the summary:\n" << outcome.out.toStdString();
+    const QString problem =
+        QStringLiteral("%1:%2: %3: %4")
+            .arg(path)
+            .arg(c.line)
+            .arg(QLatin1String(c.error ? "error" : "warning"), QLatin1String(c.message));
+    EXPECT_TRUE(said[0].startsWith(problem)) << said[0].toStdString();
+    EXPECT_TRUE(said[1].startsWith(summary)) << said[1].toStdString();
+    EXPECT_EQ(outcome.code, c.error ? tstconv::failed : tstconv::clean);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneEdit, BrokenFile,
+    ::testing::Values(
+        BrokenFileCase{"ScoreLineOfOption2Deleted",
+                       {Edit::remove, 6},
+                       6,
+                       true,
+                       "a score line (\",\" or \".\" and a whole number) was expected after the "
+                       "text of option 2 on line 5, not \"5\"",
+                       3},
+        BrokenFileCase{"PictureMarkerDeleted",
+                       {Edit::remove, 2},
+                       3,
+                       true,
+                       "the line \",0\" among the lines of a question's text is a score line: a "
+                       "picture marker (\".\" or \"./\") or a score line is probably missing above "
+                       "it",
+                       3},
+        BrokenFileCase{"ScoreWithoutItsComma",
+                       {Edit::replace, 4, "0"},
+                       4,
+                       true,
+                       "a score line (\",\" or \".\" and a whole number) was expected after the "
+                       "text of option 1 on line 3, not \"0\"",
+                       3},
+        BrokenFileCase{"ABlankInTheScore",
+                       {Edit::replace, 4, ", 0"},
+                       4,
+                       true,
+                       "\", 0\" is no score line: a score line has no blanks",
+                       3},
+        BrokenFileCase{"APlusSign",
+                       {Edit::replace, 6, ",+1"},
+                       6,
+                       true,
+                       "\",+1\" is no score line: a score has no \"+\"",
+                       3},
+        BrokenFileCase{"AnEmptyLineAfterTheLast",
+                       {Edit::insert, 30},
+                       30,
+                       true,
+                       "the file ends with 1 empty line",
+                       4},
+        BrokenFileCase{"AnEmptyLineBetweenQuestions",
+                       {Edit::insert, 9},
+                       9,
+                       false,
+                       "the text of question 2 begins with an empty line",
+                       4},
+        // A question line the window wrote as typed, and an option's text as a maths test has it.
+        BrokenFileCase{"AQuestionLineDot",
+                       {Edit::insert, 17, "."},
+                       17,
+                       true,
+                       "the question's text ends here, at a line \".\"; if the \".\" is meant as a "
+                       "line of the question, the file cannot hold it",
+                       3},
+        // The score line ".5" ends a record, read line by line: the question's
+        // lines after it read as a question of their own.
+        BrokenFileCase{"AQuestionLineThatIsAScore",
+                       {Edit::insert, 17, ".5"},
+                       17,
+                       true,
+                       "the line \".5\" among the lines of a question's text is a score line",
+                       4},
+        BrokenFileCase{"AnOptionTextLikeAScore", {Edit::replace, 19, ".5"}, 0, true, "", 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

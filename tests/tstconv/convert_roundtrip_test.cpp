@@ -50,6 +50,13 @@ TEST_P(RoundTrip, GivesTheQuestionsBack) {
         std::vector<filemodel::Question> expected;
         std::transform(plan.questions.begin(), plan.questions.end(), std::back_inserter(expected),
                        randomruns::expectedQuestion);
+        // A question with a line the reader cannot take as question text makes no sound file.
+        std::erase_if(expected, [](const filemodel::Question& q) {
+            return std::any_of(q.lines.begin(), q.lines.end(), randomruns::isMarkerLine);
+        });
+        if (expected.empty()) {
+            continue;
+        }
         const std::optional<QByteArray> bytes = filemodel::fileBytes(expected);
         ASSERT_TRUE(bytes);
         const QString in = path(QStringLiteral("run.tst"));

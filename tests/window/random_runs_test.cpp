@@ -1,5 +1,7 @@
 // Seeded random authoring runs through the window, each file compared byte for
-// byte with what the format gives for the questions the author made.
+// byte with what the format gives for the questions the author made, and read
+// back: to the questions made, or, where the author typed a question line that
+// is a marker or a score line, with the error at that line.
 #include "support/random_runs.h"
 #include "fresh_window.h"
 #include "support/file_model.h"
@@ -89,6 +91,7 @@ protected:
 TEST_P(RandomRunTest, EveryFileHoldsExactlyTheQuestionsMade) {
     const SeedRange range = GetParam();
     int questions = 0;
+    int unreadable = 0;  // runs whose files hold a marker line among a question's lines
     for (int i = 0; i < range.runs && !HasFailure(); ++i) {
         const std::uint32_t seed = range.first + static_cast<std::uint32_t>(i);
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
@@ -104,19 +107,36 @@ TEST_P(RandomRunTest, EveryFileHoldsExactlyTheQuestionsMade) {
                        expectedQuestion);
         EXPECT_TRUE(
             filemodel::sameBytes(filebytes::readBytes(file), filemodel::fileBytes(expected)));
-        // The file reads back to exactly the questions made.
         std::vector<questionfile::Question> made;
         std::transform(expected.begin(), expected.end(), std::back_inserter(made), asRead);
         const questionfile::ReadResult back =
             questionfile::readQuestionFile(filebytes::readBytes(file));
-        EXPECT_TRUE(back.questions == made) << "the file reads back to other questions";
-        EXPECT_FALSE(back.hasErrors());
-        EXPECT_TRUE(checkPasses(file));
+        const std::optional<randomruns::MarkerLine> marker = randomruns::firstMarkerLine(expected);
+        if (!marker) {
+            // The file reads back to exactly the questions made.
+            EXPECT_TRUE(back.questions == made) << "the file reads back to other questions";
+            EXPECT_FALSE(back.hasErrors());
+            EXPECT_TRUE(checkPasses(file));
+        } else {
+            // A question line "." or "./" or a score line, written as typed: the file
+            // cannot read back, and says so at that line; the questions before it read.
+            ++unreadable;
+            EXPECT_TRUE(
+                std::any_of(back.problems.begin(), back.problems.end(),
+                            [&](const auto& p) { return p.error && p.line == marker->line; }))
+                << "no error at line " << marker->line;
+            const auto before = static_cast<qsizetype>(marker->question);
+            ASSERT_GE(static_cast<qsizetype>(back.questions.size()), before);
+            EXPECT_TRUE(std::equal(made.begin(), made.begin() + before, back.questions.begin()))
+                << "the questions before line " << marker->line << " read back as made";
+            EXPECT_FALSE(checkPasses(file));
+        }
         EXPECT_FALSE(form->isVisible()) << "the window closes once the file is written";
         EXPECT_TRUE(host.scriptUsedUp()) << "every dialog planned was asked for";
         questions += static_cast<int>(plan.questions.size());
     }
     RecordProperty("questions", questions);
+    RecordProperty("unreadable", unreadable);
 }
 
 // Ten ranges of seeds, so that ctest runs them side by side.

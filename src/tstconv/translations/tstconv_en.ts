@@ -21,10 +21,10 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>(marker at line %1, %n option(s))</source>
+        <source>the file ends with %n empty line(s) after its last question, which the testing program would read as the start of another</source>
         <translation>
-            <numerusform>(marker at line %1, %n option)</numerusform>
-            <numerusform>(marker at line %1, %n options)</numerusform>
+            <numerusform>the file ends with %n empty line after its last question, which the testing program would read as the start of another</numerusform>
+            <numerusform>the file ends with %n empty lines after its last question, which the testing program would read as the start of another</numerusform>
         </translation>
     </message>
 </context>
@@ -49,6 +49,13 @@
         <translation>
             <numerusform>%n question</numerusform>
             <numerusform>%n questions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n more problem(s) not listed</source>
+        <translation>
+            <numerusform>%1: %n more problem not listed</numerusform>
+            <numerusform>%1: %n more problems not listed</numerusform>
         </translation>
     </message>
 </context>

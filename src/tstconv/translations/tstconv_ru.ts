@@ -611,40 +611,8 @@
         <translation>последняя строка не завершена CR LF</translation>
     </message>
     <message>
-        <source>a line of the question</source>
-        <translation>строка вопроса</translation>
-    </message>
-    <message>
-        <source>the picture&apos;s path</source>
-        <translation>путь к рисунку</translation>
-    </message>
-    <message>
-        <source>an option&apos;s text</source>
-        <translation>текст варианта</translation>
-    </message>
-    <message>
         <source>option %1 of question %2 has no text</source>
         <translation>у варианта %1 вопроса %2 нет текста</translation>
-    </message>
-    <message>
-        <source>the picture marker &quot;.&quot;</source>
-        <translation>метку рисунка «.»</translation>
-    </message>
-    <message>
-        <source>the picture marker &quot;./&quot;</source>
-        <translation>метку рисунка «./»</translation>
-    </message>
-    <message>
-        <source>the score line of an option</source>
-        <translation>строку балла варианта</translation>
-    </message>
-    <message>
-        <source>the score line of a question&apos;s last option</source>
-        <translation>строку балла последнего варианта вопроса</translation>
-    </message>
-    <message>
-        <source>read as %1, though it looks like %2</source>
-        <translation>прочитано как %1, хотя похоже на %2</translation>
     </message>
     <message>
         <source>question %1 has no option with a positive score</source>
@@ -653,26 +621,6 @@
     <message>
         <source>options %1 of question %2 share the top score %3</source>
         <translation>варианты %1 вопроса %2 делят высший балл %3</translation>
-    </message>
-    <message numerus="yes">
-        <source>(marker at line %1, %n option(s))</source>
-        <translation>
-            <numerusform>(метка в строке %1, %n вариант)</numerusform>
-            <numerusform>(метка в строке %1, %n варианта)</numerusform>
-            <numerusform>(метка в строке %1, %n вариантов)</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>lines %1 to %2 read in two ways equally well: as the questions at lines %3, or as those at lines %4</source>
-        <translation>строки с %1 по %2 читаются двумя способами одинаково хорошо: как вопросы в строках %3 или как вопросы в строках %4</translation>
-    </message>
-    <message>
-        <source>the question has only one option; a question has 2 to 6</source>
-        <translation>у вопроса только один вариант; у вопроса их от 2 до 6</translation>
-    </message>
-    <message>
-        <source>the question has %1 options; a question has 2 to 6</source>
-        <translation>у вопроса %1 вариантов; у вопроса их от 2 до 6</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is no score line: %2</source>
@@ -691,24 +639,8 @@
         <translation>файл кончается после метки рисунка «./», где ожидался путь к рисунку</translation>
     </message>
     <message>
-        <source>a score line (&quot;,&quot; or &quot;.&quot; and a whole number) was expected after the option&apos;s text on line %1, not &quot;%2&quot;</source>
-        <translation>после текста варианта в строке %1 ожидалась строка балла («,» или «.» и целое число), а не «%2»</translation>
-    </message>
-    <message>
         <source>the question that begins here has no picture marker (&quot;.&quot; or &quot;./&quot;) followed by its options and their score lines</source>
         <translation>у вопроса, который начинается здесь, нет метки рисунка («.» или «./»), за которой следуют его варианты и строки их баллов</translation>
-    </message>
-    <message>
-        <source>(the questions before line %1 read whole)</source>
-        <translation>(вопросы до строки %1 прочитаны целиком)</translation>
-    </message>
-    <message>
-        <source>the picture &quot;%1&quot; is named by a Windows path, which does not exist on this machine</source>
-        <translation>рисунок «%1» назван путём Windows, которого на этой машине нет</translation>
-    </message>
-    <message>
-        <source>the picture &quot;%1&quot; does not exist on this machine</source>
-        <translation>рисунка «%1» на этой машине нет</translation>
     </message>
     <message>
         <source>the file has more than %1 lines: it is no question file</source>
@@ -717,6 +649,50 @@
     <message>
         <source>the picture&apos;s path of question %1 is empty</source>
         <translation>путь к рисунку вопроса %1 пуст</translation>
+    </message>
+    <message>
+        <source>the line &quot;%1&quot; among the lines of a question&apos;s text is a score line: a picture marker (&quot;.&quot; or &quot;./&quot;) or a score line is probably missing above it</source>
+        <translation>строка «%1» среди строк текста вопроса — это строка балла: выше неё, вероятно, пропущена метка рисунка («.» или «./») или строка балла</translation>
+    </message>
+    <message>
+        <source>line %1, &quot;%2&quot;, is then read as the picture&apos;s path, which names no file</source>
+        <translation>тогда строка %1, «%2», читается как путь к рисунку, а он не называет файла</translation>
+    </message>
+    <message>
+        <source>a score line (&quot;,&quot; or &quot;.&quot; and a whole number) was expected after the text of option %1 on line %2, not &quot;%3&quot;</source>
+        <translation>после текста варианта %1 в строке %2 ожидалась строка балла («,» или «.» и целое число), а не «%3»</translation>
+    </message>
+    <message>
+        <source>a question has at most 6 options: the score line of option 6 begins with &quot;.&quot;, not &quot;,&quot;</source>
+        <translation>у вопроса не больше 6 вариантов: строка балла варианта 6 начинается с «.», а не с «,»</translation>
+    </message>
+    <message>
+        <source>the question ends after its first option, as this score line begins with &quot;.&quot;; a question has 2 to 6 options</source>
+        <translation>вопрос кончается после первого же варианта, так как эта строка балла начинается с «.»; у вопроса от 2 до 6 вариантов</translation>
+    </message>
+    <message>
+        <source>reading then fails at line %1: %2</source>
+        <translation>тогда чтение не удаётся в строке %1: %2</translation>
+    </message>
+    <message>
+        <source>the question&apos;s text ends here, at a line &quot;%1&quot;; if the &quot;%1&quot; is meant as a line of the question, the file cannot hold it (%2)</source>
+        <translation>текст вопроса кончается здесь, на строке «%1»; если «%1» — строка вопроса, файл не может её хранить (%2)</translation>
+    </message>
+    <message>
+        <source>the text of question %1 begins with an empty line; an empty line between two questions is read as the first line of the next one</source>
+        <translation>текст вопроса %1 начинается с пустой строки; пустая строка между двумя вопросами читается как первая строка следующего</translation>
+    </message>
+    <message numerus="yes">
+        <source>the file ends with %n empty line(s) after its last question, which the testing program would read as the start of another</source>
+        <translation>
+            <numerusform>файл кончается %n пустой строкой после последнего вопроса, которую программа тестирования прочтёт как начало ещё одного</numerusform>
+            <numerusform>файл кончается %n пустыми строками после последнего вопроса, которые программа тестирования прочтёт как начало ещё одного</numerusform>
+            <numerusform>файл кончается %n пустыми строками после последнего вопроса, которые программа тестирования прочтёт как начало ещё одного</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the file ends after the picture marker, where the text of option 1 was expected</source>
+        <translation>файл кончается после метки рисунка, где ожидался текст варианта 1</translation>
     </message>
 </context>
 <context>
@@ -764,20 +740,6 @@
 </context>
 <context>
     <name>tstconv</name>
-    <message>
-        <source>Exit codes:
-  0  every file is as it should be (warnings allowed)
-  1  a file has an error, or cannot be read or written
-  2  the command line is wrong
-  3  a file reads in two ways, and nothing else is wrong
-</source>
-        <translation>Коды выхода:
-  0  все файлы в порядке (предупреждения допустимы)
-  1  в файле ошибка, или его нельзя прочитать или записать
-  2  неверная командная строка
-  3  файл читается двумя способами, других ошибок нет
-</translation>
-    </message>
     <message>
         <source>Usage: %1</source>
         <translation>Использование: %1</translation>
@@ -855,6 +817,18 @@
         <translation>Вывести эту справку.</translation>
     </message>
     <message>
+        <source>Exit codes:
+  0  every file is as it should be (warnings allowed)
+  1  a file has an error, or cannot be read or written
+  2  the command line is wrong
+</source>
+        <translation>Коды выхода:
+  0  все файлы в порядке (предупреждения допустимы)
+  1  в файле ошибка, или его нельзя прочитать или записать
+  2  неверная командная строка
+</translation>
+    </message>
+    <message>
         <source>convert questions to and from GIFT, Aiken, Moodle XML, QTI 2.1 and spreadsheets</source>
         <translation>переводить вопросы в GIFT, Aiken, Moodle XML, QTI 2.1 и электронные таблицы и обратно</translation>
     </message>
@@ -906,10 +880,6 @@
         </translation>
     </message>
     <message>
-        <source>Reads question files back and prints, for each, what is wrong with it, with line numbers: errors (line ends other than CR LF, text that is not Windows-1251, score lines in a wrong form, option counts outside 2 to 6, lines that make no question, a file that reads in two ways) and warnings (no positive score, a shared top score, an empty option, a picture that is not on this machine, a line read as text though it looks like a marker).</source>
-        <translation>Читает файлы вопросов и выводит для каждого, что с ним не так, с номерами строк: ошибки (концы строк не CR LF, текст не в Windows-1251, строки баллов в неверной форме, число вариантов вне 2–6, строки, из которых не складывается вопрос, файл, который читается двумя способами) и предупреждения (нет положительного балла, высший балл у нескольких вариантов, пустой вариант, рисунка нет на этой машине, строка прочитана как текст, хотя похожа на метку).</translation>
-    </message>
-    <message>
         <source>Also print the questions of each file readably, in UTF-8.</source>
         <translation>Также вывести вопросы каждого файла в читаемом виде, в UTF-8.</translation>
     </message>
@@ -952,6 +922,26 @@
             <numerusform>%n вопроса</numerusform>
             <numerusform>%n вопросов</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>the picture &quot;%1&quot; is named by a Windows path, which does not exist on this machine</source>
+        <translation>рисунок «%1» назван путём Windows, которого на этой машине нет</translation>
+    </message>
+    <message>
+        <source>the picture &quot;%1&quot; does not exist on this machine</source>
+        <translation>рисунка «%1» на этой машине нет</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n more problem(s) not listed</source>
+        <translation>
+            <numerusform>%1: ещё %n замечание не показано</numerusform>
+            <numerusform>%1: ещё %n замечания не показаны</numerusform>
+            <numerusform>%1: ещё %n замечаний не показаны</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Reads question files back line by line, as the window writes them, and prints, for each, what is wrong with it, with line numbers: errors (line ends other than CR LF, text that is not Windows-1251, a line where a marker or a score line was expected and something else stands, a score line in a wrong form, a score line among a question&apos;s lines, option counts outside 2 to 6) and warnings (no positive score, a shared top score, an empty option, a question whose text begins with an empty line, a picture that is not on this machine).</source>
+        <translation>Читает файлы вопросов строка за строкой, как их пишет окно, и выводит для каждого, что с ним не так, с номерами строк: ошибки (концы строк не CR LF, текст не в Windows-1251, строка, где ожидалась метка или строка балла, а стоит другое, строки баллов в неверной форме, строка балла среди строк вопроса, число вариантов вне 2–6) и предупреждения (нет положительного балла, высший балл у нескольких вариантов, пустой вариант, текст вопроса начинается с пустой строки, рисунка нет на этой машине).</translation>
     </message>
 </context>
 </TS>
