@@ -16,6 +16,10 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 #include <utility>
 
 namespace questionfile {
@@ -137,15 +141,15 @@ QByteArray readAll(int fd) {
     return file.readAll();
 }
 
-QString damagedFolder(const QString& folder) {
-    return QDir(folder).filePath(QStringLiteral("damaged"));
-}
+const QString damagedName = QStringLiteral("damaged");
+const QString declinedName = QStringLiteral("declined");
 
-// A name in the folder "damaged" that nothing has yet, for the file name: a journal set aside
-// never replaces one set aside before.
+// A name in the folder aside (damaged, declined) of the journal folder that nothing has yet,
+// for the file name: a journal set aside never replaces one set aside before.
 template <typename Place>
-QString placeAside(const QString& folder, const QString& name, Place place) {
-    const QString aside = damagedFolder(folder);
+QString placeAside(const QString& folder, const QString& asideName, const QString& name,
+                   Place place) {
+    const QString aside = QDir(folder).filePath(asideName);
     if (!makeFolder(aside)) {
         return {};
     }
@@ -165,10 +169,12 @@ QString placeAside(const QString& folder, const QString& name, Place place) {
     return {};
 }
 
-// Moves the file called name out of the way of the starts to come; where it went, or nothing.
-QString moveAside(const QString& folder, const QString& name) {
+// Moves the file called name out of the way of the starts to come, into the folder aside;
+// where it went, or nothing.
+QString moveAside(const QString& folder, const QString& name,
+                  const QString& asideName = damagedName) {
     const QByteArray from = QFile::encodeName(QDir(folder).filePath(name));
-    return placeAside(folder, name, [&](const QString& to) {
+    return placeAside(folder, asideName, name, [&](const QString& to) {
         return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(to).constData(),
                            RENAME_NOREPLACE) == 0
                    ? 0
@@ -178,8 +184,8 @@ QString moveAside(const QString& folder, const QString& name) {
 
 // Keeps bytes, a damaged journal as it was, in the folder "damaged"; where, or nothing.
 QString copyAside(const QString& folder, const QString& name, const QByteArray& bytes) {
-    return placeAside(folder, name, [&](const QString& to) {
-        disk::NewFile copy(damagedFolder(folder), 0600);
+    return placeAside(folder, damagedName, name, [&](const QString& to) {
+        disk::NewFile copy(QDir(folder).filePath(damagedName), 0600);
         if (!copy.valid() || !copy.fill(bytes)) {
             return errno == EEXIST ? EIO : errno;
         }
@@ -198,6 +204,53 @@ bool holdsWritten(const QString& path, qint64 size, const QByteArray& hash) {
     QCryptographicHash sum(QCryptographicHash::Sha256);
     return file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) &&
            sum.addData(&file) && sum.result().toHex() == hash;
+}
+
+// The question file's bytes that the journal's questions make, and their SHA-256 in hex digits;
+// nothing when a line cannot be in a question file (a journal changed by hand).
+std::optional<std::pair<qint64, QByteArray>> questionsDigest(const JournalContents& contents) {
+    OutputBuffer buffer;
+    for (const QString& line : contents.lines) {
+        if (!buffer.append(line)) {
+            return std::nullopt;
+        }
+    }
+    return std::pair(buffer.bytes().size(),
+                     QCryptographicHash::hash(buffer.bytes(), QCryptographicHash::Sha256).toHex());
+}
+
+// Whether the run was written: its question file holds what the last write was begun with, or
+// the question file or its backup holds the journal's questions exactly (the journal could not
+// be marked or removed, or a later write put the run into the backup).
+bool wasWritten(const JournalContents& contents) {
+    disk::reached("comparing with the question file");
+    if (!contents.writtenFile.isEmpty() &&
+        holdsWritten(contents.writtenFile, contents.writtenSize, contents.writtenHash)) {
+        return true;
+    }
+    const std::optional<std::pair<qint64, QByteArray>> digest = questionsDigest(contents);
+    return digest &&
+           (holdsWritten(contents.questionFile, digest->first, digest->second) ||
+            holdsWritten(contents.questionFile + QLatin1Char('~'), digest->first, digest->second));
+}
+
+// How long a start waits for the look at a question file: one on a file system that no longer
+// answers must not hold the window.
+constexpr std::chrono::seconds writtenCheckLimit(2);
+
+// wasWritten on a thread of its own, waited for up to the limit; a run whose question file
+// does not answer in time counts as not written, and is offered. The thread, if stuck, ends
+// with the program.
+bool wasWrittenInTime(const JournalContents& contents) {
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> written = answer->get_future();
+    std::thread([answer, contents] { answer->set_value(wasWritten(contents)); }).detach();
+    return written.wait_for(writtenCheckLimit) == std::future_status::ready && written.get();
+}
+
+// Whether files can be removed from the folder and made in it.
+bool folderTakesChanges(const QString& folder) {
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
 // A file that a killed start or run left on its way to a journal's name (an older version made
@@ -246,7 +299,8 @@ ReadJournal readJournal(const QByteArray& bytes) {
     while (position < bytes.size()) {
         const qsizetype lineEnd = bytes.indexOf('\n', position);
         if (lineEnd < 0) {
-            break;  // torn in the entry's first line
+            read.torn = true;  // in the entry's first line
+            break;
         }
         const QList<QByteArray> fields = bytes.sliced(position, lineEnd - position).split(' ');
         bool counted = false;
@@ -262,6 +316,7 @@ ReadJournal readJournal(const QByteArray& bytes) {
             // entry and only its length is wrong: a kill never leaves a payload that checks.
             const QByteArray rest = bytes.sliced(payloadStart);
             read.damaged = rest.endsWith('\n') && checksum(fields[0], rest.chopped(1)) == fields[2];
+            read.torn = !read.damaged;
             break;
         }
         const QByteArray payload = bytes.sliced(payloadStart, length);
@@ -276,6 +331,40 @@ ReadJournal readJournal(const QByteArray& bytes) {
     return read;
 }
 
+namespace {
+
+// A journal's bytes read back, with CR LF line ends undone where that gives more: nothing the
+// program writes holds a carriage return, so they are a copy's doing. Whether they were.
+ReadJournal readUndoingCopies(QByteArray& bytes, bool* undone) {
+    ReadJournal read = readJournal(bytes);
+    *undone = false;
+    if (read.damaged && bytes.contains("\r\n")) {
+        QByteArray lf = bytes;
+        lf.replace("\r\n", "\n");
+        ReadJournal again = readJournal(lf);
+        if (again.contents.questions > read.contents.questions ||
+            (!again.damaged && again.contents.questions == read.contents.questions)) {
+            bytes = std::move(lf);
+            *undone = true;
+            return again;
+        }
+    }
+    return read;
+}
+
+}  // namespace
+
+std::optional<ReadJournal> readJournalFile(const QString& path) {
+    struct stat info {};
+    const disk::Descriptor fd = disk::openRegular(path, O_RDONLY | O_NOFOLLOW, &info);
+    if (!fd.valid() || info.st_size > largestJournal) {
+        return std::nullopt;
+    }
+    QByteArray bytes = readAll(fd.get());
+    bool undone = false;
+    return readUndoingCopies(bytes, &undone);
+}
+
 RecoveryJournal::RecoveryJournal(disk::Descriptor fd, QString path)
     : fd_(std::move(fd)), path_(std::move(path)) {}
 
@@ -287,6 +376,10 @@ QString RecoveryJournal::folder() {
     }
     return QDir::cleanPath(state + QStringLiteral("/tstwriter"));
 }
+
+QString RecoveryJournal::damagedFolder() { return QDir(folder()).filePath(damagedName); }
+
+QString RecoveryJournal::declinedFolder() { return QDir(folder()).filePath(declinedName); }
 
 bool RecoveryJournal::addQuestion(const QString& questionFile, const QStringList& lines,
                                   const QString& picture) {
@@ -323,6 +416,43 @@ void RecoveryJournal::remove() {
     questionFile_.clear();
     failed_ = false;
     questions_ = 0;
+}
+
+namespace {
+
+// Removes the oldest declined runs beyond the newest that are kept. The names begin with the
+// time the run began, so their order is the runs' order, whatever the clock says now.
+void pruneDeclined(const QString& declined) {
+    QStringList names = QDir(declined).entryList({QStringLiteral("*") + suffix + u'*'},
+                                                 QDir::Files | QDir::Hidden, QDir::Name);
+    bool removed = false;
+    while (names.size() > RecoveryJournal::declinedKept) {
+        removed =
+            ::unlink(QFile::encodeName(QDir(declined).filePath(names.takeFirst())).constData()) ==
+                0 ||
+            removed;
+    }
+    if (removed) {
+        syncFolder(declined);
+    }
+}
+
+}  // namespace
+
+QString RecoveryJournal::decline() {
+    QString to;
+    if (fd_.valid()) {
+        to = moveAside(QFileInfo(path_).absolutePath(), QFileInfo(path_).fileName(), declinedName);
+        if (!to.isEmpty()) {
+            pruneDeclined(QFileInfo(to).absolutePath());
+        }
+    }
+    fd_.reset();  // releases the lock
+    path_.clear();
+    questionFile_.clear();
+    failed_ = false;
+    questions_ = 0;
+    return to;
 }
 
 bool RecoveryJournal::append(const QByteArray& bytes) {
@@ -427,24 +557,13 @@ std::optional<RecoveryJournal::Found> RecoveryJournal::takeOverOldest(
         }
         const QByteArray original = readAll(opened->fd.get());
         QByteArray bytes = original;
-        ReadJournal read = readJournal(bytes);
-        // Nothing the program writes holds a carriage return: CR LF line ends are a copy's
-        // doing, and undoing them gives the journal back.
-        bool rewrite = !opened->writable;
-        if (read.damaged && bytes.contains("\r\n")) {
-            QByteArray undone = bytes;
-            undone.replace("\r\n", "\n");
-            ReadJournal again = readJournal(undone);
-            if (again.contents.questions > read.contents.questions ||
-                (!again.damaged && again.contents.questions == read.contents.questions)) {
-                read = std::move(again);
-                bytes = std::move(undone);
-                rewrite = true;
-            }
-        }
+        bool undone = false;
+        const ReadJournal read = readUndoingCopies(bytes, &undone);
+        const bool rewrite = undone || !opened->writable;
+        const bool damaged = read.damaged || read.torn;
         RecoveryJournal journal(std::move(opened->fd), path);
         if (read.contents.questions == 0) {
-            if (read.damaged) {
+            if (damaged) {
                 journal.fd_.reset();
                 putAside(name);
             } else {
@@ -453,32 +572,30 @@ std::optional<RecoveryJournal::Found> RecoveryJournal::takeOverOldest(
             continue;
         }
         const JournalContents& contents = read.contents;
-        if (!contents.writtenFile.isEmpty() &&
-            holdsWritten(contents.writtenFile, contents.writtenSize, contents.writtenHash)) {
-            journal.remove();  // the run was written; only the journal's removal never came
+        if (wasWrittenInTime(contents)) {
+            journal.remove();  // only the journal's removal never came, or could not be done
             continue;
         }
-        QString damagedCopy;
-        if (read.damaged) {
-            damagedCopy = copyAside(where, name, original);
-            if (damagedCopy.isEmpty()) {
-                continue;  // the journal stays as it is for a start that can keep a copy
-            }
+        Found found{RecoveryJournal(), contents, {}, false, !folderTakesChanges(where)};
+        if (damaged) {
+            found.damagedCopy = copyAside(where, name, original);
+            found.copyFailed = found.damagedCopy.isEmpty();
         }
         const QByteArray whole = bytes.first(read.validLength);
-        if (rewrite) {
+        if (found.copyFailed) {
+            journal.failed_ = true;  // what follows the whole entries has no other copy
+        } else if (rewrite || (damaged && ::ftruncate(journal.fd_.get(), read.validLength) != 0)) {
             disk::NewFile anew(where, 0600);
             if (anew.valid() && anew.fill(whole) && anew.name(path, true) == 0) {
                 journal.fd_ = anew.release();
             } else {
                 journal.failed_ = true;  // it can be read, but takes no more questions
             }
-        } else if (::ftruncate(journal.fd_.get(), read.validLength) != 0) {
-            continue;  // cannot drop its torn end: it stays for a start that can
         }
         journal.questionFile_ = contents.questionFile;
         journal.questions_ = contents.questions;
-        return Found{std::move(journal), read.contents, damagedCopy};
+        found.journal = std::move(journal);
+        return found;
     }
     return std::nullopt;
 }

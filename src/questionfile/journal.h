@@ -25,17 +25,23 @@ struct JournalContents {
     QByteArray writtenHash;
 };
 
-// A journal read back. A kill in the middle of an append leaves the last entry cut short: it is
-// dropped, and validLength says where the whole entries end. Anything else that is wrong makes
-// the journal damaged; contents then hold the whole entries before the damage, and validLength
-// says where they end.
+// A journal read back. Its last entry may be cut short (torn): a kill in the middle of an
+// append, or a file cut short, leaves it so, and the bytes cannot tell which. Anything else
+// that is wrong makes the journal damaged. contents hold the whole entries before the torn
+// or damaged part, and validLength says where they end.
 struct ReadJournal {
     bool damaged = false;
+    bool torn = false;
     qsizetype validLength = 0;
     JournalContents contents;
 };
 
 ReadJournal readJournal(const QByteArray& bytes);
+
+// The journal file at path read back as a start reads it, without taking it over: CR LF line
+// ends, which only a copy makes, are undone where that gives more. Nothing when path is no
+// regular file of a size a journal can have; a pipe or a device is never opened to read.
+std::optional<ReadJournal> readJournalFile(const QString& path);
 
 // The recovery journal of one run: every complete question goes to disk the moment it is
 // complete, so that a run the program could not write (a kill, a crash, a logout, a power cut)
@@ -45,8 +51,10 @@ ReadJournal readJournal(const QByteArray& bytes);
 // The file is text in UTF-8: a first line naming the format, then entries, each a line
 // "<kind> <length> <checksum>", the payload of that many bytes, and a line end. The kind "file"
 // holds the question file's path; "question" holds the picture's path and then the record's
-// lines, each ended by a line end. The checksum (the first 16 hex digits of the SHA-256 of the
-// kind, a blank and the payload) tells a damaged entry from a whole one.
+// lines, each ended by a line end; "written" holds the size and SHA-256 (hex digits) of the
+// bytes a write of the question file was begun with, a line end, and that file's path. The
+// checksum (the first 16 hex digits of the SHA-256 of the kind, a blank and the payload) tells
+// a damaged entry from a whole one.
 class RecoveryJournal {
 public:
     RecoveryJournal() = default;
@@ -55,6 +63,11 @@ public:
 
     // $XDG_STATE_HOME/tstwriter, or ~/.local/state/tstwriter.
     static QString folder();
+    // The folders in it where runs are set aside: damaged journals, and declined runs.
+    static QString damagedFolder();
+    static QString declinedFolder();
+    // How many declined runs are kept, the newest.
+    static constexpr int declinedKept = 20;
 
     // Keeps a complete question on disk; the first makes the file. False when the journal
     // cannot be kept (a read-only home, a full disk): the run then goes on without it, and no
@@ -67,8 +80,12 @@ public:
     // knows that the run was written, though the journal's removal never came. The caller keeps
     // the digest as the bytes grow, so nothing is hashed at the last moment.
     void markWriting(const QString& questionFile, qsizetype size, const QByteArray& sha256Hex);
-    // The questions are in the question file, or the author declined them.
+    // The questions are in the question file, or the author declined them at the close.
     void remove();
+    // The author declined the run on the recovery box: it goes into the folder "declined",
+    // where the newest runs declined stay for a later recover (declinedKept of them). Where it
+    // went; nothing when it could not be moved, and it stays where it was.
+    QString decline();
 
     QString path() const { return path_; }
     // The questions on disk in this journal.
@@ -81,13 +98,17 @@ public:
     };
 
     // The oldest journal that no running instance holds, locked for this run, with what it
-    // holds; its torn last entry, if any, is cut off. A journal damaged after some whole
-    // questions gives those, and a copy of it as it was goes into the folder "damaged". One that
-    // gives no question at all (damaged from the start, not a regular file, too large to be
-    // one) is moved there and listed in setAside; one without a question is removed, and so is
-    // one whose question file already holds what the run was writing; the next one is tried
-    // then. A journal that may only be read is written anew under its name. Nothing when there
-    // is none: a normal start reads one folder.
+    // holds; its torn or damaged end, if any, is cut off, and a copy of it as it was goes into
+    // the folder "damaged" (Found says when none could be made: the journal is offered all the
+    // same). One that gives no question at all (damaged from the start, not a regular file, too
+    // large to be one) is moved there and listed in setAside; one without a question is
+    // removed, and so is one whose run was written: its question file, or that file's backup,
+    // holds what the run was writing or the journal's questions exactly (a journal that cannot
+    // be removed is then left alone, never offered again). That look at the question file
+    // never holds the start for long: a file system that does not answer in time counts as
+    // not written. The next one is tried then. A journal that may only be read is written anew
+    // under its name where the folder lets it. Nothing when there is none: a normal start
+    // reads one folder.
     struct Found;
     static std::optional<Found> takeOverOldest(std::vector<SetAside>* setAside = nullptr);
 
@@ -106,7 +127,11 @@ private:
 struct RecoveryJournal::Found {
     RecoveryJournal journal;
     JournalContents contents;
-    QString damagedCopy;  // where the journal as it was lies, when it was damaged
+    QString damagedCopy;      // where the journal as it was lies, when it was damaged
+    bool copyFailed = false;  // it was damaged, and no copy could be made
+    // The journal can be neither removed nor changed (another owner's, in a folder this user
+    // may not write): it stays, and once its questions are written it is no longer offered.
+    bool stays = false;
 };
 
 }  // namespace questionfile

@@ -94,6 +94,7 @@ private:
     bool FormCloseQuery();
     void offerRecovery();
     void takeRecoveredRun(questionfile::RecoveryJournal::Found& found);
+    void declineRecoveredRun(questionfile::RecoveryJournal& journal);
 };
 
 extern TForm1* Form1;

@@ -112,6 +112,17 @@ void TForm1::offerRecovery() {
         text += QStringLiteral(
                     " Остальная часть файла восстановления повреждена; он сохранён в \"%1\".")
                     .arg(found->damagedCopy);
+    } else if (found->copyFailed) {
+        text += QStringLiteral(
+                    " Остальная часть файла восстановления повреждена; сохранить его копию в "
+                    "\"%1\" не удалось, он остаётся в \"%2\".")
+                    .arg(questionfile::RecoveryJournal::damagedFolder(), found->journal.path());
+    }
+    if (found->stays) {
+        text += QStringLiteral(
+                    " Файл восстановления \"%1\" нельзя удалить: он останется на месте, но "
+                    "после записи этих вопросов больше не будет предложен.")
+                    .arg(found->journal.path());
     }
     // Esc and the frame's close button decide nothing: only the author's No declines the run.
     const TModalResult answer =
@@ -120,9 +131,22 @@ void TForm1::offerRecovery() {
     if (answer == TModalResult::mrYes) {
         takeRecoveredRun(*found);
     } else if (answer == TModalResult::mrNo) {
-        found->journal.remove();
+        declineRecoveredRun(found->journal);
     }
     // A box closed without an answer declines nothing: the run waits for the next start.
+}
+
+// A declined run is kept aside for tstconv recover; where it cannot be, it
+// stays where it was, and is offered again.
+void TForm1::declineRecoveredRun(questionfile::RecoveryJournal& journal) {
+    const QString from = journal.path();
+    if (journal.decline().isEmpty()) {
+        MessageDlg(Dialogs(),
+                   QStringLiteral("Файл восстановления \"%1\" не удалось перенести в \"%2\": он "
+                                  "будет предложен снова при следующем запуске.")
+                       .arg(from, questionfile::RecoveryJournal::declinedFolder()),
+                   TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
 }
 
 // The run goes on where it stopped, as after Yes to another question.

@@ -1,5 +1,8 @@
 #include "questionfile/journal.h"
 
+#include "questionfile/disk.h"
+#include "questionfile/outputbuffer.h"
+#include "questionfile/writer.h"
 #include "support/child_process.h"
 #include "support/file_bytes.h"
 
@@ -17,7 +20,9 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstring>
 #include <functional>
+#include <future>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -155,6 +160,14 @@ TEST_P(TornJournalTest, RecoversExactlyTheCompleteQuestions) {
     EXPECT_EQ(found->contents.questions, 2);
     EXPECT_EQ(found->contents.lines, linesOf(kRun, 2)) << "nothing of the torn question";
     EXPECT_EQ(readBytes(path), whole.first(starts.back())) << "the torn end is cut off";
+    // A cut file and a kill in the middle of an append look the same: both are said.
+    if (cutAt > starts.back()) {
+        EXPECT_EQ(found->damagedCopy,
+                  QDir(folder()).filePath(u"damaged/"_s + QFileInfo(path).fileName()));
+        EXPECT_EQ(readBytes(found->damagedCopy), whole.first(cutAt)) << "the journal as it was";
+    } else {
+        EXPECT_TRUE(found->damagedCopy.isEmpty()) << "nothing was cut";
+    }
     // The run goes on in the same journal, which stays whole.
     ASSERT_TRUE(found->journal.addQuestion(kQuestionFile, kRun[2].lines, kRun[2].picture));
     EXPECT_EQ(readBytes(path), whole);
@@ -175,6 +188,7 @@ TEST(ReadJournal, ATornFirstLineLeavesNoQuestionAndNoDamage) {
     for (const QByteArray& bytes : {QByteArray(), QByteArray("tstwriter recov")}) {
         const questionfile::ReadJournal read = readJournal(bytes);
         EXPECT_FALSE(read.damaged);
+        EXPECT_FALSE(read.torn);
         EXPECT_EQ(read.contents.questions, 0);
     }
 }
@@ -518,5 +532,198 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrittenRunTest,
                                            WriteCase{"AQuestionCameAfterTheWrite", true, true,
                                                      true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The run's question file: whether the journal's questions are in it, in its backup, or in
+// neither; and whether a write was marked.
+struct WrittenAsCase {
+    const char* name;
+    bool inTheFile;
+    bool inTheBackup;
+    bool offered;
+};
+
+void PrintTo(const WrittenAsCase& c, std::ostream* os) { *os << c.name; }
+
+class UnmarkedWriteTest : public JournalTest,
+                          public ::testing::WithParamInterface<WrittenAsCase> {};
+
+// The bytes of the question file that holds the first count questions of the run.
+QByteArray runBytes(size_t count) {
+    questionfile::OutputBuffer buffer;
+    for (const QString& line : linesOf(kRun, count)) {
+        EXPECT_TRUE(buffer.append(line));
+    }
+    return buffer.bytes();
+}
+
+TEST_P(UnmarkedWriteTest, ARunWhoseQuestionsTheFileOrItsBackupHoldsIsNotOffered) {
+    const WrittenAsCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"q.tst"_s);
+    {
+        RecoveryJournal journal;
+        ASSERT_TRUE(journal.addQuestion(target, kRun[0].lines, {}));
+        ASSERT_TRUE(journal.addQuestion(target, kRun[1].lines, kRun[1].picture));
+    }  // no written mark: the journal could take none
+    writeBytes(target, c.inTheFile ? runBytes(2) : "a later run\r\n"_ba);
+    writeBytes(target + u'~', c.inTheBackup ? runBytes(2) : runBytes(1));
+
+    std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
+
+    EXPECT_EQ(found.has_value(), c.offered);
+    EXPECT_EQ(journalsIn(folder()).isEmpty(), !c.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnmarkedWriteTest,
+                         ::testing::Values(WrittenAsCase{"InTheFile", true, false, false},
+                                           WrittenAsCase{"InTheBackup", false, true, false},
+                                           WrittenAsCase{"InNeither", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Runs check in a child process as the user nobody, whose state folder the test has made
+// root's: nobody may read the journals there, but neither remove nor change them, nor make
+// anything beside them. As a user who is not root, the folder is made read-only instead.
+void asNobodyInAFolderOfRoot(const QString& home, const std::function<bool()>& check) {
+    const QString state = QDir(home).filePath(u"state/tstwriter"_s);
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(state).constData(), 0500), 0);
+        const bool passed = check();
+        ::chmod(QFile::encodeName(state).constData(), 0700);
+        EXPECT_TRUE(passed);
+        return;
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    for (const QString& folder : {home, QDir(home).filePath(u"state"_s), state}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    }
+    for (const QString& journal : journalsIn(state)) {
+        ASSERT_EQ(::chmod(QFile::encodeName(QDir(state).filePath(journal)).constData(), 0644), 0);
+    }
+    const auto child = [&] {
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 &&
+                             ::setuid(nobody->pw_uid) == 0;
+        ::_exit(dropped && check() ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+// A journal that cannot be removed, after its run was written: it stays, and is never
+// offered again for the same bytes.
+TEST_F(JournalTest, AJournalThatCannotBeRemovedIsNotOfferedOnceItsRunIsWritten) {
+    QTemporaryDir home;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home.filePath(u"state"_s)));
+    QTemporaryDir files;
+    ASSERT_EQ(::chmod(QFile::encodeName(files.path()).constData(), 0777), 0);
+    const QString target = files.filePath(u"q.tst"_s);
+    {
+        RecoveryJournal journal;
+        ASSERT_TRUE(journal.addQuestion(target, kRun[0].lines, {}));
+        ASSERT_TRUE(journal.addQuestion(target, kRun[1].lines, kRun[1].picture));
+    }
+    const QString path = QDir(folder()).filePath(journalsIn(folder()).value(0));
+    const QByteArray before = readBytes(path);
+    asNobodyInAFolderOfRoot(home.path(), [&] {
+        std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
+        if (!found || !found->stays || found->contents.questions != 2) {
+            return false;
+        }
+        // Written, as the window writes a recovered run; then the journal cannot go.
+        if (!questionfile::writeFileBytes(target, runBytes(2)).ok) {
+            return false;
+        }
+        found->journal.remove();
+        found.reset();
+        return !RecoveryJournal::takeOverOldest() && QFile::exists(path);
+    });
+    EXPECT_EQ(readBytes(path), before) << "the journal stays as it was";
+}
+
+// The same journal damaged in its third entry: its whole questions are offered, and the
+// author learns that no copy could be kept.
+TEST_F(JournalTest, AJournalThatCannotBeChangedGivesItsWholeQuestionsThoughNoCopyCanBeMade) {
+    QTemporaryDir home;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home.filePath(u"state"_s)));
+    const QString path = leftBehind(kRun.size());
+    QByteArray bytes = readBytes(path);
+    bytes[questionEntryAt(bytes, 2) + 40] ^= 0x01;
+    writeBytes(path, bytes);
+    asNobodyInAFolderOfRoot(home.path(), [&] {
+        for (int start = 0; start < 2; ++start) {  // at every start, the same
+            std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
+            if (!found || found->contents.lines != linesOf(kRun, 2) || !found->copyFailed ||
+                !found->damagedCopy.isEmpty() || !found->stays || found->journal.path() != path) {
+                return false;
+            }
+        }
+        return true;
+    });
+    EXPECT_EQ(readBytes(path), bytes) << "the only copy of the damaged part stays";
+    EXPECT_FALSE(QFileInfo::exists(RecoveryJournal::damagedFolder()));
+}
+
+// A start whose look at the question file does not come back (a file system that no longer
+// answers): the run is offered all the same.
+std::promise<void>* hungCheck = nullptr;
+
+void hangTheCheck(const char* moment) {
+    if (std::strcmp(moment, "comparing with the question file") == 0 && hungCheck) {
+        hungCheck->get_future().wait();
+    }
+}
+
+TEST_F(JournalTest, AQuestionFileThatDoesNotAnswerNeverHoldsTheStart) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"q.tst"_s);
+    {
+        RecoveryJournal journal;
+        ASSERT_TRUE(journal.addQuestion(target, kRun[0].lines, {}));
+        const QByteArray bytes = runBytes(1);
+        journal.markWriting(target, bytes.size(),
+                            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        writeBytes(target, bytes);  // written: a start that can look does not offer it
+    }
+    std::promise<void> release;
+    hungCheck = &release;
+    questionfile::disk::setMomentHook(hangTheCheck);
+
+    std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
+
+    release.set_value();
+    questionfile::disk::setMomentHook(nullptr);
+    ASSERT_TRUE(found) << "not known to be written: offered";
+    EXPECT_EQ(found->contents.questions, 1);
+    found.reset();
+    hungCheck = nullptr;
+    EXPECT_FALSE(RecoveryJournal::takeOverOldest()) << "once the file answers, not offered";
+}
+
+// A run declined on the recovery box goes into "declined", where the newest are kept.
+TEST_F(JournalTest, ADeclinedRunIsKeptAsideAmongTheNewest) {
+    const QString declined = RecoveryJournal::declinedFolder();
+    ASSERT_TRUE(QDir().mkpath(declined));
+    QStringList older;
+    for (int i = 0; i < RecoveryJournal::declinedKept; ++i) {
+        older.append(
+            u"20200101-0000000%1-1-0.journal"_s.arg(QString::number(i).rightJustified(2, u'0')));
+        writeBytes(QDir(declined).filePath(older.back()), "tstwriter recovery journal 1\n"_ba);
+    }
+    writeBytes(QDir(declined).filePath(u"notes.txt"_s), "the author's own"_ba);
+    const QString path = leftBehind(2);
+    const QByteArray bytes = readBytes(path);
+    std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
+    ASSERT_TRUE(found);
+
+    const QString to = found->journal.decline();
+
+    EXPECT_EQ(to, QDir(declined).filePath(QFileInfo(path).fileName()));
+    EXPECT_EQ(readBytes(to), bytes);
+    EXPECT_TRUE(journalsIn(folder()).isEmpty());
+    EXPECT_FALSE(RecoveryJournal::takeOverOldest()) << "declined: not offered again";
+    QStringList kept = older.mid(1);
+    kept.append(QFileInfo(path).fileName());
+    EXPECT_EQ(journalsIn(declined), kept) << "the oldest beyond the newest twenty goes";
+    EXPECT_EQ(readBytes(QDir(declined).filePath(u"notes.txt"_s)), "the author's own"_ba);
+}
 
 }  // namespace

@@ -199,8 +199,15 @@ TEST_F(KillTest, AtAnyMomentTheFileIsWholeAndTheJournalHoldsTheCompleteQuestions
         }
         std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
         const int kept = found ? found->contents.questions : 0;
-        EXPECT_FALSE(QDir(RecoveryJournal::folder()).exists(QStringLiteral("damaged")))
-            << "a kill leaves no damage, only a torn end";
+        // A kill leaves no damage, only a torn end, which is said and kept as for damage.
+        const QDir damaged(RecoveryJournal::damagedFolder());
+        for (const QString& copy : damaged.entryList(QDir::Files)) {
+            const questionfile::ReadJournal torn =
+                questionfile::readJournal(filebytes::readBytes(damaged.filePath(copy)));
+            EXPECT_TRUE(torn.torn && !torn.damaged) << copy.toStdString();
+            EXPECT_EQ(torn.contents.questions, kept);
+        }
+        EXPECT_EQ(found && !found->damagedCopy.isEmpty(), !damaged.isEmpty());
         // Past the first tenth of the keeping, questions are complete.
         EXPECT_TRUE(kept > 0 || now == written || after < timing.journalled / 10) << "nothing kept";
         if (found) {

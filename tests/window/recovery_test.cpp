@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -247,20 +249,80 @@ TEST_F(RecoveryTest, TheRecoveredRunKeepsEveryNewQuestionInTheJournal) {
     EXPECT_EQ(filebytes::readBytes(file), firstBytes + secondBytes() + thirdBytes);
 }
 
-TEST_F(RecoveryTest, NoRemovesTheJournalAndTheStartPageIsShownAsAlways) {
+TEST_F(RecoveryTest, NoSetsTheRunAsideInDeclinedAndTheStartPageIsShownAsAlways) {
     const QString file = path(QStringLiteral("q.tst"));
     leaveRunUnwritten(file);
+    const QString name = journals().value(0);
+    const QByteArray run = filebytes::readBytes(QDir(RecoveryJournal::folder()).filePath(name));
 
     startAgain(TModalResult::mrNo);
 
-    EXPECT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages().size(), 1u) << "nothing more to answer";
     EXPECT_TRUE(journals().isEmpty());
+    EXPECT_EQ(filebytes::readBytes(QDir(RecoveryJournal::declinedFolder()).filePath(name)), run)
+        << "kept aside for tstconv recover";
     EXPECT_TRUE(form->Button1->isVisible());
     EXPECT_EQ(form->BitBtn1->Tag(), unit1::stepNone);
     EXPECT_FALSE(QFile::exists(file));
 
     startAgain(std::nullopt);
     EXPECT_EQ(host.dialogCount(), 0u) << "nothing offered twice";
+}
+
+// A journal that may be read but neither changed nor removed, nor copied beside it (another
+// owner's, in a folder the author may not write), damaged in its last question: the author
+// is offered the whole questions and told what stays where; No cannot set it aside.
+TEST_F(RecoveryTest, AJournalThatCannotBeChangedSaysWhatStaysWhere) {
+    const QString file = path(QStringLiteral("q.tst"));
+    leaveRunUnwritten(file);
+    const QString journal = QDir(RecoveryJournal::folder()).filePath(journals().value(0));
+    QByteArray bytes = filebytes::readBytes(journal);
+    bytes[bytes.lastIndexOf("\nquestion ") + 40] ^= 0x01;
+    filebytes::writeBytes(journal, bytes);
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || nobody == nullptr) {
+        GTEST_SKIP() << "needs root, to be another user";
+    }
+    const QString state = QFileInfo(RecoveryJournal::folder()).absolutePath();
+    for (const QString& folder : {state, RecoveryJournal::folder()}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0644), 0);
+    const QString offer =
+        recoveryText(1, file) +
+        QStringLiteral(
+            " Остальная часть файла восстановления повреждена; сохранить его копию в "
+            "\"%1\" не удалось, он остаётся в \"%2\". Файл восстановления \"%2\" "
+            "нельзя удалить: он останется на месте, но после записи этих вопросов "
+            "больше не будет предложен.")
+            .arg(RecoveryJournal::damagedFolder(), journal);
+    const QString notMoved =
+        QStringLiteral(
+            "Файл восстановления \"%1\" не удалось перенести в \"%2\": он будет "
+            "предложен снова при следующем запуске.")
+            .arg(journal, RecoveryJournal::declinedFolder());
+    form.reset();
+    unit1::resetRunState();  // the killed run's journal is closed, as the end of a process does
+    const auto child = [&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+            ::setuid(nobody->pw_uid) != 0) {
+            ::_exit(2);
+        }
+        bool told = true;
+        for (int start = 0; start < 2; ++start) {  // No, then the same again
+            host = ScriptedDialogHost();
+            host.answerMessage(TModalResult::mrNo);
+            host.answerMessage(TModalResult::mrOk);
+            form = CreateForm<TForm1>(host);
+            told = told && host.messages().size() == 2 && host.messages()[0].text == offer &&
+                   host.messages()[1].kind == TMsgDlgType::mtError &&
+                   host.messages()[1].text == notMoved;
+            form.reset();
+        }
+        ::_exit(told ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(filebytes::readBytes(journal), bytes) << "the journal stays as it was";
 }
 
 TEST_F(RecoveryTest, ARunThatAnotherInstanceHoldsIsNotOffered) {
@@ -348,6 +410,7 @@ TEST_P(RealRecoveryBoxTest, OnlyTheAuthorsNoDeclinesTheRun) {
     EXPECT_TRUE(form->Button1->isVisible()) << "the start page follows";
     EXPECT_EQ(form->BitBtn1->Tag(), unit1::stepNone);
     EXPECT_EQ(journals().isEmpty(), GetParam().declined);
+    EXPECT_EQ(QDir(RecoveryJournal::declinedFolder()).isEmpty(), !GetParam().declined);
     if (!GetParam().declined) {
         startAgain(TModalResult::mrNo);
         ASSERT_EQ(host.messages().size(), 1u) << "offered again at the next start";
