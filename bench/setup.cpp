@@ -2,6 +2,8 @@
 
 #include "platform_notes.h"
 
+#include "questionlayout/questionlayout.h"
+
 namespace bench {
 
 CoreSetup::CoreSetup(int& argc, char** argv) : options_(argc, argv), application_(argc, argv) {}
@@ -12,7 +14,7 @@ GuiSetup::Options::Options(int argc, char** argv) {
 }
 
 GuiSetup::GuiSetup(int& argc, char** argv) : options_(argc, argv), application_(argc, argv) {
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(QString::fromLatin1(questionlayout::windowStyle));
 }
 
 void addRounds(const std::string& name, const std::function<void(benchmark::State&)>& rounds,

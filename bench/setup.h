@@ -27,7 +27,7 @@ private:
 };
 
 // The same for a program of windows, which also draw as the tests see them:
-// the Fusion style, and none of the notes that the offscreen platform writes
+// the window's style, and none of the notes that the offscreen platform writes
 // at nearly every page change.
 class GuiSetup {
 public:

@@ -5,6 +5,7 @@
 #include "platform/qtdialoghost.h"
 #include "platform/qttranslations.h"
 #include "platform/tfont.h"
+#include "questionlayout/questionlayout.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -20,6 +21,8 @@ char* qtArgv[] = {fallbackName, nullptr};
 
 }  // namespace
 
+void useWindowStyle() { QApplication::setStyle(QString::fromLatin1(questionlayout::windowStyle)); }
+
 TApplication::TApplication(int& argc, char** argv) {
     // Qt follows the screen's device-pixel ratio: the form's places and sizes
     // are logical pixels, so at a ratio of 1 they are the designed pixels and
@@ -29,7 +32,7 @@ TApplication::TApplication(int& argc, char** argv) {
         qtArgv[0] = argv[0];
     }
     app_ = std::make_unique<QApplication>(qtArgc, qtArgv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    useWindowStyle();
     // The desktop entry's name, so that the desktop finds its icon and name.
     QGuiApplication::setDesktopFileName(QStringLiteral("tstwriter"));
     installQtTranslations(QLocale::system());

@@ -7,6 +7,12 @@
 class QApplication;
 class QtDialogHost;
 
+// Sets the widget style that the window runs under, questionlayout's
+// windowStyle, whose frame the command-line tool lays the question field out
+// with. The application sets it first; so does whatever else shows the
+// layer's components.
+void useWindowStyle();
+
 // The program's application: it sets up Qt, creates the main form, and runs
 // the event loop until the main form closes.
 class TApplication {

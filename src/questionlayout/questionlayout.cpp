@@ -10,9 +10,8 @@ namespace questionlayout {
 namespace {
 
 // The width the question field gives a line: its 417 pixels less the frame
-// that the Fusion style draws (1 on either side) and the document margin (4
-// on either side).
-constexpr qreal questionFieldWidth = 417 - 2 * 1 - 2 * 4;
+// that the window's style draws and the document margin (4), on either side.
+constexpr qreal questionFieldWidth = 417 - 2 * windowStyleFrame - 2 * 4;
 
 QString textOfLine(const QString& paragraph, const QTextLine& line) {
     QString text = paragraph.mid(line.textStart(), line.textLength());

@@ -13,6 +13,14 @@ class QString;
 // (fonts come from the platform; the offscreen one will do).
 namespace questionlayout {
 
+// The widget style the window runs under, and the frame that it draws on
+// either side of the question field. The window's field takes its frame from
+// the style itself; the command-line tool has no widgets to ask, so it lays
+// the field out with this frame. Whatever shows the window's components sets
+// this style (useWindowStyle() in the platform layer).
+inline constexpr char windowStyle[] = "Fusion";
+inline constexpr int windowStyleFrame = 1;
+
 // What the lines of a multi-line field depend on: its font, the width it
 // gives a line of text, its text option and the device its text is laid out
 // for (none: the screen).
@@ -25,7 +33,7 @@ struct Field {
 
 // The question field as the window's form defines it, shown or not: its font,
 // 8 points of "MS Sans Serif" (11 pixels, through the same free stand-in),
-// and the width that its 417 pixels leave for text in the program's style.
+// and the width that its 417 pixels leave for text in the window's style.
 Field questionField();
 
 // The displayed lines of text ("\n" between paragraphs, U+2028 a line break

@@ -1,12 +1,15 @@
 #include "platform/tapplication.h"
 
 #include "platform/tfont.h"
+#include "platform/tmemo.h"
+#include "questionlayout/questionlayout.h"
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QStringList>
+#include <QStyle>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -28,6 +31,10 @@ struct Started {
     QString formFontFamily;
     int fontPixelSize = 0;
     bool drawsAChessKing = false;
+    // The style the window runs under, and the frame it draws on a
+    // multi-line field.
+    QString styleName;
+    int multiLineFrame = -1;
 };
 
 Started startWith(int argc, char** argv) {
@@ -39,6 +46,8 @@ Started startWith(int argc, char** argv) {
     started.formFontFamily = QFontInfo(designFont(QStringLiteral("MS Sans Serif"), 11)).family();
     started.fontPixelSize = QApplication::font().pixelSize();
     started.drawsAChessKing = QFontMetrics(QApplication::font()).inFontUcs4(0x2654);
+    started.styleName = QApplication::style()->name();
+    started.multiLineFrame = TMemo(nullptr).frameWidth();
     TForm* form = application.CreateForm<TForm>();
     QTimer::singleShot(0, form, [form] { form->Close(); });
     started.exitCode = application.Run();
@@ -74,6 +83,16 @@ TEST(Application, ItsFontIsTheFormFontsStandInAndDrawsAnyCharacter) {
     EXPECT_EQ(started.fontFamily.toStdString(), started.formFontFamily.toStdString());
     EXPECT_EQ(started.fontPixelSize, 11);
     EXPECT_TRUE(started.drawsAChessKing);
+}
+
+// The command-line tool lays the question field out with the frame of the
+// window's style, having no widgets to ask: the program runs under that style.
+TEST(Application, RunsTheWindowUnderTheStyleWhoseFrameTheCommandLineToolUses) {
+    std::array<char*, 1> argv{nullptr};
+    const Started started = startWith(0, argv.data());
+    EXPECT_EQ(started.styleName.toStdString(),
+              QString::fromLatin1(questionlayout::windowStyle).toLower().toStdString());
+    EXPECT_EQ(started.multiLineFrame, questionlayout::windowStyleFrame);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and no line holds one.
 #include "fuzz_checks.h"
 
+#include "platform/tapplication.h"
 #include "platform/tmemo.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     static char name[] = "fuzz_memo_lines";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    useWindowStyle();
     field = new TMemo(nullptr);
     return 0;
 }

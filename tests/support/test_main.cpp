@@ -1,3 +1,4 @@
+#include "platform/tapplication.h"
 #include "support/state_folder.h"
 
 #include <QApplication>
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
                       << ", not " << asked.toStdString() << ".\n";
             return 1;
         }
-        QApplication::setStyle(QStringLiteral("Fusion"));
+        useWindowStyle();
     }
     // Before any test runs, and for anything that runs between them.
     QTemporaryDir processState;

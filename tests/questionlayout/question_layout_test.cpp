@@ -1,19 +1,59 @@
 // The question field's lines as the window's own field gives them, against
-// the layout that the command-line tool uses without a window.
-#include "window_fixture.h"
-
+// the layout that the command-line tool uses without a window, in the style
+// that the program runs under.
 #include "questionlayout/questionlayout.h"
 
+#include "platform/tmemo.h"
+#include "window/unit1.h"
+
+#include "support/gui_helpers.h"
+#include "support/scripted_dialog_host.h"
+
+#include <QApplication>
+#include <QStyle>
+
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 
 namespace {
+
+// The program's window, shown and active.
+class WindowsQuestionField : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = CreateForm<TForm1>(host);
+        ASSERT_TRUE(showAndActivate(form.get()));
+    }
+
+    ScriptedDialogHost host;
+    std::unique_ptr<TForm1> form;
+};
+
+// The field is laid out as the command-line tool lays it out: the frame that
+// the style draws, and so the width left for text, the font and the wrapping.
+TEST_F(WindowsQuestionField, IsTheFieldTheCommandLineToolLaysOut) {
+    const questionlayout::Field shared = questionlayout::questionField();
+    TMemo* field = form->Memo1;
+    EXPECT_EQ(QApplication::style()->name().toStdString(),
+              QString::fromLatin1(questionlayout::windowStyle).toLower().toStdString());
+    EXPECT_EQ(field->frameWidth(), questionlayout::windowStyleFrame);
+    EXPECT_EQ(field->contentsRect().width() - 2 * field->document()->documentMargin(),
+              shared.width);
+    EXPECT_EQ(field->document()->defaultFont(), shared.font);
+    EXPECT_EQ(field->document()->defaultTextOption().wrapMode(), shared.option.wrapMode());
+    EXPECT_EQ(field->document()->defaultTextOption().tabStopDistance(),
+              shared.option.tabStopDistance());
+}
 
 struct LayoutCase {
     const char* name;
     QString text;
 };
 
-class QuestionLayout : public WindowTest, public ::testing::WithParamInterface<LayoutCase> {};
+class QuestionLayout : public WindowsQuestionField,
+                       public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(QuestionLayout, GivesTheLinesOfTheWindowsQuestionField) {
     const QString& text = GetParam().text;
