@@ -3,7 +3,7 @@
 // any conversion must (the Qt application a layout needs, reading the input,
 // laying out every paragraph, the crash-safe write of the output's bytes);
 // and the help, the version and a check of that file against the least Qt
-// Core program.
+// Core program. And check's peak memory on files of 256 MiB.
 #include "conversion_run.h"
 #include "floor_write.h"
 #include "setup.h"
@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -31,6 +32,10 @@ constexpr int repetitions = 5;
 constexpr int roundsPerRepetition = 10;
 constexpr double convertGoal = 1.2;
 constexpr double coreGoal = 1.3;
+// check's peak memory against the file it reads, for files far larger than
+// the program itself.
+constexpr double checkMemoryGoal = 2.0;
+constexpr qint64 largeFileBytes = 256LL << 20;
 
 // A command and its floor, each a program and its arguments; the output that
 // each run makes is removed before the next.
@@ -45,9 +50,14 @@ struct Case {
 std::unique_ptr<QTemporaryDir> folder;
 std::vector<Case> cases;
 
-// Seconds from the start of the program to its end, or a negative number
-// when it did not end well.
-double timedRun(const std::vector<std::string>& arguments) {
+// How a program ran: seconds from its start to its end (negative when it did
+// not end well) and its peak resident memory.
+struct Run {
+    double seconds = -1;
+    double peakResidentBytes = 0;
+};
+
+Run run(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -60,12 +70,18 @@ double timedRun(const std::vector<std::string>& arguments) {
     pid_t child = 0;
     const bool spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
     int status = 0;
-    const bool ended = spawned && waitpid(child, &status, 0) == child;
+    rusage usage{};
+    const bool ended = spawned && wait4(child, &status, 0, &usage) == child;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
-    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return {};
+    }
+    return {seconds, static_cast<double>(usage.ru_maxrss) * 1024.0};  // ru_maxrss is in KiB
 }
+
+double timedRun(const std::vector<std::string>& arguments) { return run(arguments).seconds; }
 
 void processBenchmark(benchmark::State& state, const Case* c) {
     bench::RoundTimer timer;
@@ -148,6 +164,51 @@ void addCases() {
     };
 }
 
+// A file of at least largeFileBytes made of one record again and again.
+bool writeRepeated(const QString& path, const QByteArray& record) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    QByteArray block;
+    while (block.size() < (1 << 20)) {
+        block += record;
+    }
+    for (qint64 written = 0; written < largeFileBytes; written += block.size()) {
+        if (file.write(block) != block.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// check's peak resident memory, in a process of its own, against the bytes of
+// the file it reads: the window's 40 questions again and again, and a record of
+// the shortest lines a file can have.
+void addCheckMemoryFigures(bench::FigureTable& table) {
+    QFile quiz(folder->filePath(QStringLiteral("quiz.tst")));
+    const QByteArray questions = quiz.open(QIODevice::ReadOnly) ? quiz.readAll() : QByteArray();
+    const std::pair<const char*, QByteArray> files[] = {
+        {"questions of the window", questions},
+        {"the shortest lines", QByteArrayLiteral("q\r\n.\r\na\r\n,0\r\nb\r\n.1\r\n")},
+    };
+    const QString path = folder->filePath(QStringLiteral("large.tst"));
+    for (const auto& [name, record] : files) {
+        const bool made = !record.isEmpty() && writeRepeated(path, record);
+        const double bytes = static_cast<double>(QFile(path).size());
+        const Run check = made ? run({TSTCONV_PROGRAM, "check", path.toStdString()}) : Run{};
+        const bool read = check.seconds >= 0;
+        table.add(
+            std::string("check's peak memory, ") + bench::mebibytesText(bytes) + " of " + name,
+            read ? bench::ratioText(check.peakResidentBytes / bytes) : "failed",
+            bench::mebibytesText(check.peakResidentBytes) + " against " +
+                bench::mebibytesText(bytes),
+            "<= " + bench::ratioText(checkMemoryGoal),
+            read && check.peakResidentBytes <= checkMemoryGoal * bytes);
+        QFile::remove(path);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,6 +234,7 @@ int main(int argc, char** argv) {
                                           c.name, c.goal);
                 }
             }
+            addCheckMemoryFigures(table);
         });
     folder.reset();
     return result;
