@@ -161,6 +161,10 @@ private:
             return;
         }
         if (options_.to == Format::Aiken) {
+            if (formats::aikenJoinsLines(item)) {
+                notes.changes << QCoreApplication::translate(
+                    "convert", "its lines are written as one, the one line of an Aiken question");
+            }
             notes.refusal = formats::aikenRefusal(item);
             if (!notes.refusal.isEmpty()) {
                 return;

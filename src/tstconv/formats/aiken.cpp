@@ -115,6 +115,21 @@ bool aikenLosesScores(Item& item) {
     return lost;
 }
 
+bool aikenJoinsLines(Item& item) {
+    if (!item.text.contains(QLatin1Char('\n'))) {
+        return false;
+    }
+    QStringList lines;
+    for (const QString& line : item.text.split(QLatin1Char('\n'))) {
+        const QString trimmed = trimmedAsMoodle(line);
+        if (!trimmed.isEmpty()) {
+            lines << trimmed;
+        }
+    }
+    item.text = lines.join(QLatin1Char(' '));
+    return true;
+}
+
 bool aikenTrimsBlanks(const Item& item) {
     const QStringList lines = item.text.split(QLatin1Char('\n'));
     return std::any_of(lines.begin(), lines.end(),

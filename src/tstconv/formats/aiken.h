@@ -22,6 +22,10 @@ QString aikenRefusal(const Item& item);
 // Whether a score was lost so.
 bool aikenLosesScores(Item& item);
 
+// Aiken's question is one line (Moodle keeps only the last of several): the
+// item's lines become one, joined by a blank. Whether it had several.
+bool aikenJoinsLines(Item& item);
+
 // Whether the item loses blanks in Aiken: Moodle trims each line of its text.
 bool aikenTrimsBlanks(const Item& item);
 

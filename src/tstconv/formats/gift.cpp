@@ -346,7 +346,10 @@ QByteArray writeGift(const std::vector<Item>& items) {
         const QString name = QStringLiteral("Q%1").arg(item.number);
         const double grade = item.defaultGrade > 0 ? item.defaultGrade : 1;
         out += QStringLiteral("// ") + name + QLatin1Char('\n');
-        out += QStringLiteral("::") + name + QStringLiteral("::[plain]") + escaped(item.text) +
+        // The format keeps a text from reading as one; an empty text needs none, and
+        // "[plain]{" is more than some readers take.
+        const QString format = item.text.isEmpty() ? QString() : QStringLiteral("[plain]");
+        out += QStringLiteral("::") + name + QStringLiteral("::") + format + escaped(item.text) +
                QStringLiteral("{\n");
         for (const ItemOption& option : item.options) {
             out += QLatin1Char('\t') + optionLine(option, grade) + QLatin1Char('\n');

@@ -8,6 +8,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace formats {
 namespace {
 
@@ -114,9 +116,23 @@ private:
     QXmlStreamReader xml_;
 };
 
+// A <text> as Moodle's exporter writes it: in CDATA where it holds a
+// character that HTML escapes, since Moodle's reader drops the blanks after
+// an entity ("&quot;кавычки&quot; и" comes back as "\"кавычки\"и").
+void writeTextElement(QXmlStreamWriter& xml, const QString& text) {
+    xml.writeStartElement(QStringLiteral("text"));
+    if (std::any_of(text.begin(), text.end(),
+                    [](QChar c) { return QStringView(u"&\"'<>").contains(c); })) {
+        xml.writeCDATA(text);  // which splits a "]]>" of the text in two sections
+    } else {
+        xml.writeCharacters(text);
+    }
+    xml.writeEndElement();
+}
+
 void writeText(QXmlStreamWriter& xml, const QString& element, const QString& text) {
     xml.writeStartElement(element);
-    xml.writeTextElement(QStringLiteral("text"), text);
+    writeTextElement(xml, text);
     xml.writeEndElement();
 }
 
@@ -133,7 +149,7 @@ void writeHtmlText(QXmlStreamWriter& xml, const Item& item) {
             QStringLiteral("\" alt=\"\"></p>");
     xml.writeStartElement(QStringLiteral("questiontext"));
     xml.writeAttribute(QStringLiteral("format"), QStringLiteral("html"));
-    xml.writeTextElement(QStringLiteral("text"), html);
+    writeTextElement(xml, html);
     xml.writeStartElement(QStringLiteral("file"));
     xml.writeAttribute(QStringLiteral("name"), picture.name);
     xml.writeAttribute(QStringLiteral("path"), QStringLiteral("/"));
@@ -151,7 +167,7 @@ void writeQuestion(QXmlStreamWriter& xml, const Item& item) {
     if (item.pictures.empty()) {
         xml.writeStartElement(QStringLiteral("questiontext"));
         xml.writeAttribute(QStringLiteral("format"), QStringLiteral("plain_text"));
-        xml.writeTextElement(QStringLiteral("text"), item.text);
+        writeTextElement(xml, item.text);
         xml.writeEndElement();
     } else {
         writeHtmlText(xml, item);
@@ -166,7 +182,7 @@ void writeQuestion(QXmlStreamWriter& xml, const Item& item) {
         xml.writeAttribute(QStringLiteral("fraction"),
                            percentText(option.value, item.defaultGrade));
         xml.writeAttribute(QStringLiteral("format"), QStringLiteral("plain_text"));
-        xml.writeTextElement(QStringLiteral("text"), option.text);
+        writeTextElement(xml, option.text);
         xml.writeEndElement();
     }
     xml.writeEndElement();

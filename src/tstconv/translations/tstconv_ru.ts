@@ -547,6 +547,10 @@
         <source>%1 cannot be written: %2</source>
         <translation>%1 нельзя записать: %2</translation>
     </message>
+    <message>
+        <source>its lines are written as one, the one line of an Aiken question</source>
+        <translation>его строки записаны одной, единственной строкой вопроса Aiken</translation>
+    </message>
 </context>
 <context>
     <name>questionfile</name>

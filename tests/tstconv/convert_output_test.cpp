@@ -1,0 +1,121 @@
+// Out of a question file, each format written so that Moodle reads what was
+// meant: Moodle XML's texts in CDATA where HTML would escape a character,
+// Aiken's question on its one line, GIFT's empty text without a format.
+#include "convert_test_support.h"
+
+namespace {
+
+using converttest::readFile;
+using converttest::runTool;
+using converttest::tstBytes;
+using converttest::writeFile;
+
+struct OutputCase {
+    const char* name;
+    QStringList record;  // the question file's lines
+    const char* output;  // its extension tells the format
+    QStringList options;
+    const char* report;
+    const char* written;  // a part of the output, or all of it for the text formats
+    bool whole;           // written is the whole output
+    bool readsBack;       // the output converts back to the same question file
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+
+class Output : public ::testing::TestWithParam<OutputCase> {
+protected:
+    QTemporaryDir folder;
+};
+
+TEST_P(Output, IsWrittenAsMoodleReadsIt) {
+    const OutputCase& c = GetParam();
+    const QString in = folder.filePath(u"in.tst"_qs);
+    writeFile(in, tstBytes(c.record));
+    const QString out = folder.filePath(QString::fromLatin1(c.output));
+    const converttest::Outcome outcome = runTool(c.options + QStringList{in, out});
+    EXPECT_EQ(outcome.code, 0) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.out.toStdString(), c.report);
+    const std::string written = readFile(out).toStdString();
+    if (c.whole) {
+        EXPECT_EQ(written, c.written);
+    } else {
+        EXPECT_NE(written.find(c.written), std::string::npos) << written;
+    }
+    if (c.readsBack) {
+        const QString back = folder.filePath(u"back.tst"_qs);
+        ASSERT_EQ(
+            runTool(c.options.isEmpty() ? QStringList{out, back}
+                                        : QStringList{u"--from"_qs, c.options.at(1), out, back})
+                .code,
+            0);
+        EXPECT_EQ(readFile(back), tstBytes(c.record));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Output,
+    ::testing::Values(
+        OutputCase{
+            "MoodleXmlKeepsTheBlankAfterAQuote",
+            {u"\"кавычки\" и <b> & c"_qs, u"."_qs, u"a & b"_qs, u",1"_qs, u"\"c\""_qs, u".0"_qs},
+            "out.xml",
+            {},
+            "",
+            "<questiontext format=\"plain_text\">\n"
+            "            <text><![CDATA[\"кавычки\" и <b> & c]]></text>\n"
+            "        </questiontext>",
+            false,
+            true},
+        OutputCase{"MoodleXmlSplitsTheEndOfCdataInTheText",
+                   {u"a]]>b"_qs, u"."_qs, u"'x'"_qs, u",1"_qs, u"y"_qs, u".0"_qs},
+                   "out.xml",
+                   {},
+                   "",
+                   "<text><![CDATA[a]]]]><![CDATA[>b]]></text>",
+                   false,
+                   true},
+        OutputCase{"MoodleXmlWritesPlainTextAsItIs",
+                   {u"Столица?"_qs, u"."_qs, u"Москва"_qs, u",1"_qs, u"Казань"_qs, u".0"_qs},
+                   "out.xml",
+                   {},
+                   "",
+                   "<text>Москва</text>",
+                   false,
+                   true},
+        OutputCase{"AikenWritesTheLinesOfAQuestionAsOne",
+                   {u"Первая"_qs, u"вторая"_qs, u"."_qs, u"a"_qs, u",1"_qs, u"b"_qs, u".0"_qs},
+                   "out.txt",
+                   {u"--to"_qs, u"aiken"_qs},
+                   "Question 1 (Первая вторая): its lines are written as one, the one line of an "
+                   "Aiken question\n",
+                   "Первая вторая\nA) a\nB) b\nANSWER: A\n\n",
+                   true,
+                   false},
+        OutputCase{"AikenWritesAOneLineQuestionAsItIs",
+                   {u"Одна строка"_qs, u"."_qs, u"a"_qs, u",1"_qs, u"b"_qs, u".0"_qs},
+                   "out.txt",
+                   {u"--to"_qs, u"aiken"_qs},
+                   "",
+                   "Одна строка\nA) a\nB) b\nANSWER: A\n\n",
+                   true,
+                   true},
+        OutputCase{"GiftWritesAnEmptyTextWithoutAFormat",
+                   {u"."_qs, u"a"_qs, u",1"_qs, u"b"_qs, u".0"_qs},
+                   "out.gift",
+                   {},
+                   "",
+                   "// Q1\n::Q1::{\n\t=a\n\t~b\n}\n\n",
+                   true,
+                   true},
+        OutputCase{"GiftWritesATextWithItsFormat",
+                   {u"[x]"_qs, u"."_qs, u"a"_qs, u",1"_qs, u"b"_qs, u".0"_qs},
+                   "out.gift",
+                   {},
+                   "",
+                   "// Q1\n::Q1::[plain][x]{\n\t=a\n\t~b\n}\n\n",
+                   true,
+                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
