@@ -94,6 +94,10 @@ std::optional<ReplaceFailure> replaceFile(const QString& path, QByteArrayView by
     if (old && ::access(QFile::encodeName(replaced).constData(), W_OK) != 0) {
         return ReplaceFailure{Step::Target, errno, {}};
     }
+    // A new file of our own rather than QSaveFile's: its temporary name is the target's plus
+    // 7 characters, which fails for a name of 249 bytes or more and cannot be told from the
+    // author's own files when a kill leaves it behind; ours has no name, or a short fresh one
+    // that the next write proves its own (removeLeftovers above).
     NewFile file(folder, newFileMode(old));
     if (!file.valid()) {
         return ReplaceFailure{Step::Target, errno, {}};
