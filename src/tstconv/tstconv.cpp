@@ -3,6 +3,7 @@
 #include "tstconv/check.h"
 #include "tstconv/commandline.h"
 #include "tstconv/convertcommand.h"
+#include "tstconv/recover.h"
 #include "tstconv/templatecommand.h"
 
 #include <QCommandLineParser>
@@ -44,6 +45,11 @@ const Command commands[] = {
      runConvert},
     {"template", QT_TRANSLATE_NOOP("tstconv", "write a spreadsheet to fill in with questions"),
      runTemplate, true},
+    {"recover",
+     QT_TRANSLATE_NOOP("tstconv",
+                       "list the window's unfinished and set-aside runs, or write one as a "
+                       "question file"),
+     runRecover, true},
 };
 
 QString commandList() {

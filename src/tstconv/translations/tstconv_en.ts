@@ -29,6 +29,23 @@
     </message>
 </context>
 <context>
+    <name>recover</name>
+    <message numerus="yes">
+        <source>%1  %2  %n question(s) for %3</source>
+        <translation>
+            <numerusform>%1  %2  %n question for %3</numerusform>
+            <numerusform>%1  %2  %n questions for %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n question(s) of %1 written into %2</source>
+        <translation>
+            <numerusform>%n question of %1 written into %2</numerusform>
+            <numerusform>%n questions of %1 written into %2</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>tstconv::check</name>
     <message numerus="yes">
         <source>%n error(s)</source>

@@ -700,6 +700,109 @@
     </message>
 </context>
 <context>
+    <name>recover</name>
+    <message>
+        <source>%1  %2  not a journal that can be read</source>
+        <translation>%1  %2  не журнал, который можно прочитать</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  %2  %n question(s) for %3</source>
+        <translation>
+            <numerusform>%1  %2  %n вопрос для %3</numerusform>
+            <numerusform>%1  %2  %n вопроса для %3</numerusform>
+            <numerusform>%1  %2  %n вопросов для %3</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>(no file named)</source>
+        <translation>(файл не назван)</translation>
+    </message>
+    <message>
+        <source>(the rest of it is damaged)</source>
+        <translation>(остальное повреждено)</translation>
+    </message>
+    <message>
+        <source>Unfinished (offered at the next start of the window):</source>
+        <translation>Незавершённые (окно предложит их при следующем запуске):</translation>
+    </message>
+    <message>
+        <source>Declined on the recovery box:</source>
+        <translation>Отклонённые в окне восстановления:</translation>
+    </message>
+    <message>
+        <source>Damaged, kept as they were:</source>
+        <translation>Повреждённые, сохранённые как были:</translation>
+    </message>
+    <message>
+        <source>No runs to recover in %1.</source>
+        <translation>В %1 нет запусков для восстановления.</translation>
+    </message>
+    <message>
+        <source>%1: not a journal that can be read</source>
+        <translation>%1: не журнал, который можно прочитать</translation>
+    </message>
+    <message>
+        <source>%1: holds no whole question; nothing written</source>
+        <translation>%1: нет ни одного целого вопроса; ничего не записано</translation>
+    </message>
+    <message>
+        <source>%1: a line holds a character that a question file cannot hold; nothing written</source>
+        <translation>%1: строка содержит символ, который нельзя записать в файл вопросов; ничего не записано</translation>
+    </message>
+    <message>
+        <source>Nothing written: %1</source>
+        <translation>Ничего не записано: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n question(s) of %1 written into %2</source>
+        <translation>
+            <numerusform>%n вопрос из %1 записан в %2</numerusform>
+            <numerusform>%n вопроса из %1 записаны в %2</numerusform>
+            <numerusform>%n вопросов из %1 записаны в %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The rest of the journal is damaged: only the whole questions before it were written.</source>
+        <translation>Остальная часть журнала повреждена: записаны только целые вопросы до неё.</translation>
+    </message>
+    <message>
+        <source>Try &quot;tstconv recover --help&quot;.</source>
+        <translation>Попробуйте «tstconv recover --help».</translation>
+    </message>
+    <message>
+        <source>Lists the runs of the window that its recovery journals hold: the unfinished ones, those declined on the recovery box (declined/) and the damaged ones (damaged/), with when each began, its question file and its whole questions. Given a run and a file, writes the run&apos;s whole questions into that file, the old file kept as FILE~.</source>
+        <translation>Перечисляет запуски окна, которые хранят его журналы восстановления: незавершённые, отклонённые в окне восстановления (declined/) и повреждённые (damaged/), с временем начала, файлом вопросов и числом целых вопросов. Если указаны запуск и файл, записывает целые вопросы запуска в этот файл; прежний файл сохраняется как FILE~.</translation>
+    </message>
+    <message>
+        <source>a run as the list names it, or a journal&apos;s path</source>
+        <translation>запуск, как его называет список, или путь к журналу</translation>
+    </message>
+    <message>
+        <source>the question file to write</source>
+        <translation>файл вопросов для записи</translation>
+    </message>
+    <message>
+        <source>Print this help.</source>
+        <translation>Вывести эту справку.</translation>
+    </message>
+    <message>
+        <source>tstconv recover [RUN FILE]</source>
+        <translation>tstconv recover [ЗАПУСК ФАЙЛ]</translation>
+    </message>
+    <message>
+        <source>lists the runs</source>
+        <translation>перечисляет запуски</translation>
+    </message>
+    <message>
+        <source>writes that run&apos;s questions into quiz.tst</source>
+        <translation>записывает вопросы этого запуска в quiz.tst</translation>
+    </message>
+    <message>
+        <source>tstconv recover takes a run and a file, or nothing.</source>
+        <translation>tstconv recover принимает запуск и файл или ничего.</translation>
+    </message>
+</context>
+<context>
     <name>template</name>
     <message>
         <source>Try &quot;tstconv template --help&quot;.</source>
@@ -839,6 +942,10 @@
     <message>
         <source>write a spreadsheet to fill in with questions</source>
         <translation>записать электронную таблицу, которую заполняют вопросами</translation>
+    </message>
+    <message>
+        <source>list the window&apos;s unfinished and set-aside runs, or write one as a question file</source>
+        <translation>перечислить незавершённые и отложенные запуски окна или записать один как файл вопросов</translation>
     </message>
 </context>
 <context>
