@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 
 namespace questionfile::disk {
@@ -34,6 +37,17 @@ Descriptor openRegular(const QString& path, int flags, struct stat* info) {
         *info = status;
     }
     return fd;
+}
+
+bool beginsFile(const QString& path, QByteArrayView bytes) {
+    struct stat info {};
+    const Descriptor fd = openRegular(path, O_RDONLY, &info);
+    QFile file;
+    if (!fd.valid() || info.st_size < bytes.size() ||
+        !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        return false;
+    }
+    return file.read(bytes.size()) == bytes;
 }
 
 bool writeAll(int fd, QByteArrayView bytes) {
@@ -65,24 +79,46 @@ void syncFolder(const QString& folder) {
     }
 }
 
-QString freshName(const QString& folder, int attempt) {
-    return QDir(folder).filePath(QStringLiteral(".tstwriter-%1-%2.tmp")
-                                     .arg(QString::number(::getpid()), QString::number(attempt)));
+namespace {
+
+constexpr qsizetype randomLength = 16;
+
+// 16 letters and digits from the system's random source: 80 bits, which no author types and
+// no other run draws.
+QString randomPart() {
+    static constexpr char digits[] = "abcdefghijklmnopqrstuvwxyz234567";
+    QString random;
+    quint64 bits = QRandomGenerator::system()->generate64();
+    for (qsizetype i = 0; i < randomLength; ++i) {
+        if (i == 12) {
+            bits = QRandomGenerator::system()->generate64();
+        }
+        random += QLatin1Char(digits[bits & 31]);
+        bits >>= 5;
+    }
+    return random;
 }
 
-bool isFreshName(const QString& name) {
-    static const QRegularExpression fresh(QStringLiteral("^\\.tstwriter-\\d+-\\d+\\.tmp$"));
-    return fresh.match(name).hasMatch();
+QString freshName(const QString& folder, const QString& random) {
+    return QDir(folder).filePath(QStringLiteral(".tstwriter-") + random + QStringLiteral(".tmp"));
 }
 
-int linkThenRename(const QByteArray& from, const QString& to) {
+const QRegularExpression& freshPattern() {
+    static const QRegularExpression fresh(QStringLiteral("^\\.tstwriter-([a-z2-7]{16})\\.tmp$"));
+    return fresh;
+}
+
+// Links from under a fresh name beside to, the first tried made of random, then renames it
+// over to.
+int linkThenRenameAs(const QByteArray& from, const QString& to, const QString& random) {
     const QString folder = QFileInfo(to).absolutePath();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray link = QFile::encodeName(freshName(folder, attempt));
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const QByteArray link =
+            QFile::encodeName(freshName(folder, attempt == 0 ? random : randomPart()));
         if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, link.constData(), AT_SYMLINK_FOLLOW) !=
             0) {
             if (errno == EEXIST) {
-                continue;  // a name of an earlier run of this process id
+                continue;
             }
             return errno;
         }
@@ -99,16 +135,37 @@ int linkThenRename(const QByteArray& from, const QString& to) {
     return EEXIST;
 }
 
+}  // namespace
+
+QString freshName(const QString& folder) { return freshName(folder, randomPart()); }
+
+bool isFreshName(const QString& name) { return freshPattern().match(name).hasMatch(); }
+
+int linkThenRename(const QByteArray& from, const QString& to) {
+    return linkThenRenameAs(from, to, randomPart());
+}
+
 QByteArray openFilePath(int fd) { return "/proc/self/fd/" + QByteArray::number(fd); }
 
 namespace {
 
 bool namelessAllowed = true;
+bool marksAllowed = true;
 void (*momentHook)(const char*) = nullptr;
 
 }  // namespace
 
 void setNamelessFiles(bool allowed) { namelessAllowed = allowed; }
+
+void setFileMarks(bool allowed) { marksAllowed = allowed; }
+
+namespace {
+
+// The extended attribute that marks a new file as the program's, holding its fresh name's
+// random part: only a file the program made carries the very mark of its name.
+constexpr char markAttribute[] = "user.tstwriter.new";
+
+}  // namespace
 
 void reached(const char* moment) {
     if (momentHook) {
@@ -118,7 +175,7 @@ void reached(const char* moment) {
 
 void setMomentHook(void (*hook)(const char*)) { momentHook = hook; }
 
-NewFile::NewFile(const QString& folder, unsigned mode) {
+NewFile::NewFile(const QString& folder, unsigned mode) : random_(randomPart()) {
     const QByteArray where = QFile::encodeName(folder);
     if (namelessAllowed) {
         fd_.reset(::open(where.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
@@ -127,8 +184,11 @@ NewFile::NewFile(const QString& folder, unsigned mode) {
             return;
         }
     }
-    for (int attempt = 0; !fd_.valid() && attempt < 100; ++attempt) {
-        const QString name = freshName(folder, attempt);
+    for (int attempt = 0; !fd_.valid() && attempt < 10; ++attempt) {
+        if (attempt > 0) {
+            random_ = randomPart();
+        }
+        const QString name = freshName(folder, random_);
         fd_.reset(::open(QFile::encodeName(name).constData(),
                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (fd_.valid()) {
@@ -137,7 +197,14 @@ NewFile::NewFile(const QString& folder, unsigned mode) {
             return;
         }
     }
-    if (fd_.valid() && ::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (!fd_.valid()) {
+        return;
+    }
+    if (marksAllowed) {
+        // Where the file system keeps no such attribute, a leftover is proven in other ways.
+        ::fsetxattr(fd_.get(), markAttribute, random_.toLatin1().constData(), randomLength, 0);
+    }
+    if (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         fd_.reset();
         errno = error;
@@ -163,26 +230,24 @@ int NewFile::name(const QString& to, bool replace) {
     int error = 0;
     if (freshName_.isEmpty()) {
         if (replace) {
-            error = linkThenRename(openFilePath(fd_.get()), to);
+            error = linkThenRenameAs(openFilePath(fd_.get()), to, random_);
         } else if (::linkat(AT_FDCWD, openFilePath(fd_.get()).constData(), AT_FDCWD,
                             target.constData(), AT_SYMLINK_FOLLOW) != 0) {
             error = errno;
         }
     } else {
         const QByteArray from = QFile::encodeName(freshName_);
-        if (replace) {
-            error = ::rename(from.constData(), target.constData()) == 0 ? 0 : errno;
-        } else {
-            error = ::link(from.constData(), target.constData()) == 0 ? 0 : errno;
-        }
+        // A rename that replaces nothing needs no hard link, which FAT lacks.
+        error = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, target.constData(),
+                            replace ? 0 : RENAME_NOREPLACE) == 0
+                    ? 0
+                    : errno;
         if (error == 0) {
-            if (!replace) {
-                ::unlink(from.constData());
-            }
             freshName_.clear();
         }
     }
     if (error == 0) {
+        ::fremovexattr(fd_.get(), markAttribute);  // a named file is no leftover
         syncFolder(QFileInfo(to).absolutePath());
     }
     return error;
@@ -190,45 +255,57 @@ int NewFile::name(const QString& to, bool replace) {
 
 namespace {
 
-bool sameFile(const struct stat& a, const QString& path) {
-    struct stat b {};
-    return ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+// Far beyond a question file; a larger leftover is never read to prove it.
+constexpr qint64 largestProvenByBytes = qint64(64) << 20;
+
+// Whether the file open at fd carries the mark of the fresh name whose random part is random.
+bool carriesMark(int fd, const QString& random) {
+    char mark[randomLength + 1] = {};
+    const ssize_t size = ::fgetxattr(fd, markAttribute, mark, sizeof mark);
+    return size == randomLength && QLatin1StringView(mark, randomLength) == random;
 }
 
-// A file under a fresh name, made by this user, that no running program holds locked.
-bool isDeadNewFile(const QString& path) {
-    struct stat info {};
-    const Descriptor fd = openRegular(path, O_RDONLY | O_NOFOLLOW, &info);
-    return fd.valid() && info.st_uid == ::geteuid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
-}
-
-// A second name of name or name~, under the backup link names of an older version.
-bool isOldBackupLink(const QDir& folder, const QString& entry) {
-    static const QRegularExpression link(QStringLiteral("^(.+)~\\.\\d+\\.\\d+$"));
-    const QRegularExpressionMatch match = link.match(entry);
-    struct stat info {};
-    if (!match.hasMatch() ||
-        ::lstat(QFile::encodeName(folder.filePath(entry)).constData(), &info) != 0 ||
-        !S_ISREG(info.st_mode) || info.st_nlink < 2) {
+// Whether the file open at fd holds bytes that are kept elsewhere.
+bool heldElsewhere(int fd, const struct stat& info,
+                   const std::function<bool(QByteArrayView)>& keptElsewhere) {
+    if (!keptElsewhere || info.st_size > largestProvenByBytes) {
         return false;
     }
-    const QString base = folder.filePath(match.captured(1));
-    return sameFile(info, base) || sameFile(info, base + QLatin1Char('~'));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    return file.error() == QFileDevice::NoError && keptElsewhere(bytes);
+}
+
+// A file under a fresh name that the program made, that a killed run left, and whose removal
+// loses nothing.
+bool isOwnLeftover(const QDir& dir, const QString& entry,
+                   const std::function<bool(QByteArrayView)>& keptElsewhere) {
+    const QRegularExpressionMatch fresh = freshPattern().match(entry);
+    if (!fresh.hasMatch()) {
+        return false;
+    }
+    struct stat info {};
+    const Descriptor fd = openRegular(dir.filePath(entry), O_RDONLY | O_NOFOLLOW, &info);
+    if (!fd.valid() || info.st_uid != ::geteuid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        return false;  // another's, or being written
+    }
+    return carriesMark(fd.get(), fresh.captured(1)) || heldElsewhere(fd.get(), info, keptElsewhere);
 }
 
 }  // namespace
 
-void removeLeftovers(const QString& folder) {
+void removeLeftovers(const QString& folder,
+                     const std::function<bool(QByteArrayView bytes)>& keptElsewhere) {
     const QDir dir(folder);
-    const QStringList entries =
-        dir.entryList({QStringLiteral(".tstwriter-*.tmp"), QStringLiteral("*~.*.*")},
-                      QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList entries = dir.entryList({QStringLiteral(".tstwriter-*.tmp")},
+                                              QDir::Files | QDir::Hidden | QDir::System);
     bool removed = false;
     for (const QString& entry : entries) {
-        const QString path = dir.filePath(entry);
-        if ((isFreshName(entry) && isDeadNewFile(path)) || isOldBackupLink(dir, entry)) {
-            removed = ::unlink(QFile::encodeName(path).constData()) == 0 || removed;
+        if (isOwnLeftover(dir, entry, keptElsewhere)) {
+            removed = ::unlink(QFile::encodeName(dir.filePath(entry)).constData()) == 0 || removed;
         }
     }
     if (removed) {

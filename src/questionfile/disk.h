@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 struct stat;
@@ -48,6 +49,9 @@ private:
 // not a regular one.
 Descriptor openRegular(const QString& path, int flags, struct stat* info = nullptr);
 
+// Whether the regular file at path begins with bytes (or holds them whole).
+bool beginsFile(const QString& path, QByteArrayView bytes);
+
 // Writes all of bytes at the descriptor's position, going on where a signal or a short write
 // stopped it. False on an error (errno says which).
 bool writeAll(int fd, QByteArrayView bytes);
@@ -59,9 +63,10 @@ bool syncData(int fd);
 // file's own sync, never before it.
 void syncFolder(const QString& folder);
 
-// A name in folder that the program alone uses, for a file on its way to its real name: short
-// whatever the real name's length, and different for each process and attempt.
-QString freshName(const QString& folder, int attempt);
+// A name in folder that the program alone uses, for a file on its way to its real name:
+// ".tstwriter-" and 16 random letters and digits (which no author types) and ".tmp", short
+// whatever the real name's length. Each call gives another.
+QString freshName(const QString& folder);
 
 // Whether name (without its folder) is one that freshName gives.
 bool isFreshName(const QString& name);
@@ -104,6 +109,7 @@ public:
 
 private:
     Descriptor fd_;
+    QString random_;     // of its fresh name, and its mark until it has its real name
     QString freshName_;  // empty for a file without a name, and once named
 };
 
@@ -111,10 +117,18 @@ private:
 // system without it (FAT, exFAT) leaves.
 void setNamelessFiles(bool allowed);
 
-// Removes what a killed run of the program left in folder: files under a fresh name that no
-// running program holds, and backup links of an older version (name~.pid.n) that are a second
-// name of name or name~.
-void removeLeftovers(const QString& folder);
+// Where new files carry the program's mark; a test turns it off to see what a file system
+// without extended attributes (FAT, exFAT) leaves.
+void setFileMarks(bool allowed);
+
+// Removes what a killed run of the program left in folder, and only what it can prove it
+// made: a file under a fresh name, of this user, that no running program holds, and that either
+// carries the mark of that very name (every new file does until it has its real name, where
+// the file system keeps extended attributes) or holds bytes that keptElsewhere (when given)
+// says are kept in another file (a backup link, a copy cut short). A file of the author's is
+// never removed, however it is named.
+void removeLeftovers(const QString& folder,
+                     const std::function<bool(QByteArrayView bytes)>& keptElsewhere = {});
 
 // A moment at which a test may stop the program, to see what a kill there leaves. The hook
 // is empty in the program.

@@ -12,6 +12,7 @@
 #include "platform/topendialog.h"
 #include "platform/tspinedit.h"
 #include "questionfile/codepage.h"
+#include "questionfile/leftovers.h"
 #include "questionfile/recordlines.h"
 #include "questionfile/writer.h"
 
@@ -103,6 +104,8 @@ void TForm1::offerRecovery() {
     if (!found) {
         return;
     }
+    // A kill during its write may have left the program's new files beside the question file.
+    questionfile::removeLeftoversOfRun(found->contents);
     QString text =
         QStringLiteral(
             "При прошлом запуске не были записаны в файл \"%1\" вопросы: %2. "

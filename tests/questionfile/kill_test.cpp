@@ -1,8 +1,10 @@
 // A run killed at any moment: the question file holds the old content whole
 // or the new content whole, and the journal brings back the complete
 // questions, never part of one.
+#include "printers.h"
 #include "questionfile/disk.h"
 #include "questionfile/journal.h"
+#include "questionfile/leftovers.h"
 #include "questionfile/outputbuffer.h"
 #include "questionfile/writer.h"
 
@@ -130,6 +132,11 @@ int runKilledAfter(const QString& target, std::optional<std::chrono::nanoseconds
     return childprocess::endsInTime(child, &status, runLimit) ? status : -1;
 }
 
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
 class KillTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -213,7 +220,11 @@ TEST_F(KillTest, AtAnyMomentTheFileIsWholeAndTheJournalHoldsTheCompleteQuestions
         if (found) {
             EXPECT_EQ(found->contents.questionFile, target);
             EXPECT_EQ(found->contents.lines, runLines(kept)) << "whole questions, in order";
+            questionfile::removeLeftoversOfRun(found->contents);
         }
+        QStringList left = entriesOf(dir.path());
+        left.removeOne(u"run.tst~"_qs);
+        EXPECT_EQ(left, QStringList({u"run.tst"_qs})) << "the start leaves nothing of the write";
         if (now == oldBytes && kept < questionCount) {
             ++inTheJournal;
         } else {
@@ -241,7 +252,7 @@ struct MomentCase {
     const char* name;
     const char* moment;
     int occurrence;
-    bool nameless;  // new files get no name until they are whole (ext4; not FAT)
+    bool nameless;  // new files get no name until they are whole, and carry a mark (ext4; not FAT)
     int offered;    // the questions the next start offers
     bool replaced;  // the new file is in place
 };
@@ -249,11 +260,6 @@ struct MomentCase {
 void PrintTo(const MomentCase& c, std::ostream* os) { *os << c.name; }
 
 class KillAtMomentTest : public KillTest, public ::testing::WithParamInterface<MomentCase> {};
-
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
 
 TEST_P(KillAtMomentTest, LeavesTheFileWholeAndNothingThatTheNextStartOrWriteKeeps) {
     const MomentCase& c = GetParam();
@@ -263,7 +269,9 @@ TEST_P(KillAtMomentTest, LeavesTheFileWholeAndNothingThatTheNextStartOrWriteKeep
     if (child == 0) {
         killMoment = c.moment;
         killOccurrence = c.occurrence;
+        // Without either, as on FAT and exFAT.
         questionfile::disk::setNamelessFiles(c.nameless);
+        questionfile::disk::setFileMarks(c.nameless);
         questionfile::disk::setMomentHook(killAtMoment);
         const int report = ::open("/dev/null", O_WRONLY);
         makeRun(target, report);
@@ -283,14 +291,32 @@ TEST_P(KillAtMomentTest, LeavesTheFileWholeAndNothingThatTheNextStartOrWriteKeep
         EXPECT_TRUE(entry.endsWith(u".journal") && found && found->journal.path().endsWith(entry))
             << "left in the state folder: " << entry.toStdString();
     }
+    // The start that finds the journal removes what the write left beside the file.
+    if (found) {
+        questionfile::removeLeftoversOfRun(found->contents);
+    }
+    QStringList left = entriesOf(dir.path());
+    if (left.removeOne(u"run.tst~"_qs)) {
+        EXPECT_EQ(filebytes::readBytes(target + QLatin1Char('~')), oldBytes);
+    }
+    EXPECT_EQ(left, QStringList({u"run.tst"_qs})) << "nothing left beside the file after the start";
+    EXPECT_TRUE(!c.replaced || QFile::exists(target + QLatin1Char('~')));
     if (c.replaced) {
         EXPECT_EQ(filebytes::readBytes(target + QLatin1Char('~')), oldBytes)
             << "the backup is the old file";
     }
-    // The next write to the folder leaves the file, its backup, and nothing else.
+    // The next write to the folder leaves the file and its backups, and nothing else; the old
+    // file stays, numbered where the killed write had already put its backup in place.
     ASSERT_TRUE(questionfile::writeQuestionFile(target, runLines(questionCount)).ok);
-    EXPECT_EQ(entriesOf(dir.path()), QStringList({u"run.tst"_qs, u"run.tst~"_qs}));
-    EXPECT_EQ(filebytes::readBytes(target + QLatin1Char('~')), c.replaced ? written : oldBytes);
+    if (c.replaced) {
+        EXPECT_EQ(entriesOf(dir.path()),
+                  QStringList({u"run.tst"_qs, u"run.tst.~1~"_qs, u"run.tst~"_qs}));
+        EXPECT_EQ(filebytes::readBytes(target + QStringLiteral(".~1~")), oldBytes);
+        EXPECT_EQ(filebytes::readBytes(target + QLatin1Char('~')), written);
+    } else {
+        EXPECT_EQ(entriesOf(dir.path()), QStringList({u"run.tst"_qs, u"run.tst~"_qs}));
+        EXPECT_EQ(filebytes::readBytes(target + QLatin1Char('~')), oldBytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

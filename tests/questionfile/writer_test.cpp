@@ -20,6 +20,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <algorithm>
 #include <csignal>
@@ -28,6 +29,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -182,19 +184,21 @@ TEST_P(ReplaceTest, LeavesNothingOfTheOldFileAndKeepsItsPermissions) {
 INSTANTIATE_TEST_SUITE_P(Modes, ReplaceTest,
                          ::testing::Values(Mode{0644}, Mode{0600}, Mode{0604}, Mode{0755}));
 
-// What stood at the path before a write, and what the write leaves there and as its backup.
+// What stood at the path before a write, and what the write leaves there and as its backups.
 struct BackupCase {
     const char* name;
     std::optional<QByteArray> before;       // the file at the path; nothing: no file
     std::optional<QByteArray> olderBackup;  // an earlier path~
+    std::vector<std::pair<const char16_t*, QByteArray>> numbered;  // earlier numbered backups
     std::optional<QByteArray> backupAfter;  // path~ after the write; nothing: none
+    std::vector<std::pair<const char16_t*, QByteArray>> numberedAfter;
 };
 
 void PrintTo(const BackupCase& c, std::ostream* os) { *os << c.name; }
 
 class BackupTest : public ::testing::TestWithParam<BackupCase> {};
 
-TEST_P(BackupTest, KeepsTheOldBytesBesideTheNewFile) {
+TEST_P(BackupTest, KeepsTheOldBytesBesideTheNewFileAndNoVersionIsLost) {
     const BackupCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath(u"q.tst"_s);
@@ -204,29 +208,56 @@ TEST_P(BackupTest, KeepsTheOldBytesBesideTheNewFile) {
     if (c.olderBackup) {
         writeBytes(path + u'~', *c.olderBackup);
     }
+    for (const auto& [name, bytes] : c.numbered) {
+        writeBytes(dir.filePath(QString::fromUtf16(name)), bytes);
+    }
 
     ASSERT_TRUE(writeQuestionFile(path, cycleLines(kExample)).ok);
 
     EXPECT_EQ(readBytes(path), kExampleBytes);
+    QStringList expected = {u"q.tst"_s};
     if (c.backupAfter) {
         EXPECT_EQ(readBytes(path + u'~'), *c.backupAfter);
+        expected.append(u"q.tst~"_s);
     } else {
         EXPECT_FALSE(QFile::exists(path + u'~'));
     }
-    QStringList expected = {u"q.tst"_s};
-    if (c.backupAfter) {
-        expected.append(u"q.tst~"_s);
+    for (const auto& [name, bytes] : c.numberedAfter) {
+        EXPECT_EQ(readBytes(dir.filePath(QString::fromUtf16(name))), bytes)
+            << QString::fromUtf16(name).toStdString();
+        expected.append(QString::fromUtf16(name));
     }
+    expected.sort();
     EXPECT_EQ(entries(dir.path()), expected) << "no temporary file is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Backups, BackupTest,
-    ::testing::Values(BackupCase{"NewFile", std::nullopt, std::nullopt, std::nullopt},
-                      BackupCase{"OldFile", "old\r\n"_ba, std::nullopt, "old\r\n"_ba},
-                      BackupCase{"OneLevelOnly", "newer\r\n"_ba, "oldest\r\n"_ba, "newer\r\n"_ba},
-                      BackupCase{"EmptyFileKeepsTheOlderBackup", ""_ba, "older\r\n"_ba,
-                                 "older\r\n"_ba}),
+    ::testing::Values(
+        BackupCase{"NewFile", std::nullopt, std::nullopt, {}, std::nullopt, {}},
+        BackupCase{"OldFile", "old\r\n"_ba, std::nullopt, {}, "old\r\n"_ba, {}},
+        BackupCase{"OlderBackupKeptAsTheFirstNumbered",
+                   "newer\r\n"_ba,
+                   "oldest\r\n"_ba,
+                   {},
+                   "newer\r\n"_ba,
+                   {{u"q.tst.~1~", "oldest\r\n"_ba}}},
+        BackupCase{"NextNumberAfterTheHighest",
+                   "newer\r\n"_ba,
+                   "older\r\n"_ba,
+                   {{u"q.tst.~2~", "2\r\n"_ba}, {u"q.tst.~10~", "10\r\n"_ba}},
+                   "newer\r\n"_ba,
+                   {{u"q.tst.~2~", "2\r\n"_ba},
+                    {u"q.tst.~10~", "10\r\n"_ba},
+                    {u"q.tst.~11~", "older\r\n"_ba}}},
+        BackupCase{"OlderBackupOfTheSameBytesNeedsNoNumber",
+                   "same\r\n"_ba,
+                   "same\r\n"_ba,
+                   {},
+                   "same\r\n"_ba,
+                   {}},
+        BackupCase{"EmptyOlderBackupNeedsNoNumber", "newer\r\n"_ba, ""_ba, {}, "newer\r\n"_ba, {}},
+        BackupCase{"EmptyFileKeepsTheOlderBackup", ""_ba, "older\r\n"_ba, {}, "older\r\n"_ba, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WriteQuestionFile, TwoWritesLeaveTheFirstAsTheBackup) {
@@ -237,6 +268,51 @@ TEST(WriteQuestionFile, TwoWritesLeaveTheFirstAsTheBackup) {
 
     EXPECT_EQ(readBytes(path), "second\r\n"_ba);
     EXPECT_EQ(readBytes(path + u'~'), "first\r\n"_ba);
+}
+
+// The same file chosen in three runs (or by two instances, one after the other): the
+// author's original and every run's file stay.
+TEST(WriteQuestionFile, ThreeRunsOverAnOriginalKeepEveryVersion) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"q.tst"_s);
+    writeBytes(path, "original\r\n"_ba);
+    ASSERT_TRUE(writeQuestionFile(path, {u"run 1"_s}).ok);
+    ASSERT_TRUE(writeQuestionFile(path, {u"run 2"_s}).ok);
+    ASSERT_TRUE(writeQuestionFile(path, {u"run 3"_s}).ok);
+
+    EXPECT_EQ(readBytes(path), "run 3\r\n"_ba);
+    EXPECT_EQ(readBytes(path + u'~'), "run 2\r\n"_ba);
+    EXPECT_EQ(readBytes(dir.filePath(u"q.tst.~1~"_s)), "original\r\n"_ba);
+    EXPECT_EQ(readBytes(dir.filePath(u"q.tst.~2~"_s)), "run 1\r\n"_ba);
+    EXPECT_EQ(entries(dir.path()),
+              QStringList({u"q.tst"_s, u"q.tst.~1~"_s, u"q.tst.~2~"_s, u"q.tst~"_s}));
+}
+
+// Where the file system has no hard links, the older backup is copied to its number.
+TEST(WriteQuestionFile, KeepsTheNumberedBackupWithoutHardLinksAsACopy) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"q.tst"_s);
+    writeBytes(path, "newer\r\n"_ba);
+    writeBytes(path + u'~', "oldest\r\n"_ba);
+    ASSERT_EQ(::chmod(QFile::encodeName(path + u'~').constData(), 0640), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"links"_s));
+    const QByteArray from = QFile::encodeName(path + u'~');
+    const QByteArray links = QFile::encodeName(dir.filePath(u"links/"_s));
+    bool full = false;
+    for (int n = 0; n < 70000 && !full; ++n) {
+        full = ::link(from.constData(), (links + QByteArray::number(n)).constData()) != 0 &&
+               errno == EMLINK;
+    }
+    if (!full) {
+        GTEST_SKIP() << "this file system has no limit of hard links within reach";
+    }
+
+    ASSERT_TRUE(writeQuestionFile(path, cycleLines(kExample)).ok);
+
+    EXPECT_EQ(readBytes(path + u'~'), "newer\r\n"_ba);
+    EXPECT_EQ(readBytes(dir.filePath(u"q.tst.~1~"_s)), "oldest\r\n"_ba);
+    EXPECT_EQ(statOf(dir.filePath(u"q.tst.~1~"_s))->st_nlink, 1u) << "a copy, not a link";
+    EXPECT_EQ(statOf(dir.filePath(u"q.tst.~1~"_s))->st_mode & 07777, 0640u);
 }
 
 // The link stays a link to the file it named; the file is replaced, and its
@@ -550,13 +626,27 @@ TEST_P(LongNameTest, IsReplacedAndKeptAsItsBackupLikeAnyOther) {
 // backup name still fits.
 INSTANTIATE_TEST_SUITE_P(Lengths, LongNameTest, ::testing::Values(246, 250));
 
-// What an earlier run that was killed part way may have left beside the file, and whether the
-// next write there takes it away.
+// What an earlier run that was killed part way may have left beside the file, or an author's
+// file of a similar name, and whether the next write there takes it away.
+enum class Held {
+    Notes,         // bytes of its own
+    LinkOfFile,    // a second name of q.tst
+    FileCutShort,  // the start of q.tst's bytes, as a copy a kill cut short
+    EmptyFile,     // nothing
+};
+
+enum class Mark {
+    None,
+    OfItsName,     // the program's mark, with the random part of this very name
+    OfAnotherName  // the program's mark, with another name's random part
+};
+
 struct LeftoverCase {
     const char* name;
     const char16_t* entry;
+    Held held;
+    Mark mark;
     bool locked;  // a running write holds it
-    bool linked;  // a second name of q.tst rather than a file of its own
     bool removed;
 };
 
@@ -564,41 +654,75 @@ void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.name; }
 
 class LeftoverTest : public ::testing::TestWithParam<LeftoverCase> {};
 
+constexpr char16_t kFresh[] = u".tstwriter-abcdefgh234567ab.tmp";
+
 TEST_P(LeftoverTest, TheNextWriteRemovesOnlyWhatIsProvablyTheProgramsOwn) {
     const LeftoverCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath(u"q.tst"_s);
-    writeBytes(path, "old\r\n"_ba);
+    const QByteArray old = "old questions\r\n"_ba;
+    writeBytes(path, old);
     const QString leftover = dir.filePath(QString::fromUtf16(c.entry));
-    if (c.linked) {
-        ASSERT_EQ(
-            ::link(QFile::encodeName(path).constData(), QFile::encodeName(leftover).constData()),
-            0);
-    } else {
-        writeBytes(leftover, "new content of a killed run\r\n"_ba);
+    const QByteArray leftoverName = QFile::encodeName(leftover);
+    switch (c.held) {
+        case Held::Notes:
+            writeBytes(leftover, "the author's notes\r\n"_ba);
+            break;
+        case Held::LinkOfFile:
+            ASSERT_EQ(::link(QFile::encodeName(path).constData(), leftoverName.constData()), 0);
+            break;
+        case Held::FileCutShort:
+            writeBytes(leftover, old.first(5));
+            break;
+        case Held::EmptyFile:
+            writeBytes(leftover, {});
+            break;
     }
+    if (c.mark != Mark::None) {
+        const char* random = c.mark == Mark::OfItsName ? "abcdefgh234567ab" : "zzzzzzzz234567ab";
+        ASSERT_EQ(::setxattr(leftoverName.constData(), "user.tstwriter.new", random, 16, 0), 0);
+    }
+    const QByteArray heldBefore = readBytes(leftover);
     questionfile::disk::Descriptor holder;
     if (c.locked) {
-        holder.reset(::open(QFile::encodeName(leftover).constData(), O_RDONLY | O_CLOEXEC));
+        holder.reset(::open(leftoverName.constData(), O_RDONLY | O_CLOEXEC));
         ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
     }
 
     ASSERT_TRUE(writeQuestionFile(path, cycleLines(kExample)).ok);
 
     EXPECT_EQ(QFileInfo::exists(leftover), !c.removed);
+    if (!c.removed) {
+        EXPECT_EQ(readBytes(leftover), heldBefore) << "the file is as it was";
+    }
     EXPECT_EQ(readBytes(path), kExampleBytes);
-    EXPECT_EQ(readBytes(path + u'~'), "old\r\n"_ba);
+    EXPECT_EQ(readBytes(path + u'~'), old);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Leftovers, LeftoverTest,
     ::testing::Values(
-        LeftoverCase{"NewFileOfAKilledRun", u".tstwriter-4242-0.tmp", false, false, true},
-        LeftoverCase{"NewFileOfARunningWrite", u".tstwriter-4242-1.tmp", true, false, false},
-        LeftoverCase{"BackupLinkOfAKilledRun", u".tstwriter-4242-2.tmp", false, true, true},
-        LeftoverCase{"OlderBackupLink", u"q.tst~.4242.0", false, true, true},
-        LeftoverCase{"FileNamedLikeAnOlderBackupLink", u"q.tst~.4242.1", false, false, false},
-        LeftoverCase{"AuthorsFileOfASimilarName", u".tstwriter-notes.tmp", false, false, false}),
+        LeftoverCase{"NewFileOfAKilledRun", kFresh, Held::Notes, Mark::OfItsName, false, true},
+        LeftoverCase{"NewFileOfARunningWrite", kFresh, Held::Notes, Mark::OfItsName, true, false},
+        LeftoverCase{"BackupLinkOfAKilledRun", kFresh, Held::LinkOfFile, Mark::None, false, true},
+        LeftoverCase{"CopyOfTheFileCutShortByAKill", kFresh, Held::FileCutShort, Mark::None, false,
+                     true},
+        LeftoverCase{"EmptyNewFileOfAKilledRun", kFresh, Held::EmptyFile, Mark::None, false, true},
+        LeftoverCase{"FreshNameWithoutProof", kFresh, Held::Notes, Mark::None, false, false},
+        LeftoverCase{"FreshNameWithAnotherNamesMark", kFresh, Held::Notes, Mark::OfAnotherName,
+                     false, false},
+        LeftoverCase{"AuthorsNotesNamedLikeAnOlderVersionsNewFile", u".tstwriter-123-4.tmp",
+                     Held::Notes, Mark::None, false, false},
+        LeftoverCase{"AuthorsLinkNamedLikeAnOlderVersionsNewFile", u".tstwriter-123-5.tmp",
+                     Held::LinkOfFile, Mark::None, false, false},
+        LeftoverCase{"AuthorsLinkNamedLikeAnOlderBackupLink", u"q.tst~.4242.0", Held::LinkOfFile,
+                     Mark::None, false, false},
+        LeftoverCase{"AuthorsFileNamedLikeAnOlderBackupLink", u"q.tst~.4242.1", Held::Notes,
+                     Mark::None, false, false},
+        LeftoverCase{"AuthorsFileOfASimilarName", u".tstwriter-notes.tmp", Held::Notes, Mark::None,
+                     false, false},
+        LeftoverCase{"MarkedFileOfASimilarName", u".tstwriter-abcdefgh234567ab.tmp.txt",
+                     Held::Notes, Mark::OfItsName, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // On a file system that gives no file without a name (FAT, exFAT), nothing is left either.
