@@ -103,6 +103,18 @@ std::optional<QString> refusedTarget(const QString& path, const QStringList& unt
     return std::nullopt;  // a regular file, or a new one: a missing folder shows when it is made
 }
 
+// Why the backup of the file at path could not be made; a backup whose name had to be cut
+// short says whose backup it is.
+QString backupReason(const QString& path, const disk::ReplaceFailure& failed) {
+    const QString reason =
+        failed.error != 0 ? systemReason(failed.error) : QStringLiteral("Stream write error");
+    const QString replaced = disk::replacedFile(path);
+    if (failed.backup.startsWith(replaced)) {
+        return reason;
+    }
+    return reason + QStringLiteral("; it keeps the old content of \"%1\"").arg(replaced);
+}
+
 // The bytes go through the disk rules' safe replace; its failure as the error text.
 WriteResult replaceWhole(const QString& path, const QByteArray& bytes) {
     const std::optional<disk::ReplaceFailure> failed = disk::replaceFile(path, bytes);
@@ -113,9 +125,7 @@ WriteResult replaceWhole(const QString& path, const QByteArray& bytes) {
         case disk::ReplaceFailure::Step::Write:
             return streamWriteError();
         case disk::ReplaceFailure::Step::Backup:
-            return failure(cannotCreate(failed->backup,
-                                        failed->error != 0 ? systemReason(failed->error)
-                                                           : QStringLiteral("Stream write error")));
+            return failure(cannotCreate(failed->backup, backupReason(path, *failed)));
         case disk::ReplaceFailure::Step::Target:
             break;
     }

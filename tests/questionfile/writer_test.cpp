@@ -1,12 +1,14 @@
 #include "questionfile/writer.h"
 
 #include "printers.h"
+#include "questionfile/backups.h"
 #include "questionfile/disk.h"
 #include "questionfile/outputbuffer.h"
 #include "questionfile/recordlines.h"
 #include "support/buffer_lines.h"
 #include "support/file_bytes.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -604,27 +606,102 @@ TEST(WriteQuestionFile, WritesEveryLineOnceOnARetryAfterAFailure) {
     EXPECT_EQ(readBytes(dir.filePath(u"q.tst"_s)), kExampleBytes);
 }
 
-// A name as long as the file system allows, less the backup's "~".
+// Names up to the longest a file system takes: the file is replaced like any other, and its
+// backups take names that fit.
 class LongNameTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(LongNameTest, IsReplacedAndKeptAsItsBackupLikeAnyOther) {
+TEST_P(LongNameTest, IsReplacedAndEveryVersionKeptUnderANameThatFits) {
     QTemporaryDir dir;
-    const QString name = QString(GetParam(), u'д').left(GetParam() / 2) + u".tst"_s;
+    const QString name = QString(GetParam() / 2, u'д') + QString(GetParam() % 2, u'a') + u".tst"_s;
     const QString path = dir.filePath(name);
     ASSERT_EQ(QFile::encodeName(name).size(), GetParam() + 4);
     writeBytes(path, "old\r\n"_ba);
 
     const questionfile::WriteResult result = writeQuestionFile(path, cycleLines(kExample));
-
     ASSERT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_EQ(readBytes(path), kExampleBytes);
-    EXPECT_EQ(readBytes(path + u'~'), "old\r\n"_ba);
-    EXPECT_EQ(entries(dir.path()), QStringList({name, name + u'~'}));
+    ASSERT_TRUE(writeQuestionFile(path, {u"again"_s}).ok);
+
+    const QString backup = questionfile::disk::backupPath(path);
+    const QString numbered = questionfile::disk::numberedBackupPath(path, 1);
+    EXPECT_EQ(readBytes(path), "again\r\n"_ba);
+    EXPECT_EQ(readBytes(backup), kExampleBytes);
+    EXPECT_EQ(readBytes(numbered), "old\r\n"_ba);
+    QStringList expected = {name, QFileInfo(backup).fileName(), QFileInfo(numbered).fileName()};
+    expected.sort();
+    EXPECT_EQ(entries(dir.path()), expected);
+    if (GetParam() + 5 <= 255) {
+        EXPECT_EQ(backup, path + u'~') << "a name that fits is not cut";
+    }
 }
 
-// Bytes of the name in UTF-8, less ".tst": 250 and 254 with the extension, the longest whose
-// backup name still fits.
-INSTANTIATE_TEST_SUITE_P(Lengths, LongNameTest, ::testing::Values(246, 250));
+// Bytes of the name in UTF-8, less ".tst": 250, 254 and 255 with the extension.
+INSTANTIATE_TEST_SUITE_P(Lengths, LongNameTest, ::testing::Values(246, 250, 251));
+
+// The backups' names: the name and "~" (or ".~N~") where that fits in 255 bytes, else the
+// name cut at a whole character, "~", 8 hex digits of the whole name's SHA-256, the extension.
+struct BackupNameCase {
+    const char* name;
+    QString file;
+    int number;  // 0: the last version's backup
+    QString backup;
+};
+
+void PrintTo(const BackupNameCase& c, std::ostream* os) { *os << c.name; }
+
+class BackupNameTest : public ::testing::TestWithParam<BackupNameCase> {};
+
+QString tagOf(const QString& name) {
+    return u"~"_s + QString::fromLatin1(QCryptographicHash::hash(QFile::encodeName(name),
+                                                                 QCryptographicHash::Sha256)
+                                            .toHex()
+                                            .left(8));
+}
+
+TEST_P(BackupNameTest, FitsInAFileName) {
+    const BackupNameCase& c = GetParam();
+    const QString path = u"/folder/"_s + c.file;
+    const QString backup = c.number == 0 ? questionfile::disk::backupPath(path)
+                                         : questionfile::disk::numberedBackupPath(path, c.number);
+    EXPECT_EQ(backup, u"/folder/"_s + c.backup);
+    EXPECT_LE(QFile::encodeName(QFileInfo(backup).fileName()).size(), 255);
+}
+
+const QString k254 = QString(254, u'a');
+const QString k251Tst = QString(251, u'a') + u".tst"_s;
+const QString k126Cyrillic = QString(125, u'ж') + u"ab.tst"_s;  // 256 bytes
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, BackupNameTest,
+    ::testing::Values(BackupNameCase{"Short", u"q.tst"_s, 0, u"q.tst~"_s},
+                      BackupNameCase{"ShortNumbered", u"q.tst"_s, 12, u"q.tst.~12~"_s},
+                      BackupNameCase{"FitsExactly", k254, 0, k254 + u"~"_s},
+                      BackupNameCase{"CutKeepingTheExtension", k251Tst, 0,
+                                     QString(241, u'a') + tagOf(k251Tst) + u".tst~"_s},
+                      BackupNameCase{"NumberedLeavesRoomForAnyNumber", k251Tst, 3,
+                                     QString(229, u'a') + tagOf(k251Tst) + u".tst.~3~"_s},
+                      BackupNameCase{"NumberedOfANameThatFitsWithTilde", k254, 7,
+                                     QString(233, u'a') + tagOf(k254) + u".~7~"_s},
+                      BackupNameCase{"CutAtAWholeCharacter", k126Cyrillic, 0,
+                                     QString(120, u'ж') + tagOf(k126Cyrillic) + u".tst~"_s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A backup that cannot be made under a cut name says whose backup it is.
+TEST(WriteQuestionFile, AFailedBackupUnderACutNameNamesTheFileToo) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(k251Tst);
+    writeBytes(path, "old\r\n"_ba);
+    const QString backup = questionfile::disk::backupPath(path);
+    ASSERT_TRUE(QDir().mkdir(backup));  // a folder in the backup's place
+
+    const questionfile::WriteResult result = writeQuestionFile(path, cycleLines(kExample));
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(
+        result.error,
+        u"Cannot create file \"%1\". Is a directory; it keeps the old content of \"%2\""_s.arg(
+            backup, path));
+    EXPECT_EQ(readBytes(path), "old\r\n"_ba);
+}
 
 // What an earlier run that was killed part way may have left beside the file, or an author's
 // file of a similar name, and whether the next write there takes it away.
