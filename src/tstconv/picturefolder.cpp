@@ -158,7 +158,7 @@ bool PictureFolder::place(QString* error) {
     if (!existed_) {
         // A new folder under a temporary name, locked while it is filled.
         for (int attempt = 0; !lock.valid() && attempt < 100; ++attempt) {
-            folder = disk::freshName(parent_, attempt);
+            folder = disk::freshName(parent_);
             if (::mkdir(encoded(folder).constData(), 0777) == 0) {
                 lock = lockedFolder(folder);
             } else if (errno != EEXIST) {
