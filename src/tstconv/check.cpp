@@ -2,6 +2,7 @@
 
 #include "questionfile/reader.h"
 #include "tstconv/commandline.h"
+#include "tstconv/duplicates.h"
 #include "tstconv/inputfile.h"
 #include "tstconv/tstconv.h"
 
@@ -73,7 +74,7 @@ std::optional<questionfile::FileProblem> pictureProblem(const questionfile::Ques
 // Checks one file; its exit code alone. The questions are looked at as they
 // are read and not kept, so that a large file is checked in little more
 // memory than its bytes.
-int checkFile(const QString& path, bool listing, QTextStream& out) {
+int checkFile(const QString& path, bool listing, DuplicateFinder& duplicates, QTextStream& out) {
     QString why;
     const std::optional<QByteArray> bytes = readInputFile(path, &why);
     if (!bytes) {
@@ -99,6 +100,10 @@ int checkFile(const QString& path, bool listing, QTextStream& out) {
                 } else {
                     ++unlistedPictures;
                 }
+            }
+            if (std::optional<Duplicate> repeat =
+                    duplicates.take(path, question, questions, firstLine)) {
+                pictures.push_back({firstLine, false, duplicateMessage(*repeat)});
             }
         });
     result.problems.insert(result.problems.end(), std::make_move_iterator(pictures.begin()),
@@ -188,8 +193,9 @@ int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         return usage;
     }
     int code = clean;
+    DuplicateFinder duplicates;  // across all the files given
     for (const QString& file : files) {
-        if (checkFile(file, parser.isSet(listOption), out) != clean) {
+        if (checkFile(file, parser.isSet(listOption), duplicates, out) != clean) {
             code = failed;
         }
     }

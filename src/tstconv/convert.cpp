@@ -10,6 +10,7 @@
 #include "tstconv/import.h"
 #include "tstconv/inputfile.h"
 #include "tstconv/officeformats.h"
+#include "tstconv/plaintextfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -34,6 +35,7 @@ formats::Reading readItems(const ConvertOptions& options, const QByteArray& byte
         case Format::Csv:
             return readOfficeItems(options, bytes);
         case Format::Tst:
+        case Format::Text:
             break;
     }
     return {};
@@ -53,6 +55,9 @@ bool isSameFile(const QString& a, const QString& b) {
 }  // namespace
 
 ConvertOutcome convert(const ConvertOptions& options) {
+    if (options.from == Format::Text || options.to == Format::Text) {
+        return convertPlainText(options);
+    }
     ConvertOutcome outcome;
     // What makes the write fail whatever the questions is said before any is read.
     if (isSameFile(options.input, options.output)) {

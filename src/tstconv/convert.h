@@ -9,7 +9,7 @@
 namespace tstconv {
 
 // The formats a conversion reads and writes.
-enum class Format { Tst, Gift, Aiken, MoodleXml, Qti21, Xlsx, Ods, Csv };
+enum class Format { Tst, Gift, Aiken, MoodleXml, Qti21, Xlsx, Ods, Csv, Text };
 
 // How a conversion goes, as its options give it.
 struct ConvertOptions {

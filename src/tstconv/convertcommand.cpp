@@ -23,6 +23,7 @@ std::optional<Format> formatNamed(const QString& name) {
         {u"aiken", Format::Aiken}, {u"moodlexml", Format::MoodleXml},
         {u"qti21", Format::Qti21}, {u"xlsx", Format::Xlsx},
         {u"ods", Format::Ods},     {u"csv", Format::Csv},
+        {u"text", Format::Text},
     };
     for (const auto& [named, format] : names) {
         if (name == named) {
@@ -57,9 +58,10 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
     parser.setApplicationDescription(QCoreApplication::translate(
         "convert",
         "Converts questions between a question file (.tst) and GIFT, Aiken, Moodle XML, a "
-        "QTI 2.1 package (.zip) or a spreadsheet (.xlsx, .ods, .csv). The formats come from the "
-        "extensions (.tst, .gift, .xml, .zip, .xlsx, .ods, .csv) or from --from and --to. A "
-        "question that cannot be converted is named in the report, "
+        "QTI 2.1 package (.zip), a spreadsheet (.xlsx, .ods, .csv) or a plain-text form for a "
+        "text editor (text). The formats come from the extensions (.tst, .gift, .xml, .zip, "
+        ".xlsx, .ods, .csv) or from --from and --to. A question that cannot be converted is "
+        "named in the report, "
         "and then nothing is written unless --skip is given."));
     parser.addPositionalArgument(QStringLiteral("IN"),
                                  QCoreApplication::translate("convert", "the file to read"));
@@ -70,12 +72,14 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
     const QCommandLineOption from(
         QStringLiteral("from"),
         QCoreApplication::translate(
-            "convert", "The format of IN: tst, gift, aiken, moodlexml, qti21, xlsx, ods or csv."),
+            "convert",
+            "The format of IN: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv or text."),
         QStringLiteral("format"));
     const QCommandLineOption to(
         QStringLiteral("to"),
         QCoreApplication::translate(
-            "convert", "The format of OUT: tst, gift, aiken, moodlexml, qti21, xlsx, ods or csv."),
+            "convert",
+            "The format of OUT: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv or text."),
         QStringLiteral("format"));
     const QCommandLineOption skip(
         QStringLiteral("skip"),
@@ -125,6 +129,9 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
              {QStringLiteral("tstconv convert --sheet Химия --skip questions.xlsx quiz.tst"),
               QCoreApplication::translate(
                   "convert", "takes the questions of a workbook's sheet, whichever layout it has")},
+             {QStringLiteral("tstconv convert --to text quiz.tst quiz.txt"),
+              QCoreApplication::translate(
+                  "convert", "writes quiz.tst in its plain-text form, for any text editor")},
              {QStringLiteral("tstconv convert --grades nearest quiz.tst quiz.xml"),
               QCoreApplication::translate(
                   "convert",
@@ -149,7 +156,7 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
                 err << QCoreApplication::translate(
                            "convert",
                            "unknown format %1; the formats are tst, gift, aiken, moodlexml, "
-                           "qti21, xlsx, ods and csv")
+                           "qti21, xlsx, ods, csv and text")
                            .arg(parser.value(option))
                     << u'\n';
             }

@@ -239,6 +239,7 @@ private:
                 break;
             }
             case Format::Tst:
+            case Format::Text:
                 break;
         }
         const questionfile::WriteResult result =

@@ -3,6 +3,8 @@
 #include "tstconv/check.h"
 #include "tstconv/commandline.h"
 #include "tstconv/convertcommand.h"
+#include "tstconv/edit.h"
+#include "tstconv/merge.h"
 #include "tstconv/recover.h"
 #include "tstconv/templatecommand.h"
 
@@ -50,6 +52,12 @@ const Command commands[] = {
                        "list the window's unfinished and set-aside runs, or write one as a "
                        "question file"),
      runRecover, true},
+    {"edit",
+     QT_TRANSLATE_NOOP("tstconv", "mend a question file in a text editor, in its plain-text form"),
+     runEdit},
+    {"merge",
+     QT_TRANSLATE_NOOP("tstconv", "join question files into one, naming repeated questions"),
+     runMerge, true},
 };
 
 QString commandList() {

@@ -12,6 +12,16 @@
     </message>
 </context>
 <context>
+    <name>plaintext</name>
+    <message numerus="yes">
+        <source>%n error(s) in the text</source>
+        <translation>
+            <numerusform>%n error in the text</numerusform>
+            <numerusform>%n errors in the text</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>questionfile</name>
     <message numerus="yes">
         <source>%1 (and on %n more line(s))</source>
@@ -73,6 +83,33 @@
         <translation>
             <numerusform>%1: %n more problem not listed</numerusform>
             <numerusform>%1: %n more problems not listed</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>tstconv::edit</name>
+    <message numerus="yes">
+        <source>%n question(s)</source>
+        <translation>
+            <numerusform>%n question</numerusform>
+            <numerusform>%n questions</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>tstconv::merge</name>
+    <message numerus="yes">
+        <source>%n question(s)</source>
+        <translation>
+            <numerusform>%n question</numerusform>
+            <numerusform>%n questions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s)</source>
+        <translation>
+            <numerusform>%n file</numerusform>
+            <numerusform>%n files</numerusform>
         </translation>
     </message>
 </context>

@@ -372,18 +372,6 @@
         <translation>пакет не удалось создать</translation>
     </message>
     <message>
-        <source>Converts questions between a question file (.tst) and GIFT, Aiken, Moodle XML, a QTI 2.1 package (.zip) or a spreadsheet (.xlsx, .ods, .csv). The formats come from the extensions (.tst, .gift, .xml, .zip, .xlsx, .ods, .csv) or from --from and --to. A question that cannot be converted is named in the report, and then nothing is written unless --skip is given.</source>
-        <translation>Переводит вопросы между файлом вопросов (.tst) и GIFT, Aiken, Moodle XML, пакетом QTI 2.1 (.zip) или электронной таблицей (.xlsx, .ods, .csv). Форматы определяются по расширениям (.tst, .gift, .xml, .zip, .xlsx, .ods, .csv) или задаются через --from и --to. Вопрос, который нельзя перевести, называется в отчёте, и тогда ничего не записывается, если не задан --skip.</translation>
-    </message>
-    <message>
-        <source>The format of IN: tst, gift, aiken, moodlexml, qti21, xlsx, ods or csv.</source>
-        <translation>Формат IN: tst, gift, aiken, moodlexml, qti21, xlsx, ods или csv.</translation>
-    </message>
-    <message>
-        <source>The format of OUT: tst, gift, aiken, moodlexml, qti21, xlsx, ods or csv.</source>
-        <translation>Формат OUT: tst, gift, aiken, moodlexml, qti21, xlsx, ods или csv.</translation>
-    </message>
-    <message>
         <source>The score of a 100 % answer coming from GIFT, Aiken, Moodle XML without a whole default grade, or a sheet&apos;s right letter (default 1).</source>
         <translation>Балл ответа на 100 % из GIFT, Aiken, Moodle XML без целой оценки по умолчанию или верной буквы таблицы (по умолчанию 1).</translation>
     </message>
@@ -394,10 +382,6 @@
     <message>
         <source>takes the questions of a workbook&apos;s sheet, whichever layout it has</source>
         <translation>переносит вопросы листа книги, как бы они ни были расположены</translation>
-    </message>
-    <message>
-        <source>unknown format %1; the formats are tst, gift, aiken, moodlexml, qti21, xlsx, ods and csv</source>
-        <translation>неизвестный формат %1; форматы: tst, gift, aiken, moodlexml, qti21, xlsx, ods и csv</translation>
     </message>
     <message>
         <source>the file is larger than %1 MiB</source>
@@ -550,6 +534,117 @@
     <message>
         <source>its lines are written as one, the one line of an Aiken question</source>
         <translation>его строки записаны одной, единственной строкой вопроса Aiken</translation>
+    </message>
+    <message>
+        <source>Converts questions between a question file (.tst) and GIFT, Aiken, Moodle XML, a QTI 2.1 package (.zip), a spreadsheet (.xlsx, .ods, .csv) or a plain-text form for a text editor (text). The formats come from the extensions (.tst, .gift, .xml, .zip, .xlsx, .ods, .csv) or from --from and --to. A question that cannot be converted is named in the report, and then nothing is written unless --skip is given.</source>
+        <translation>Переводит вопросы из файла вопросов (.tst) в GIFT, Aiken, Moodle XML, пакет QTI 2.1 (.zip), электронную таблицу (.xlsx, .ods, .csv) или текстовый вид для текстового редактора (text) и обратно. Форматы определяются по расширениям (.tst, .gift, .xml, .zip, .xlsx, .ods, .csv) или задаются --from и --to. Вопрос, который нельзя перевести, называется в отчёте, и тогда ничего не записывается, если не задан --skip.</translation>
+    </message>
+    <message>
+        <source>The format of IN: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv or text.</source>
+        <translation>Формат IN: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv или text.</translation>
+    </message>
+    <message>
+        <source>The format of OUT: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv or text.</source>
+        <translation>Формат OUT: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv или text.</translation>
+    </message>
+    <message>
+        <source>writes quiz.tst in its plain-text form, for any text editor</source>
+        <translation>записывает quiz.tst в текстовом виде, для любого текстового редактора</translation>
+    </message>
+    <message>
+        <source>unknown format %1; the formats are tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv and text</source>
+        <translation>неизвестный формат %1; форматы: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv и text</translation>
+    </message>
+</context>
+<context>
+    <name>plaintext</name>
+    <message>
+        <source>%1:%2: error: %3</source>
+        <translation>%1:%2: ошибка: %3</translation>
+    </message>
+    <message>
+        <source>the line is not in UTF-8; save the text as UTF-8</source>
+        <translation>строка не в UTF-8; сохраните текст в UTF-8</translation>
+    </message>
+    <message>
+        <source>a line begins with &quot;===&quot; (a new question), &quot;&gt;&quot; (its text), &quot;@&quot; (its picture), &quot;[score]&quot; (an option) or &quot;#&quot; (a note); this one with none of them</source>
+        <translation>строка начинается с «===» (новый вопрос), «&gt;» (его текст), «@» (его рисунок), «[балл]» (вариант) или «#» (заметка); эта — ни с одного из них</translation>
+    </message>
+    <message>
+        <source>the first question begins with a line &quot;===&quot;</source>
+        <translation>первый вопрос начинается строкой «===»</translation>
+    </message>
+    <message>
+        <source>a question begins with a line &quot;===&quot; and, if you like, its number; nothing else</source>
+        <translation>вопрос начинается строкой «===» и, если хотите, его номером; больше ничего</translation>
+    </message>
+    <message>
+        <source>the question&apos;s text comes before its picture and options; a new question begins with a line &quot;===&quot;</source>
+        <translation>текст вопроса идёт до его рисунка и вариантов; новый вопрос начинается строкой «===»</translation>
+    </message>
+    <message>
+        <source>an empty line inside a question&apos;s text; a line &quot;&gt;&quot; alone is an empty paragraph</source>
+        <translation>пустая строка внутри текста вопроса; пустой абзац — это строка из одного «&gt;»</translation>
+    </message>
+    <message>
+        <source>the picture comes before the options</source>
+        <translation>рисунок идёт до вариантов</translation>
+    </message>
+    <message>
+        <source>a question has one picture at most</source>
+        <translation>у вопроса не больше одного рисунка</translation>
+    </message>
+    <message>
+        <source>the line names no picture file</source>
+        <translation>в строке не назван файл рисунка</translation>
+    </message>
+    <message>
+        <source>an option begins with its score in brackets, as in &quot;[1] text&quot;</source>
+        <translation>вариант начинается с балла в скобках, например «[1] текст»</translation>
+    </message>
+    <message>
+        <source>a score is a whole number from -2147483648 to 2147483647</source>
+        <translation>балл — целое число от -2147483648 до 2147483647</translation>
+    </message>
+    <message>
+        <source>the question has %1 options; a question has 2 to 6</source>
+        <translation>у вопроса %1 вариантов; у вопроса их от 2 до 6</translation>
+    </message>
+    <message>
+        <source># Questions in tstconv&apos;s plain-text form (UTF-8). A question begins with a line &quot;===&quot;;
+# then come its text, a line &quot;&gt; &quot; per paragraph; its picture, &quot;@ &quot; and the path;
+# and its 2 to 6 options, each &quot;[score] &quot; and the text. A &quot;⏎&quot; ends a text whose
+# last character is a blank. Lines with &quot;#&quot; are notes; empty lines do not count.
+</source>
+        <translation># Вопросы в текстовом виде tstconv (UTF-8). Вопрос начинается строкой «===»;
+# затем его текст, по строке «&gt; » на абзац; его рисунок, «@ » и путь;
+# и его 2–6 вариантов, каждый «[балл] » и текст. «⏎» завершает текст,
+# который кончается пробелом. Строки с «#» — заметки; пустые строки не в счёт.
+</translation>
+    </message>
+    <message>
+        <source>a question file cannot hold %1</source>
+        <translation>в файле вопросов не может быть %1</translation>
+    </message>
+    <message>
+        <source>the question file would not read back as these questions: a line of this question&apos;s text or an option looks like a marker or a score line (&quot;.&quot;, &quot;./&quot;, &quot;,1&quot;, &quot;.1&quot;) where the reader takes it for one; change that line</source>
+        <translation>файл вопросов не прочитается обратно как эти вопросы: строка текста этого вопроса или вариант похожи на метку или строку балла («.», «./», «,1», «.1») там, где читающий примет их за неё; измените эту строку</translation>
+    </message>
+    <message>
+        <source>%1: error: the text holds no question</source>
+        <translation>%1: ошибка: в тексте нет ни одного вопроса</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n error(s) in the text</source>
+        <translation>
+            <numerusform>в тексте %n ошибка</numerusform>
+            <numerusform>в тексте %n ошибки</numerusform>
+            <numerusform>в тексте %n ошибок</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Question %1 (line %2): its lines are not as the window lays out its text; read back, the text is laid out anew</source>
+        <translation>Вопрос %1 (строка %2): его строки разбиты не так, как окно разбивает его текст; при обратном чтении текст будет разбит заново</translation>
     </message>
 </context>
 <context>
@@ -947,6 +1042,14 @@
         <source>list the window&apos;s unfinished and set-aside runs, or write one as a question file</source>
         <translation>перечислить незавершённые и отложенные запуски окна или записать один как файл вопросов</translation>
     </message>
+    <message>
+        <source>mend a question file in a text editor, in its plain-text form</source>
+        <translation>исправить файл вопросов в текстовом редакторе, в текстовом виде</translation>
+    </message>
+    <message>
+        <source>join question files into one, naming repeated questions</source>
+        <translation>объединить файлы вопросов в один, называя повторы</translation>
+    </message>
 </context>
 <context>
     <name>tstconv::check</name>
@@ -1053,6 +1156,223 @@
     <message>
         <source>Reads question files back line by line, as the window writes them, and prints, for each, what is wrong with it, with line numbers: errors (line ends other than CR LF, text that is not Windows-1251, a line where a marker or a score line was expected and something else stands, a score line in a wrong form, a score line among a question&apos;s lines, option counts outside 2 to 6) and warnings (no positive score, a shared top score, an empty option, a question whose text begins with an empty line, a picture that is not on this machine).</source>
         <translation>Читает файлы вопросов строка за строкой, как их пишет окно, и выводит для каждого, что с ним не так, с номерами строк: ошибки (концы строк не CR LF, текст не в Windows-1251, строка, где ожидалась метка или строка балла, а стоит другое, строки баллов в неверной форме, строка балла среди строк вопроса, число вариантов вне 2–6) и предупреждения (нет положительного балла, высший балл у нескольких вариантов, пустой вариант, текст вопроса начинается с пустой строки, рисунка нет на этой машине).</translation>
+    </message>
+</context>
+<context>
+    <name>tstconv::duplicates</name>
+    <message>
+        <source>question %1 repeats question %2 (line %3): the same text, picture and options</source>
+        <translation>вопрос %1 повторяет вопрос %2 (строка %3): тот же текст, рисунок и варианты</translation>
+    </message>
+    <message>
+        <source>question %1 repeats question %2 of %3 (line %4): the same text, picture and options</source>
+        <translation>вопрос %1 повторяет вопрос %2 из %3 (строка %4): тот же текст, рисунок и варианты</translation>
+    </message>
+</context>
+<context>
+    <name>tstconv::edit</name>
+    <message>
+        <source>Edit the text again? (y/n) </source>
+        <translation>Исправить текст ещё раз? (y/n) </translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 нельзя прочитать: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a sound question file; tstconv check %1 says why</source>
+        <translation>%1 — неисправный файл вопросов; tstconv check %1 скажет почему</translation>
+    </message>
+    <message>
+        <source>no room for the text in the temporary folder</source>
+        <translation>во временной папке нет места для текста</translation>
+    </message>
+    <message>
+        <source>The text is unchanged; %1 is left as it was.</source>
+        <translation>Текст не изменён; %1 остался как был.</translation>
+    </message>
+    <message>
+        <source>the text has errors</source>
+        <translation>в тексте ошибки</translation>
+    </message>
+    <message>
+        <source>Nothing written: %1</source>
+        <translation>Ничего не записано: %1</translation>
+    </message>
+    <message>
+        <source>%1; %2 is left as it was</source>
+        <translation>%1; %2 остался как был</translation>
+    </message>
+    <message>
+        <source>%1; %2 is left as it was, and your text is kept in %3</source>
+        <translation>%1; %2 остался как был, а ваш текст сохранён в %3</translation>
+    </message>
+    <message>
+        <source>No question changed; %1 is left as it was.</source>
+        <translation>Ни один вопрос не изменён; %1 остался как был.</translation>
+    </message>
+    <message>
+        <source>%1 changed while you edited it</source>
+        <translation>%1 изменился, пока вы его правили</translation>
+    </message>
+    <message>
+        <source>%1 written: %2; %3 new or changed, %4 of the old ones gone; the old file is kept as %1~</source>
+        <translation>%1 записан: %2; новых или изменённых %3, прежних исчезло %4; старый файл сохранён как %1~</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n question(s)</source>
+        <translation>
+            <numerusform>%n вопрос</numerusform>
+            <numerusform>%n вопроса</numerusform>
+            <numerusform>%n вопросов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Opens the questions of a question file in a text editor ($VISUAL, else $EDITOR, else editor), in the plain-text form of tstconv convert --to text. When the editor ends, the text is read back; an error is named with its line, and you may edit again or give up. Nothing is written until the whole text reads; then the file is replaced the safe way, its old content kept as FILE~. Questions left as they were keep their lines byte for byte. The editor command may hold options (EDITOR=&quot;emacs -nw&quot;); the shell reads it, the file&apos;s name goes to it as it is.</source>
+        <translation>Открывает вопросы файла вопросов в текстовом редакторе ($VISUAL, иначе $EDITOR, иначе editor) в текстовом виде tstconv convert --to text. Когда редактор закрыт, текст читается обратно; ошибка называется с номером строки, и можно исправить ещё раз или отказаться. Пока весь текст не прочитан, ничего не записывается; затем файл надёжно заменяется, а прежнее содержимое сохраняется как FILE~. Вопросы, оставленные как были, сохраняют свои строки байт в байт. Команда редактора может содержать параметры (EDITOR=&quot;emacs -nw&quot;); её читает оболочка, а имя файла передаётся ей как есть.</translation>
+    </message>
+    <message>
+        <source>Print this help.</source>
+        <translation>Вывести эту справку.</translation>
+    </message>
+    <message>
+        <source>The question file to edit.</source>
+        <translation>Исправляемый файл вопросов.</translation>
+    </message>
+    <message>
+        <source>Try &quot;tstconv edit --help&quot;.</source>
+        <translation>Попробуйте «tstconv edit --help».</translation>
+    </message>
+    <message>
+        <source>tstconv edit FILE</source>
+        <translation>tstconv edit ФАЙЛ</translation>
+    </message>
+    <message>
+        <source>mends quiz.tst in your editor</source>
+        <translation>исправляет quiz.tst в вашем редакторе</translation>
+    </message>
+    <message>
+        <source>the same in nano</source>
+        <translation>то же в nano</translation>
+    </message>
+    <message>
+        <source>the same in a window editor that must be told to wait</source>
+        <translation>то же в оконном редакторе, которому надо сказать, чтобы ждал</translation>
+    </message>
+    <message>
+        <source>tstconv edit takes one question file.</source>
+        <translation>tstconv edit принимает один файл вопросов.</translation>
+    </message>
+    <message>
+        <source>the editor %1 could not be run: %2</source>
+        <translation>редактор %1 не удалось запустить: %2</translation>
+    </message>
+    <message>
+        <source>the editor %1 was killed</source>
+        <translation>редактор %1 был убит</translation>
+    </message>
+    <message>
+        <source>the editor %1 was ended by signal %2</source>
+        <translation>редактор %1 завершён сигналом %2</translation>
+    </message>
+    <message>
+        <source>the editor %1 ended with status %2</source>
+        <translation>редактор %1 завершился с кодом %2</translation>
+    </message>
+</context>
+<context>
+    <name>tstconv::merge</name>
+    <message>
+        <source>Nothing written: %1 cannot be read: %2</source>
+        <translation>Ничего не записано: %1 нельзя прочитать: %2</translation>
+    </message>
+    <message>
+        <source>Nothing written: %1 is not a sound question file; tstconv check %1 says why</source>
+        <translation>Ничего не записано: %1 — неисправный файл вопросов; tstconv check %1 скажет почему</translation>
+    </message>
+    <message>
+        <source>left out: </source>
+        <translation>пропущен: </translation>
+    </message>
+    <message>
+        <source>warning: </source>
+        <translation>предупреждение: </translation>
+    </message>
+    <message>
+        <source>%1:%2: the picture&apos;s path is taken from the file&apos;s folder; written as %3</source>
+        <translation>%1:%2: путь к рисунку отсчитывается от папки файла; записан как %3</translation>
+    </message>
+    <message>
+        <source>Nothing written: the files hold no question</source>
+        <translation>Ничего не записано: в файлах нет ни одного вопроса</translation>
+    </message>
+    <message>
+        <source>Nothing written: %1:%2: %3</source>
+        <translation>Ничего не записано: %1:%2: %3</translation>
+    </message>
+    <message>
+        <source>Nothing written: %1</source>
+        <translation>Ничего не записано: %1</translation>
+    </message>
+    <message>
+        <source>%1 written: %2 of %3, %4 left out</source>
+        <translation>%1 записан: %2 из %3, пропущено %4</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n question(s)</source>
+        <translation>
+            <numerusform>%n вопрос</numerusform>
+            <numerusform>%n вопроса</numerusform>
+            <numerusform>%n вопросов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s)</source>
+        <translation>
+            <numerusform>%n файла</numerusform>
+            <numerusform>%n файлов</numerusform>
+            <numerusform>%n файлов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Joins the questions of question files, in the order given, into one question file. A question whose text, picture and options equal those of a question before it is reported with both places; --skip-duplicates leaves such copies out. A picture named by a relative path is written with its full path. OUT is written the safe way, its old content kept as OUT~; it may be one of the files.</source>
+        <translation>Объединяет вопросы файлов вопросов в заданном порядке в один файл вопросов. О вопросе, у которого текст, рисунок и варианты те же, что у вопроса перед ним, сообщается с указанием обоих мест; --skip-duplicates пропускает такие повторы. Рисунок, названный относительным путём, записывается с полным путём. OUT записывается надёжно, прежнее содержимое сохраняется как OUT~; это может быть один из файлов.</translation>
+    </message>
+    <message>
+        <source>Print this help.</source>
+        <translation>Вывести эту справку.</translation>
+    </message>
+    <message>
+        <source>The question file to write.</source>
+        <translation>Записываемый файл вопросов.</translation>
+    </message>
+    <message>
+        <source>Leave out a question equal to one before it.</source>
+        <translation>Пропускать вопрос, равный одному из предыдущих.</translation>
+    </message>
+    <message>
+        <source>The question files to join.</source>
+        <translation>Объединяемые файлы вопросов.</translation>
+    </message>
+    <message>
+        <source>Try &quot;tstconv merge --help&quot;.</source>
+        <translation>Попробуйте «tstconv merge --help».</translation>
+    </message>
+    <message>
+        <source>tstconv merge [options] FILE... -o OUT</source>
+        <translation>tstconv merge [параметры] ФАЙЛ... -o OUT</translation>
+    </message>
+    <message>
+        <source>joins two files into all.tst, naming the questions they share</source>
+        <translation>объединяет два файла в all.tst, называя общие вопросы</translation>
+    </message>
+    <message>
+        <source>adds to a.tst the questions of b.tst it does not hold yet</source>
+        <translation>добавляет в a.tst те вопросы b.tst, которых в нём ещё нет</translation>
+    </message>
+    <message>
+        <source>tstconv merge takes question files and -o OUT.</source>
+        <translation>tstconv merge принимает файлы вопросов и -o OUT.</translation>
     </message>
 </context>
 </TS>

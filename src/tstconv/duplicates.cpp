@@ -1,0 +1,68 @@
+#include "duplicates.h"
+
+#include <QCoreApplication>
+
+namespace tstconv {
+namespace {
+
+// A key that two questions share only when they are equal: no line, path or
+// option text holds a line break, and the count of lines comes first.
+QString keyOf(const questionfile::Question& question) {
+    QString key = QString::number(question.lines.size()) + u'\n';
+    for (const QString& line : question.lines) {
+        key += line + u'\n';
+    }
+    key += question.picture + u'\n';
+    for (const questionfile::Option& option : question.options) {
+        key += QString::number(option.score) + u'\n' + option.text + u'\n';
+    }
+    return key;
+}
+
+}  // namespace
+
+std::optional<Duplicate> DuplicateFinder::take(const QString& file,
+                                               const questionfile::Question& question, int number,
+                                               int firstLine) {
+    const QuestionPlace place{file, number, firstLine};
+    const QString key = keyOf(question);
+    const auto at = seen_.constFind(key);
+    if (at == seen_.constEnd()) {
+        seen_.insert(key, place);
+        return std::nullopt;
+    }
+    return Duplicate{place, *at};
+}
+
+std::vector<Duplicate> DuplicateFinder::add(const QString& file,
+                                            const std::vector<questionfile::Question>& questions,
+                                            const std::vector<int>& firstLines) {
+    std::vector<Duplicate> found;
+    for (size_t i = 0; i < questions.size(); ++i) {
+        const int line = i < firstLines.size() ? firstLines[i] : 0;
+        if (std::optional<Duplicate> d = take(file, questions[i], static_cast<int>(i) + 1, line)) {
+            found.push_back(*d);
+        }
+    }
+    return found;
+}
+
+QString duplicateMessage(const Duplicate& duplicate) {
+    if (duplicate.first.file == duplicate.copy.file) {
+        return QCoreApplication::translate(
+                   "tstconv::duplicates",
+                   "question %1 repeats question %2 (line %3): the same text, picture and options")
+            .arg(duplicate.copy.number)
+            .arg(duplicate.first.number)
+            .arg(duplicate.first.line);
+    }
+    return QCoreApplication::translate("tstconv::duplicates",
+                                       "question %1 repeats question %2 of %3 (line %4): the same "
+                                       "text, picture and options")
+        .arg(duplicate.copy.number)
+        .arg(duplicate.first.number)
+        .arg(duplicate.first.file)
+        .arg(duplicate.first.line);
+}
+
+}  // namespace tstconv
