@@ -3,14 +3,17 @@
 #include "platform/keys.h"
 #include "platform/refusal.h"
 #include "questionfile/codepage.h"
+#include "questionfile/recordlines.h"
 #include "questionlayout/questionlayout.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <climits>
 #include <optional>
@@ -58,6 +61,30 @@ QString paragraphTooLongNote() {
         .arg(TMemo::longestParagraph);
 }
 
+// A line that a reader of the file takes for a marker wherever a question's
+// text may go on: it cuts the question short there, or breaks the record.
+bool isMarkerLine(QStringView line) {
+    return questionfile::isPictureMarker(line) || questionfile::isScoreLine(line);
+}
+
+// The longest marker line: a score line's prefix, "-" and ten digits.
+constexpr qsizetype longestMarkerLine = 12;
+
+// How long one look for marker lines may hold the event loop.
+constexpr qint64 lookingMs = 10;
+
+// Nothing is refused: the file gets the line as the author typed it, and the
+// author learns at once what a reader will make of it.
+QString markerLineNote(const QString& line) {
+    const QString like = questionfile::isPictureMarker(QStringView(line))
+                             ? QStringLiteral("с меткой рисунка")
+                             : QStringLiteral("со строкой балла");
+    return QStringLiteral(
+               "Строка «%1» совпадает %2: она будет записана в файл как есть, но файл вопросов "
+               "будет прочитан в этой строке иначе")
+        .arg(line, like);
+}
+
 }  // namespace
 
 TMemo::TMemo(QWidget* parent) : TWinControl<QPlainTextEdit>(parent) {
@@ -66,6 +93,10 @@ TMemo::TMemo(QWidget* parent) : TWinControl<QPlainTextEdit>(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int /*charsRemoved*/, int charsAdded) {
+                noticeMarkerLines(position, charsAdded);
+            });
 }
 
 // The lines come from the layout that the command-line tool shares, with
@@ -81,12 +112,79 @@ QStringList TMemo::Lines() const {
         // The block's text keeps a line break (U+2028), which toPlainText() would turn into "\n".
         text += block.text();
     }
+    return linesOf(text);
+}
+
+QStringList TMemo::linesOf(const QString& text) const {
+    const QTextDocument* doc = document();
     questionlayout::Field field;
     field.font = doc->defaultFont();
     field.width = lineWidth();
     field.option = doc->defaultTextOption();
     field.device = doc->documentLayout()->paintDevice();
     return questionlayout::lines(text, field);
+}
+
+// Notes where an edit changed the text; the paragraphs it touched are looked
+// at once the edits of this turn of the event loop are done, as they then
+// stand, and the note stands below the caret where the edits left it.
+void TMemo::noticeMarkerLines(int position, int charsAdded) {
+    const bool queued = changedFrom_ >= 0;
+    changedFrom_ = queued ? std::min(changedFrom_, position) : position;
+    changedTo_ = queued ? std::max(changedTo_, position + charsAdded) : position + charsAdded;
+    if (!queued) {
+        QTimer::singleShot(0, this, &TMemo::lookForMarkerLines);
+    }
+}
+
+// The paragraphs changed, a few milliseconds' worth at a time, so that a
+// large paste never holds the window: the rest waits for the next turn.
+void TMemo::lookForMarkerLines() {
+    if (!isVisible()) {
+        changedFrom_ = -1;
+        return;
+    }
+    QElapsedTimer spent;
+    spent.start();
+    const QTextDocument* doc = document();
+    QTextBlock block = doc->findBlock(std::min(changedFrom_, doc->characterCount() - 1));
+    for (; block.isValid() && block.position() <= changedTo_; block = block.next()) {
+        if (spent.elapsed() >= lookingMs) {
+            changedFrom_ = block.position();
+            QTimer::singleShot(0, this, &TMemo::lookForMarkerLines);
+            return;
+        }
+        const QString line = markerLineIn(block.text());
+        if (!line.isEmpty()) {
+            changedFrom_ = -1;
+            refusal::show(this, markerLineNote(line));
+            return;
+        }
+    }
+    changedFrom_ = -1;
+}
+
+// The first displayed line of the paragraph that is a marker line; empty when
+// none is. A line as short as a marker line is one displayed line; a longer
+// one is laid out as the field wraps it, where it holds "." or "," at all.
+QString TMemo::markerLineIn(const QString& paragraph) const {
+    for (const QStringView segment : QStringView(paragraph).split(QChar::LineSeparator)) {
+        if (segment.size() <= longestMarkerLine) {
+            if (isMarkerLine(segment)) {
+                return segment.toString();
+            }
+            continue;
+        }
+        if (!segment.contains(u'.') && !segment.contains(u',')) {
+            continue;
+        }
+        for (const QString& line : linesOf(segment.toString())) {
+            if (isMarkerLine(line)) {
+                return line;
+            }
+        }
+    }
+    return {};
 }
 
 // The width the field's document layout (QPlainTextDocumentLayout) gives each

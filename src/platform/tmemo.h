@@ -18,6 +18,9 @@ class QTextCursor;
 // Windows-1251 lacks, a control character) is refused whole with a beep,
 // whether typed, pasted, dropped or composed by an input method; so is an
 // edit that would leave a paragraph longer than longestParagraph characters.
+// A line that a reader of the question file cannot take as a line of the
+// question (the picture marker "." or "./", or a score line) is taken as it is,
+// with a note that the file will read back differently at that line.
 class TMemo : public TWinControl<QPlainTextEdit> {
     Q_OBJECT
 public:
@@ -44,7 +47,16 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    QStringList linesOf(const QString& text) const;
     qreal lineWidth() const;
+    void noticeMarkerLines(int position, int charsAdded);
+    void lookForMarkerLines();
+    QString markerLineIn(const QString& paragraph) const;
     bool keepsParagraphsShort(const QTextCursor& edit, QStringView inserted) const;
     bool keepsParagraphsShort(const QKeyEvent* event) const;
+
+    // The stretch of the text changed and not yet looked at for marker lines;
+    // -1: none.
+    int changedFrom_ = -1;
+    int changedTo_ = -1;
 };
