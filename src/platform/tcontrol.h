@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/taborder.h"
+#include "questionlayout/designfont.h"
 
+#include <QString>
 #include <QWidget>
 
-// What every component offers the window module: its place, its size, and
-// whether it is shown.
+// What every component offers the window module: its place, its size,
+// whether it is shown and takes input, and its font.
 template <class QtWidget>
 class TControl : public QtWidget {
 public:
@@ -20,6 +22,10 @@ public:
     void Show() { this->show(); }
     void Hide() { this->hide(); }
     bool Visible() const { return !this->isHidden(); }
+    bool Enabled() const { return this->isEnabled(); }
+    void SetEnabled(bool enabled) { this->setEnabled(enabled); }
+    // A font of the form definition: its name and character height in pixels, as designed.
+    void SetFont(const QString& name, int height) { this->setFont(designFont(name, height)); }
 };
 
 // A component that can take the focus: it has a place in the tab order.

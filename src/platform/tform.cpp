@@ -3,6 +3,7 @@
 #include "platform/keys.h"
 #include "platform/taborder.h"
 #include "platform/texception.h"
+#include "questionlayout/designfont.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -96,6 +97,8 @@ void TForm::SetClientHeight(int height) {
     height_ = {height, false};
     applySize();
 }
+
+void TForm::SetFont(const QString& name, int height) { setFont(designFont(name, height)); }
 
 void TForm::applySize() {
     const QMargins frame = FrameMargins();

@@ -39,6 +39,9 @@ public:
     int ClientHeight() const { return height(); }
     void SetClientSize(int width, int height);
     void SetClientHeight(int height);
+    // The font of the form definition, which its components take unless given their own: its
+    // name and character height in pixels, as designed.
+    void SetFont(const QString& name, int height);
     QMargins FrameMargins() const;
     // Where the frame that the window system reports comes from: null margins
     // while it reports none. The real window's own by default.

@@ -65,9 +65,9 @@ public:
     // never shown, so it needs no widget.
     questionfile::OutputBuffer Memo2;
 
-    void FormCreate(QObject* Sender);
-    void Button1Click(QObject* Sender);
-    void BitBtn1Click(QObject* Sender);
+    void FormCreate(TObject* Sender);
+    void Button1Click(TObject* Sender);
+    void BitBtn1Click(TObject* Sender);
 
     void getvpr();
     void vpr();

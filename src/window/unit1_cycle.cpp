@@ -69,14 +69,14 @@ void appendLine(const QString& line) {
 // the author's to change: they are in the buffer already.
 void lockAnswers() {
     for (int k = 1; k <= optionCount; ++k) {
-        Form1->optionText(k)->setEnabled(false);
-        Form1->optionScore(k)->setEnabled(false);
+        Form1->optionText(k)->SetEnabled(false);
+        Form1->optionScore(k)->SetEnabled(false);
     }
 }
 
 }  // namespace
 
-void TForm1::FormCreate(QObject* /*Sender*/) {
+void TForm1::FormCreate(TObject* /*Sender*/) {
     Memo1->Clear();
     clear();
     for (int k = 1; k <= optionCount; ++k) {
@@ -182,7 +182,7 @@ void TForm1::takeRecoveredRun(questionfile::RecoveryJournal::Found& found) {
     getvpr();
 }
 
-void TForm1::Button1Click(QObject* /*Sender*/) {
+void TForm1::Button1Click(TObject* /*Sender*/) {
     if (OpenDialog1->Execute()) {
         // A file that no write can ever take is refused now, not once every
         // question is typed; the start page stays for another choice.
@@ -203,7 +203,7 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     }
 }
 
-void TForm1::BitBtn1Click(QObject* /*Sender*/) {
+void TForm1::BitBtn1Click(TObject* /*Sender*/) {
     switch (BitBtn1->Tag()) {
         case stepQuestion:
             takeQuestion();

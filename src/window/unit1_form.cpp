@@ -5,7 +5,6 @@
 #include "platform/accessibility.h"
 #include "platform/tbuttons.h"
 #include "platform/tedit.h"
-#include "platform/tfont.h"
 #include "platform/tlabel.h"
 #include "platform/tmemo.h"
 #include "platform/topendialog.h"
@@ -22,7 +21,7 @@ C* place(C* component, int left, int top, int width, int height) {
     return component;
 }
 
-TLabel* label(QWidget* parent, int left, int top, int width, const QString& caption) {
+TLabel* label(TForm* parent, int left, int top, int width, const QString& caption) {
     auto* created = place(new TLabel(parent), left, top, width, 13);
     created->SetCaption(caption);
     return created;
@@ -57,10 +56,10 @@ TForm1::TForm1(DialogHost& dialogs) : TForm(dialogs) {
     Form1 = this;
     unit1::resetRunState();
     defineForm();
-    OnCreate = [this](QObject* sender) { FormCreate(sender); };
+    OnCreate = [this](TObject* sender) { FormCreate(sender); };
     OnCloseQuery = [this] { return FormCloseQuery(); };
     // After the handler that closed the window has returned.
-    OnHide = [this](QObject*) { dropFinishedJournal(); };
+    OnHide = [this](TObject*) { dropFinishedJournal(); };
 }
 
 TForm1::~TForm1() {
@@ -74,7 +73,7 @@ void TForm1::defineForm() {
     SetCaption(QStringLiteral("Form1"));
     SetPosition(290, 199);
     SetClientSize(436, 320);
-    setFont(designFont(QStringLiteral("MS Sans Serif"), 11));
+    SetFont(QStringLiteral("MS Sans Serif"), 11);
 
     Label3 = label(this, 8, 8, 104, QString());
     Panel1 = windowed(new TPanel(this), 0, 280, 441, 41, 0);
@@ -101,7 +100,7 @@ void TForm1::defineForm() {
 
     Button1 = windowed(new TButton(this), 80, 48, 209, 22, 7);
     Button1->SetCaption(QStringLiteral("Создать новый файл вопросов"));
-    Button1->setFont(designFont(QStringLiteral("Georgia"), 11));
+    Button1->SetFont(QStringLiteral("Georgia"), 11);
 
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->SetTitle(QStringLiteral("Открытие для добавления вопросов"));
@@ -123,8 +122,8 @@ void TForm1::defineForm() {
 
     labelFieldsForScreenReaders(*this);
 
-    Button1->OnClick = [this](QObject* sender) { Button1Click(sender); };
-    BitBtn1->OnClick = [this](QObject* sender) { BitBtn1Click(sender); };
+    Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
+    BitBtn1->OnClick = [this](TObject* sender) { BitBtn1Click(sender); };
 }
 
 TLabel* TForm1::optionCaption(int k) const {
