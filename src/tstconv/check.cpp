@@ -4,6 +4,7 @@
 #include "tstconv/commandline.h"
 #include "tstconv/duplicates.h"
 #include "tstconv/inputfile.h"
+#include "tstconv/pictures.h"
 #include "tstconv/tstconv.h"
 
 #include <QCommandLineParser>
@@ -66,6 +67,14 @@ std::optional<questionfile::FileProblem> pictureProblem(const questionfile::Ques
             line, false,
             QCoreApplication::translate("tstconv::check",
                                         "the picture \"%1\" does not exist on this machine")
+                .arg(picture)};
+    }
+    if (!isShownKindFile(QFileInfo(folder, picture).filePath())) {
+        return questionfile::FileProblem{
+            line, false,
+            QCoreApplication::translate("tstconv::check",
+                                        "the picture \"%1\" is no BMP, ICO, EMF or WMF file, the "
+                                        "kinds the testing program shows")
                 .arg(picture)};
     }
     return std::nullopt;

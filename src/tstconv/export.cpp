@@ -12,6 +12,7 @@
 #include "tstconv/report.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -192,7 +193,8 @@ private:
                 "convert", "its picture is left out: the format holds no pictures");
             return;
         }
-        LoadedPicture loaded = loadPicture(recorded, options_.pictures);
+        LoadedPicture loaded =
+            loadPicture(recorded, QFileInfo(options_.input).dir(), options_.pictures);
         if (!loaded.picture) {
             notes.changes << loaded.problem +
                                  QCoreApplication::translate("convert", "; it goes without");

@@ -1,7 +1,9 @@
 #include "import.h"
 
 #include "questionfile/codepage.h"
+#include "questionfile/outputbuffer.h"
 #include "questionfile/question.h"
+#include "questionfile/reader.h"
 #include "questionfile/writer.h"
 #include "tstconv/fieldlines.h"
 #include "tstconv/picturefolder.h"
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 
 namespace tstconv {
@@ -26,7 +29,7 @@ struct Taken {
     questionfile::Question question;
     QString pictureName;  // the picture to write beside the output, if any
     QByteArray pictureBytes;
-    bool pictureThere = false;  // the folder holds it already
+    bool pictureThere = false;  // the folder holds it already, or an earlier question's does
 };
 
 class Importer {
@@ -59,15 +62,16 @@ public:
                                 .arg(hint));
             }
         }
+        // The file is made before the report, which holds what check says of it.
+        const bool made = (outcome_.dropped == 0 || options_.skip) && makeBytes();
         for (const auto& [number, notes] : notes_) {
             const Item& item = *sources_[number];
             outcome_.report << placed(
                 item, reportLine(number, item.name, item.text, notes.join(QStringLiteral("; "))));
         }
-        if (outcome_.dropped > 0 && !options_.skip) {
-            return;
+        if (made) {
+            write();
         }
-        write();
     }
 
 private:
@@ -95,6 +99,25 @@ private:
             return drop(item, QCoreApplication::translate(
                                   "convert", "it has %1 options; a question file holds 2 to 6")
                                   .arg(count));
+        }
+        for (const QString& paragraph : item.text.split(QLatin1Char('\n'))) {
+            if (paragraph.size() > longestParagraph) {
+                return drop(item, QCoreApplication::translate(
+                                      "convert",
+                                      "a paragraph of its text has %1 characters; the question "
+                                      "field holds %2 a paragraph")
+                                      .arg(paragraph.size())
+                                      .arg(longestParagraph));
+            }
+        }
+        for (const ItemOption& option : item.options) {
+            if (option.text.size() > longestOptionText) {
+                return drop(item,
+                            QCoreApplication::translate(
+                                "convert", "an option has %1 characters; an option field holds %2")
+                                .arg(option.text.size())
+                                .arg(longestOptionText));
+            }
         }
         const QString badText = refusedCharacters(item.text, true);
         if (!badText.isEmpty()) {
@@ -157,8 +180,27 @@ private:
                              "convert", "only its first picture is kept, %1 more left out")
                              .arg(item.pictures.size() - 1));
         }
+        // The same picture in many questions (one file of a package that many
+        // items show) is made and written once, and they all name it.
+        const QByteArray& source = item.pictures.front().bytes;
+        const auto same = sharedPictures_.find({source.constData(), source.size()});
+        if (same != sharedPictures_.end()) {
+            taken.question.picture = same->second.question.picture;
+            taken.pictureName = same->second.pictureName;
+            taken.pictureThere = true;
+            return;
+        }
         QString why;
         const std::optional<formats::Picture> shown = shownPicture(item.pictures.front(), &why);
+        if (shown && writtenBytes_ + shown->bytes.size() > maxPictureOutput) {
+            change(item, QCoreApplication::translate(
+                             "convert",
+                             "its picture %1 is left out: the pictures of one conversion take "
+                             "at most %2 MiB")
+                             .arg(item.pictures.front().name)
+                             .arg(maxPictureOutput >> 20));
+            return;
+        }
         if (!shown) {
             change(item, QCoreApplication::translate("convert", "its picture %1 is left out: %2")
                              .arg(item.pictures.front().name, why));
@@ -182,21 +224,65 @@ private:
         taken.pictureName = name;
         taken.pictureBytes = shown->bytes;
         taken.pictureThere = there;
+        writtenBytes_ += there ? 0 : shown->bytes.size();
+        sharedPictures_[{source.constData(), source.size()}] = taken;
+    }
+
+    // The pictures and the question file as one outcome: the pictures are
+    // named only once all are on disk, and taken back when the file cannot
+    // be written.
+    // The file's bytes, laid out and encoded as the window writes them, and
+    // read back as check reads them: its warnings go into the report by
+    // question, and a file that would not read back is not written.
+    bool makeBytes() {
+        if (taken_.empty()) {
+            outcome_.error = QCoreApplication::translate("convert", "no question could be taken");
+            return false;
+        }
+        layOutTexts();
+        questionfile::OutputBuffer buffer;
+        for (const auto& [number, taken] : taken_) {
+            for (const QString& line : questionfile::recordLines(taken.question)) {
+                if (!buffer.append(line)) {
+                    outcome_.error = QCoreApplication::translate(
+                                         "convert", "a line of question %1 cannot be written: %2")
+                                         .arg(number)
+                                         .arg(line);
+                    return false;
+                }
+            }
+        }
+        bytes_ = buffer.bytes();
+        std::vector<int> firstLines;
+        const questionfile::ReadResult back = questionfile::readQuestionFile(
+            QByteArrayView(bytes_),
+            [&](questionfile::Question&&, int firstLine) { firstLines.push_back(firstLine); });
+        for (const questionfile::FileProblem& problem : back.problems) {
+            const auto next = std::upper_bound(firstLines.begin(), firstLines.end(), problem.line);
+            if (problem.error || next == firstLines.begin() || firstLines.size() != taken_.size()) {
+                outcome_.error =
+                    QCoreApplication::translate(
+                        "convert", "the question file would not read back: line %1: %2")
+                        .arg(problem.line)
+                        .arg(problem.message);
+                return false;
+            }
+            const int number = taken_[static_cast<size_t>(next - firstLines.begin() - 1)].first;
+            change(*sources_[number],
+                   QCoreApplication::translate("convert", "check warns: %1:%2: %3")
+                       .arg(options_.output)
+                       .arg(problem.line)
+                       .arg(problem.message));
+        }
+        return true;
     }
 
     // The pictures and the question file as one outcome: the pictures are
     // named only once all are on disk, and taken back when the file cannot
     // be written.
     void write() {
-        if (taken_.empty()) {
-            outcome_.error = QCoreApplication::translate("convert", "no question could be taken");
-            return;
-        }
-        layOutTexts();
-        QStringList lines;
         QStringList pictures;
         for (const auto& [number, taken] : taken_) {
-            lines += questionfile::recordLines(taken.question);
             if (!taken.pictureName.isEmpty()) {
                 pictures << taken.question.picture;
             }
@@ -204,15 +290,11 @@ private:
         if (!pictures.isEmpty() && !stagePictures()) {
             return;
         }
-        const questionfile::WriteResult result = questionfile::writeQuestionFile(
-            options_.output, lines, QStringList{options_.input} + pictures);
+        const questionfile::WriteResult result = questionfile::writeFileBytes(
+            options_.output, bytes_, QStringList{options_.input} + pictures);
         if (!result.ok) {
             folder_.withdraw();
-            qint64 size = 0;
-            for (const QString& line : lines) {
-                size += line.size() + 2;  // a byte a character in Windows-1251, and CR LF
-            }
-            outcome_.error = writeError(options_.output, size, result.error);
+            outcome_.error = writeError(options_.output, bytes_.size(), result.error);
             return;
         }
         outcome_.written = true;
@@ -255,6 +337,11 @@ private:
     std::vector<std::pair<int, Taken>> taken_;
     std::map<int, const Item*> sources_;
     std::vector<const Item*> scaled_;  // the items whose scores come from --scale
+    QByteArray bytes_;                 // of the question file
+    // The pictures made so far, by the bytes they came from (shared, not copied, where
+    // many items show one file), and the bytes they take.
+    std::map<std::pair<const char*, qsizetype>, Taken> sharedPictures_;
+    qint64 writtenBytes_ = 0;
 };
 
 }  // namespace

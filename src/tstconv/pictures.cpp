@@ -1,6 +1,7 @@
 #include "pictures.h"
 
 #include "questionfile/codepage.h"
+#include "questionfile/disk.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -11,6 +12,9 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tstconv {
 
@@ -68,6 +72,13 @@ bool isShownKind(const QByteArray& bytes) {
            at(0, QByteArrayView("\1\0\x09\0", 4)) || at(0, QByteArrayView("\2\0\x09\0", 4));
 }
 
+bool isShownKindFile(const QString& path) {
+    const questionfile::disk::Descriptor fd = questionfile::disk::openRegular(path, O_RDONLY);
+    QByteArray start(44, '\0');  // an enhanced metafile's signature ends at byte 44
+    const ssize_t got = fd.valid() ? ::read(fd.get(), start.data(), start.size()) : -1;
+    return got > 0 && isShownKind(start.left(got));
+}
+
 std::optional<formats::Picture> shownPicture(const formats::Picture& picture, QString* why) {
     if (isShownKind(picture.bytes)) {
         return picture;
@@ -98,8 +109,10 @@ QString pictureFolderOf(const QString& output) {
     return out.absoluteDir().filePath(out.completeBaseName() + QStringLiteral(".files"));
 }
 
-LoadedPicture loadPicture(const QString& recorded, const QString& lookupFolder) {
-    QString path = recorded;
+LoadedPicture loadPicture(const QString& recorded, const QDir& fileFolder,
+                          const QString& lookupFolder) {
+    // A relative path is the question file's own, as check takes it.
+    QString path = fileFolder.filePath(recorded);
     if (!QFileInfo(path).isFile() && !lookupFolder.isEmpty()) {
         const QString name = recorded.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
         path = QDir(lookupFolder).filePath(name);

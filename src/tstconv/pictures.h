@@ -3,6 +3,7 @@
 #include "tstconv/formats/item.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QSet>
 #include <QString>
 
@@ -40,6 +41,15 @@ QString safePictureName(const QString& name);
 // first bytes tell.
 bool isShownKind(const QByteArray& bytes);
 
+// Whether the file at path is a picture of such a kind, as its first bytes
+// tell; false for one that cannot be read.
+bool isShownKindFile(const QString& path);
+
+// The most bytes of pictures one conversion writes, so that no input (a
+// package whose items all show one large picture, a small compressed picture
+// of many pixels) can fill the disk.
+constexpr qint64 maxPictureOutput = qint64{1} << 30;
+
 // The largest picture, in pixels, written as a bitmap: one of maxPictureBytes.
 constexpr qint64 maxBitmapPixels = maxPictureBytes / 3;
 
@@ -58,9 +68,11 @@ struct LoadedPicture {
     QString problem;
 };
 
-// The picture at the path a question file records, looked up by its file
-// name in lookupFolder where it is not at that path; as PNG where it is a
-// BMP or an icon.
-LoadedPicture loadPicture(const QString& recorded, const QString& lookupFolder);
+// The picture at the path a question file records (a relative one from
+// fileFolder, the question file's own), looked up by its file name in
+// lookupFolder where it is not at that path; as PNG where it is a BMP or an
+// icon.
+LoadedPicture loadPicture(const QString& recorded, const QDir& fileFolder,
+                          const QString& lookupFolder);
 
 }  // namespace tstconv

@@ -94,7 +94,7 @@ TEST_F(CheckTest, AFileThatCannotBeReadIsAnError) {
 }
 
 TEST_F(CheckTest, WarnsOfPicturesNotOnThisMachine) {
-    filebytes::writeBytes(folder.filePath(QStringLiteral("here.bmp")), QByteArray());
+    filebytes::writeBytes(folder.filePath(QStringLiteral("here.bmp")), QByteArray("BM"));
     const QString path = file(
         QStringLiteral("p.tst"),
         "q\r\n./\r\nC:\\p.bmp\r\na\r\n,0\r\nb\r\n.1\r\n./\r\nhere.bmp\r\na\r\n,0\r\nb\r\n.1\r\n"
@@ -263,7 +263,7 @@ TEST_P(BrokenFile, IsReportedAtTheBrokenLine) {
             lines.insert(at, QString::fromLatin1(c.edit.text));
             break;
     }
-    filebytes::writeBytes(folder.filePath(QStringLiteral("caspian.bmp")), QByteArray());
+    filebytes::writeBytes(folder.filePath(QStringLiteral("caspian.bmp")), QByteArray("BM"));
     const QString path =
         file(QStringLiteral("ok.tst"),
              (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());

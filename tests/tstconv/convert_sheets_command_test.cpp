@@ -30,9 +30,13 @@ TEST(SheetReport, TheSheetOptionPicksTheSheet) {
         {QStringLiteral("--sheet"), QStringLiteral("Key"), QStringLiteral("--scale"),
          QStringLiteral("5"), QStringLiteral("--skip"), office("chemistry.ods"), out});
     EXPECT_EQ(outcome.code, 0) << outcome.err.toStdString();
-    EXPECT_EQ(outcome.out.toStdString(),
-              "chemistry.ods:Key!F5: Question 4 (Broken: the answer names no option): not taken: "
-              "the right answer \"D\" names no option of the question\n");
+    EXPECT_EQ(outcome.out,
+              QStringLiteral("chemistry.ods:Key!A3: Question 2 (Noble gases?): check warns: "
+                             "%1:9: options 1, 2 of question 2 share the top score 5\n"
+                             "chemistry.ods:Key!F5: Question 4 (Broken: the answer names no "
+                             "option): not taken: the right answer \"D\" names no option of the "
+                             "question\n")
+                  .arg(out));
     EXPECT_EQ(converttest::readFile(out).toStdString(),
               converttest::tstBytes({QStringLiteral("Symbol of sodium?"),
                                      QStringLiteral("."),

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -434,9 +435,15 @@ Reading readQti(const QByteArray& package) {
     if (!reading.error.isEmpty()) {
         return reading;
     }
+    QSet<QString> read;
     for (const QString& href : hrefs) {
         const int number = static_cast<int>(reading.items.size()) + 1;
         const QString path = packagePath(QStringLiteral("imsmanifest.xml"), href);
+        // An item the manifest lists again is the same question: it is read once.
+        if (read.contains(path)) {
+            continue;
+        }
+        read.insert(path);
         const auto file = contents.files.find(path);
         if (file == contents.files.end()) {
             Item missing;

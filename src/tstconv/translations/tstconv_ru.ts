@@ -555,6 +555,30 @@
         <source>unknown format %1; the formats are tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv and text</source>
         <translation>неизвестный формат %1; форматы: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv и text</translation>
     </message>
+    <message>
+        <source>a paragraph of its text has %1 characters; the question field holds %2 a paragraph</source>
+        <translation>в абзаце его текста %1 символов; поле вопроса вмещает %2 в абзаце</translation>
+    </message>
+    <message>
+        <source>an option has %1 characters; an option field holds %2</source>
+        <translation>в варианте ответа %1 символов; поле варианта вмещает %2</translation>
+    </message>
+    <message>
+        <source>its picture %1 is left out: the pictures of one conversion take at most %2 MiB</source>
+        <translation>его рисунок %1 не взят: рисунки одного преобразования занимают не больше %2 МиБ</translation>
+    </message>
+    <message>
+        <source>a line of question %1 cannot be written: %2</source>
+        <translation>строку вопроса %1 нельзя записать: %2</translation>
+    </message>
+    <message>
+        <source>the question file would not read back: line %1: %2</source>
+        <translation>файл вопросов не прочитался бы обратно: строка %1: %2</translation>
+    </message>
+    <message>
+        <source>check warns: %1:%2: %3</source>
+        <translation>check предупреждает: %1:%2: %3</translation>
+    </message>
 </context>
 <context>
     <name>plaintext</name>
@@ -1156,6 +1180,10 @@
     <message>
         <source>Reads question files back line by line, as the window writes them, and prints, for each, what is wrong with it, with line numbers: errors (line ends other than CR LF, text that is not Windows-1251, a line where a marker or a score line was expected and something else stands, a score line in a wrong form, a score line among a question&apos;s lines, option counts outside 2 to 6) and warnings (no positive score, a shared top score, an empty option, a question whose text begins with an empty line, a picture that is not on this machine).</source>
         <translation>Читает файлы вопросов строка за строкой, как их пишет окно, и выводит для каждого, что с ним не так, с номерами строк: ошибки (концы строк не CR LF, текст не в Windows-1251, строка, где ожидалась метка или строка балла, а стоит другое, строки баллов в неверной форме, строка балла среди строк вопроса, число вариантов вне 2–6) и предупреждения (нет положительного балла, высший балл у нескольких вариантов, пустой вариант, текст вопроса начинается с пустой строки, рисунка нет на этой машине).</translation>
+    </message>
+    <message>
+        <source>the picture &quot;%1&quot; is no BMP, ICO, EMF or WMF file, the kinds the testing program shows</source>
+        <translation>рисунок «%1» — не файл BMP, ICO, EMF или WMF, которые показывает программа тестирования</translation>
     </message>
 </context>
 <context>
