@@ -108,6 +108,19 @@ const QRegularExpression& freshPattern() {
     return fresh;
 }
 
+bool hardLinksAllowed = true;
+
+// A second name for the file at from (a /proc/self/fd path included), as linkat(2) gives it:
+// 0, or the errno.
+int hardLink(const QByteArray& from, const QByteArray& to) {
+    if (!hardLinksAllowed) {
+        return EPERM;  // as FAT says
+    }
+    return ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0
+               ? 0
+               : errno;
+}
+
 // Links from under a fresh name beside to, the first tried made of random, then renames it
 // over to.
 int linkThenRenameAs(const QByteArray& from, const QString& to, const QString& random) {
@@ -115,12 +128,11 @@ int linkThenRenameAs(const QByteArray& from, const QString& to, const QString& r
     for (int attempt = 0; attempt < 10; ++attempt) {
         const QByteArray link =
             QFile::encodeName(freshName(folder, attempt == 0 ? random : randomPart()));
-        if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, link.constData(), AT_SYMLINK_FOLLOW) !=
-            0) {
-            if (errno == EEXIST) {
+        if (const int error = hardLink(from, link)) {
+            if (error == EEXIST) {
                 continue;
             }
-            return errno;
+            return error;
         }
         reached("linked");
         if (::rename(link.constData(), QFile::encodeName(to).constData()) == 0) {
@@ -145,6 +157,22 @@ int linkThenRename(const QByteArray& from, const QString& to) {
     return linkThenRenameAs(from, to, randomPart());
 }
 
+int renameNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL) {
+        return errno;
+    }
+    // A file system that does not know the flag: the names are the program's own, made for
+    // this process, so that nothing else takes to in between.
+    struct stat info {};
+    if (::lstat(to.constData(), &info) == 0) {
+        return EEXIST;
+    }
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
 QByteArray openFilePath(int fd) { return "/proc/self/fd/" + QByteArray::number(fd); }
 
 namespace {
@@ -156,6 +184,8 @@ void (*momentHook)(const char*) = nullptr;
 }  // namespace
 
 void setNamelessFiles(bool allowed) { namelessAllowed = allowed; }
+
+void setHardLinks(bool allowed) { hardLinksAllowed = allowed; }
 
 void setFileMarks(bool allowed) { marksAllowed = allowed; }
 
@@ -231,17 +261,14 @@ int NewFile::name(const QString& to, bool replace) {
     if (freshName_.isEmpty()) {
         if (replace) {
             error = linkThenRenameAs(openFilePath(fd_.get()), to, random_);
-        } else if (::linkat(AT_FDCWD, openFilePath(fd_.get()).constData(), AT_FDCWD,
-                            target.constData(), AT_SYMLINK_FOLLOW) != 0) {
-            error = errno;
+        } else {
+            error = hardLink(openFilePath(fd_.get()), target);
         }
     } else {
         const QByteArray from = QFile::encodeName(freshName_);
         // A rename that replaces nothing needs no hard link, which FAT lacks.
-        error = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, target.constData(),
-                            replace ? 0 : RENAME_NOREPLACE) == 0
-                    ? 0
-                    : errno;
+        error = replace ? (::rename(from.constData(), target.constData()) == 0 ? 0 : errno)
+                        : renameNoReplace(from, target);
         if (error == 0) {
             freshName_.clear();
         }

@@ -77,6 +77,11 @@ bool isFreshName(const QString& name);
 // the errno of the failure; nothing is left under the fresh name.
 int linkThenRename(const QByteArray& from, const QString& to);
 
+// Gives the file at from the name to only where nothing has that name: one rename, without a
+// hard link, which FAT and exFAT do not have. 0 when done, else the errno (EEXIST where to is
+// taken).
+int renameNoReplace(const QByteArray& from, const QByteArray& to);
+
 // The path by which a link can give a name to the file open at fd.
 QByteArray openFilePath(int fd);
 
@@ -116,6 +121,9 @@ private:
 // Where new files get no name until they are whole; a test turns it off to see what a file
 // system without it (FAT, exFAT) leaves.
 void setNamelessFiles(bool allowed);
+// Where files can have a second name (a hard link); a test turns them off to see what a file
+// system without them (FAT, exFAT) does.
+void setHardLinks(bool allowed);
 
 // Where new files carry the program's mark; a test turns it off to see what a file system
 // without extended attributes (FAT, exFAT) leaves.

@@ -270,16 +270,22 @@ void adoptLeftovers(const QString& folder) {
         if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
             continue;  // being written
         }
-        const QString name = entry.endsWith(QStringLiteral(".new"))
-                                 ? entry.chopped(4)
-                                 : QFileInfo(path).lastModified().toUTC().toString(
-                                       QStringLiteral("yyyyMMdd-HHmmsszzz-")) +
-                                       QStringLiteral("0-0") + suffix;
-        if (::link(QFile::encodeName(path).constData(),
-                   QFile::encodeName(dir.filePath(name)).constData()) == 0 ||
-            errno == EEXIST) {
-            adopted = ::unlink(QFile::encodeName(path).constData()) == 0 || adopted;
+        const QByteArray from = QFile::encodeName(path);
+        if (entry.endsWith(QStringLiteral(".new"))) {
+            const int error = disk::renameNoReplace(from, QFile::encodeName(path.chopped(4)));
+            // Taken: the older version had named it, and not yet removed this name.
+            adopted = error == 0 || (error == EEXIST && ::unlink(from.constData()) == 0) || adopted;
+            continue;
         }
+        const QString stem =
+            QFileInfo(path).lastModified().toUTC().toString(QStringLiteral("yyyyMMdd-HHmmsszzz-")) +
+            QStringLiteral("0-");
+        int error = EEXIST;
+        for (int attempt = 0; error == EEXIST && attempt < 100; ++attempt) {
+            error = disk::renameNoReplace(
+                from, QFile::encodeName(dir.filePath(stem + QString::number(attempt) + suffix)));
+        }
+        adopted = error == 0 || adopted;
     }
     if (adopted) {
         syncFolder(folder);

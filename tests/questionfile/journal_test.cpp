@@ -23,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -724,6 +725,35 @@ TEST_F(JournalTest, ADeclinedRunIsKeptAsideAmongTheNewest) {
     kept.append(QFileInfo(path).fileName());
     EXPECT_EQ(journalsIn(declined), kept) << "the oldest beyond the newest twenty goes";
     EXPECT_EQ(readBytes(QDir(declined).filePath(u"notes.txt"_s)), "the author's own"_ba);
+}
+
+// A state folder on FAT (a stick): no file without a name, no hard link. The journal is made
+// under a fresh name, synced, and renamed to its own; everything a start does with it works.
+TEST_F(JournalTest, KeepsTheRunOnAFileSystemWithoutHardLinks) {
+    questionfile::disk::setNamelessFiles(false);
+    questionfile::disk::setHardLinks(false);
+    const std::unique_ptr<void, void (*)(void*)> restore(this, [](void*) {
+        questionfile::disk::setNamelessFiles(true);
+        questionfile::disk::setHardLinks(true);
+    });
+    const QString path = leftBehind(kRun.size());
+    ASSERT_FALSE(path.isEmpty()) << "no journal at all";
+    EXPECT_EQ(readJournal(readBytes(path)).contents.lines, linesOf(kRun, 3));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), journalsIn(folder()))
+        << "nothing under a fresh name is left";
+    QByteArray bytes = readBytes(path);
+    bytes[questionEntryAt(bytes, 2) + 40] ^= 0x01;
+    writeBytes(path, bytes);
+
+    std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
+
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->contents.lines, linesOf(kRun, 2));
+    EXPECT_EQ(readBytes(found->damagedCopy), bytes) << "the copy in damaged/";
+    ASSERT_TRUE(found->journal.addQuestion(kQuestionFile, kRun[2].lines, kRun[2].picture));
+    EXPECT_EQ(readJournal(readBytes(path)).contents.lines, linesOf(kRun, 3));
+    const QString declined = found->journal.decline();
+    EXPECT_EQ(readJournal(readBytes(declined)).contents.lines, linesOf(kRun, 3));
 }
 
 }  // namespace

@@ -255,6 +255,7 @@ struct MomentCase {
     bool nameless;  // new files get no name until they are whole, and carry a mark (ext4; not FAT)
     int offered;    // the questions the next start offers
     bool replaced;  // the new file is in place
+    bool hardLinks = true;  // files can have a second name (not on FAT)
 };
 
 void PrintTo(const MomentCase& c, std::ostream* os) { *os << c.name; }
@@ -272,6 +273,7 @@ TEST_P(KillAtMomentTest, LeavesTheFileWholeAndNothingThatTheNextStartOrWriteKeep
         // Without either, as on FAT and exFAT.
         questionfile::disk::setNamelessFiles(c.nameless);
         questionfile::disk::setFileMarks(c.nameless);
+        questionfile::disk::setHardLinks(c.hardLinks);
         questionfile::disk::setMomentHook(killAtMoment);
         const int report = ::open("/dev/null", O_WRONLY);
         makeRun(target, report);
@@ -331,8 +333,12 @@ INSTANTIATE_TEST_SUITE_P(
         MomentCase{"NewFileLinkedBeforeItsRename", "linked", 2, true, 60, false},
         MomentCase{"BackedUpWithoutNamelessFiles", "backed up", 1, false, 60, false},
         MomentCase{"RenamedBeforeTheJournalWent", "renamed", 1, true, 0, true},
-        MomentCase{"RenamedBeforeTheJournalWentWithoutNamelessFiles", "renamed", 1, false, 0,
-                   true}),
+        MomentCase{"RenamedBeforeTheJournalWentWithoutNamelessFiles", "renamed", 1, false, 0, true},
+        // FAT: neither files without a name nor hard links.
+        MomentCase{"FirstQuestionBeforeItsNameOnFat", "journal whole", 1, false, 1, false, false},
+        MomentCase{"NewFileWrittenOnFat", "new file written", 2, false, 60, false, false},
+        MomentCase{"BackedUpOnFat", "backed up", 1, false, 60, false, false},
+        MomentCase{"RenamedBeforeTheJournalWentOnFat", "renamed", 1, false, 0, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
