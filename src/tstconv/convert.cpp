@@ -33,6 +33,8 @@ formats::Reading readItems(const ConvertOptions& options, const QByteArray& byte
         case Format::Xlsx:
         case Format::Ods:
         case Format::Csv:
+        case Format::Docx:
+        case Format::Odt:
             return readOfficeItems(options, bytes);
         case Format::Tst:
         case Format::Text:

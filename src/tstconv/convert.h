@@ -4,12 +4,12 @@
 #include <QStringList>
 
 // `tstconv convert IN OUT`: questions from GIFT, Aiken, Moodle XML, a QTI 2.1
-// package or a spreadsheet into a question file, and from a question file into
-// any of them.
+// package, a spreadsheet or a document into a question file, and from a
+// question file into any of them but documents.
 namespace tstconv {
 
 // The formats a conversion reads and writes.
-enum class Format { Tst, Gift, Aiken, MoodleXml, Qti21, Xlsx, Ods, Csv, Text };
+enum class Format { Tst, Gift, Aiken, MoodleXml, Qti21, Xlsx, Ods, Csv, Text, Docx, Odt };
 
 // How a conversion goes, as its options give it.
 struct ConvertOptions {

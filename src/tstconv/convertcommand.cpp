@@ -23,7 +23,8 @@ std::optional<Format> formatNamed(const QString& name) {
         {u"aiken", Format::Aiken}, {u"moodlexml", Format::MoodleXml},
         {u"qti21", Format::Qti21}, {u"xlsx", Format::Xlsx},
         {u"ods", Format::Ods},     {u"csv", Format::Csv},
-        {u"text", Format::Text},
+        {u"text", Format::Text},   {u"docx", Format::Docx},
+        {u"odt", Format::Odt},
     };
     for (const auto& [named, format] : names) {
         if (name == named) {
@@ -38,7 +39,7 @@ std::optional<Format> formatOfPath(const QString& path) {
     static const std::pair<QStringView, Format> suffixes[] = {
         {u"tst", Format::Tst},   {u"gift", Format::Gift}, {u"xml", Format::MoodleXml},
         {u"zip", Format::Qti21}, {u"xlsx", Format::Xlsx}, {u"ods", Format::Ods},
-        {u"csv", Format::Csv},
+        {u"csv", Format::Csv},   {u"docx", Format::Docx}, {u"odt", Format::Odt},
     };
     const QString suffix = QFileInfo(path).suffix().toLower();
     for (const auto& [named, format] : suffixes) {
@@ -59,9 +60,9 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
         "convert",
         "Converts questions between a question file (.tst) and GIFT, Aiken, Moodle XML, a "
         "QTI 2.1 package (.zip), a spreadsheet (.xlsx, .ods, .csv) or a plain-text form for a "
-        "text editor (text). The formats come from the extensions (.tst, .gift, .xml, .zip, "
-        ".xlsx, .ods, .csv) or from --from and --to. A question that cannot be converted is "
-        "named in the report, "
+        "text editor (text), and reads them from documents (.docx, .odt). The formats come from "
+        "the extensions (.tst, .gift, .xml, .zip, .xlsx, .ods, .csv, .docx, .odt) or from --from "
+        "and --to. A question that cannot be converted is named in the report, "
         "and then nothing is written unless --skip is given."));
     parser.addPositionalArgument(QStringLiteral("IN"),
                                  QCoreApplication::translate("convert", "the file to read"));
@@ -73,7 +74,8 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
         QStringLiteral("from"),
         QCoreApplication::translate(
             "convert",
-            "The format of IN: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv or text."),
+            "The format of IN: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv, text, docx or "
+            "odt."),
         QStringLiteral("format"));
     const QCommandLineOption to(
         QStringLiteral("to"),
@@ -156,7 +158,7 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
                 err << QCoreApplication::translate(
                            "convert",
                            "unknown format %1; the formats are tst, gift, aiken, moodlexml, "
-                           "qti21, xlsx, ods, csv and text")
+                           "qti21, xlsx, ods, csv, text, docx and odt")
                            .arg(parser.value(option))
                     << u'\n';
             }
@@ -183,6 +185,12 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << QCoreApplication::translate(
                    "convert",
                    "one side of a conversion must be a question file (.tst), and only one")
+            << u'\n';
+        return usage;
+    }
+    if (options.to == Format::Docx || options.to == Format::Odt) {
+        err << QCoreApplication::translate(
+                   "convert", "documents (.docx, .odt) are read only; write a spreadsheet instead")
             << u'\n';
         return usage;
     }

@@ -240,6 +240,8 @@ private:
                 bytes = *sheet;
                 break;
             }
+            case Format::Docx:
+            case Format::Odt:
             case Format::Tst:
             case Format::Text:
                 break;

@@ -1,7 +1,9 @@
 #include "officeformats.h"
 
 #include "tstconv/formats/csv.h"
+#include "tstconv/formats/docx.h"
 #include "tstconv/formats/ods.h"
+#include "tstconv/formats/odt.h"
 #include "tstconv/formats/sheet.h"
 #include "tstconv/formats/xlsx.h"
 
@@ -14,6 +16,17 @@ bool isSheet(Format format) {
 }
 
 formats::Reading readOfficeItems(const ConvertOptions& options, const QByteArray& bytes) {
+    if (options.from == Format::Docx || options.from == Format::Odt) {
+        if (!options.sheet.isEmpty()) {
+            return {{}, QCoreApplication::translate("convert", "a document has no sheets to name")};
+        }
+        const formats::DocumentReading document =
+            options.from == Format::Docx ? formats::readDocx(bytes) : formats::readOdt(bytes);
+        if (!document.error.isEmpty()) {
+            return {{}, document.error};
+        }
+        return formats::itemsOfDocument(document.paragraphs);
+    }
     formats::SheetReading sheet;
     switch (options.from) {
         case Format::Xlsx:

@@ -1,5 +1,7 @@
 #include "sheet.h"
 
+#include "tstconv/formats/answerkey.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 
@@ -123,52 +125,6 @@ std::optional<Score> scoreOf(const QString& cell) {
         }
     }
     return std::nullopt;
-}
-
-// The option a letter or number stands for, from 0: Latin A to F, the
-// Russian А to Е, 1 to 6.
-int optionIndexOf(QChar c) {
-    static const QString latin = QStringLiteral("ABCDEF");
-    static const QString russian = QStringLiteral("АБВГДЕ");
-    const QChar upper = c.toUpper();
-    if (latin.contains(upper)) {
-        return static_cast<int>(latin.indexOf(upper));
-    }
-    if (russian.contains(upper)) {
-        return static_cast<int>(russian.indexOf(upper));
-    }
-    if (c >= u'1' && c <= u'6') {
-        return c.unicode() - u'1';
-    }
-    return -1;
-}
-
-// The options a right-answer cell names: "Б", "B", "2", "A, C", "AC", "1;3".
-std::optional<std::set<int>> rightOptions(const QString& cell) {
-    static const QRegularExpression separators(QStringLiteral("[\\s,;/+]+"));
-    std::set<int> right;
-    for (const QString& part : cell.trimmed().split(separators, Qt::SkipEmptyParts)) {
-        QString token = part;
-        if (token.size() > 1 && (token.endsWith(u')') || token.endsWith(u'.'))) {
-            token.chop(1);
-        }
-        const bool digits =
-            std::all_of(token.begin(), token.end(), [](QChar c) { return c.isDigit(); });
-        if (digits && token.size() > 1) {
-            return std::nullopt;  // "12" is no option
-        }
-        for (QChar c : token) {
-            const int index = optionIndexOf(c);
-            if (index < 0) {
-                return std::nullopt;
-            }
-            right.insert(index);
-        }
-    }
-    if (right.empty()) {
-        return std::nullopt;
-    }
-    return right;
 }
 
 bool looksLikePicture(const QString& cell) {
@@ -332,7 +288,7 @@ bool fitsLetters(const SheetRow& row) {
     if (last < 3 || last > mostOptions + 1) {
         return false;
     }
-    const std::optional<std::set<int>> right = rightOptions(cellOf(row, last));
+    const std::optional<std::set<int>> right = answerKey(cellOf(row, last));
     return right && *right->rbegin() < last - 1;
 }
 
@@ -516,7 +472,7 @@ private:
                    QCoreApplication::translate("convert", "it gives no right answer"));
             return false;
         }
-        const std::optional<std::set<int>> chosen = rightOptions(key);
+        const std::optional<std::set<int>> chosen = answerKey(key);
         if (!chosen || *chosen->rbegin() >= static_cast<int>(item.options.size())) {
             refuse(right, QCoreApplication::translate(
                               "convert", "the right answer \"%1\" names no option of the question")

@@ -536,14 +536,6 @@
         <translation>его строки записаны одной, единственной строкой вопроса Aiken</translation>
     </message>
     <message>
-        <source>Converts questions between a question file (.tst) and GIFT, Aiken, Moodle XML, a QTI 2.1 package (.zip), a spreadsheet (.xlsx, .ods, .csv) or a plain-text form for a text editor (text). The formats come from the extensions (.tst, .gift, .xml, .zip, .xlsx, .ods, .csv) or from --from and --to. A question that cannot be converted is named in the report, and then nothing is written unless --skip is given.</source>
-        <translation>Переводит вопросы из файла вопросов (.tst) в GIFT, Aiken, Moodle XML, пакет QTI 2.1 (.zip), электронную таблицу (.xlsx, .ods, .csv) или текстовый вид для текстового редактора (text) и обратно. Форматы определяются по расширениям (.tst, .gift, .xml, .zip, .xlsx, .ods, .csv) или задаются --from и --to. Вопрос, который нельзя перевести, называется в отчёте, и тогда ничего не записывается, если не задан --skip.</translation>
-    </message>
-    <message>
-        <source>The format of IN: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv or text.</source>
-        <translation>Формат IN: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv или text.</translation>
-    </message>
-    <message>
         <source>The format of OUT: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv or text.</source>
         <translation>Формат OUT: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv или text.</translation>
     </message>
@@ -552,8 +544,68 @@
         <translation>записывает quiz.tst в текстовом виде, для любого текстового редактора</translation>
     </message>
     <message>
-        <source>unknown format %1; the formats are tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv and text</source>
-        <translation>неизвестный формат %1; форматы: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv и text</translation>
+        <source>Converts questions between a question file (.tst) and GIFT, Aiken, Moodle XML, a QTI 2.1 package (.zip), a spreadsheet (.xlsx, .ods, .csv) or a plain-text form for a text editor (text), and reads them from documents (.docx, .odt). The formats come from the extensions (.tst, .gift, .xml, .zip, .xlsx, .ods, .csv, .docx, .odt) or from --from and --to. A question that cannot be converted is named in the report, and then nothing is written unless --skip is given.</source>
+        <translation>Переводит вопросы из файла вопросов (.tst) в GIFT, Aiken, Moodle XML, пакет QTI 2.1 (.zip), электронную таблицу (.xlsx, .ods, .csv) или текстовый вид для текстового редактора (text) и обратно, а также читает их из документов (.docx, .odt). Форматы определяются по расширениям (.tst, .gift, .xml, .zip, .xlsx, .ods, .csv, .docx, .odt) или задаются --from и --to. Вопрос, который нельзя перевести, называется в отчёте, и тогда ничего не записывается, если не задан --skip.</translation>
+    </message>
+    <message>
+        <source>The format of IN: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv, text, docx or odt.</source>
+        <translation>Формат IN: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv, text, docx или odt.</translation>
+    </message>
+    <message>
+        <source>unknown format %1; the formats are tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv, text, docx and odt</source>
+        <translation>неизвестный формат %1; форматы: tst, gift, aiken, moodlexml, qti21, xlsx, ods, csv, text, docx и odt</translation>
+    </message>
+    <message>
+        <source>documents (.docx, .odt) are read only; write a spreadsheet instead</source>
+        <translation>документы (.docx, .odt) только читаются; запишите вместо них электронную таблицу</translation>
+    </message>
+    <message>
+        <source>no options follow it</source>
+        <translation>за ним нет вариантов ответа</translation>
+    </message>
+    <message>
+        <source>an option holds a picture, which a question file cannot hold</source>
+        <translation>в варианте есть рисунок, а в файле вопросов так нельзя</translation>
+    </message>
+    <message>
+        <source>options %1 are %2, and which one is right is not guessed</source>
+        <translation>варианты %1 отмечены так: %2; какой из них верный, не угадывается</translation>
+    </message>
+    <message>
+        <source>bold</source>
+        <translation>жирный шрифт</translation>
+    </message>
+    <message>
+        <source>underlined</source>
+        <translation>подчёркивание</translation>
+    </message>
+    <message>
+        <source>highlighted</source>
+        <translation>выделение цветом</translation>
+    </message>
+    <message>
+        <source>a leading * or +</source>
+        <translation>* или + в начале</translation>
+    </message>
+    <message>
+        <source>the answer line &quot;%1&quot; names no option of the question</source>
+        <translation>строка ответа «%1» не называет ни одного варианта вопроса</translation>
+    </message>
+    <message>
+        <source>the answer line</source>
+        <translation>строка ответа</translation>
+    </message>
+    <message>
+        <source>no option is marked right (bold, underline or highlight on it, a leading * or +, or an answer line)</source>
+        <translation>ни один вариант не отмечен верным (жирным шрифтом, подчёркиванием или выделением цветом, * или + в начале, строкой ответа)</translation>
+    </message>
+    <message>
+        <source>its marks disagree: %1</source>
+        <translation>его отметки расходятся: %1</translation>
+    </message>
+    <message>
+        <source>a document has no sheets to name</source>
+        <translation>в документе нет листов, которые можно назвать</translation>
     </message>
     <message>
         <source>a paragraph of its text has %1 characters; the question field holds %2 a paragraph</source>

@@ -1,0 +1,323 @@
+#include "document.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+#include <set>
+
+namespace formats {
+namespace {
+
+QString textOf(const Paragraph& paragraph) {
+    QString text;
+    for (const Run& run : paragraph.runs) {
+        text += run.text;
+    }
+    return text;
+}
+
+// The marks that every visible character of the paragraph from `from` on
+// carries; none where it has no visible character there.
+Marks marksFrom(const Paragraph& paragraph, qsizetype from) {
+    Marks marks{true, true, true};
+    bool any = false;
+    qsizetype at = 0;
+    for (const Run& run : paragraph.runs) {
+        for (const QChar c : run.text) {
+            if (at++ < from || c.isSpace()) {
+                continue;
+            }
+            any = true;
+            marks.bold = marks.bold && run.marks.bold;
+            marks.underline = marks.underline && run.marks.underline;
+            marks.highlight = marks.highlight && run.marks.highlight;
+        }
+    }
+    return any ? marks : Marks{};
+}
+
+// A typed option label: "а)", "А.", "a)", "-", a bullet, and before it or
+// alone a "*" or "+" that marks the right one.
+struct TypedOption {
+    qsizetype length = 0;  // of the label and mark, with the blanks after them
+    bool starred = false;
+    bool labelled = false;
+    Alphabet alphabet = Alphabet::Unknown;
+};
+
+TypedOption typedOption(const QString& text) {
+    static const QRegularExpression label(QStringLiteral(
+        "^\\s*([*+])?\\s*(?:([a-fA-F\\x{0430}-\\x{0435}\\x{0410}-\\x{0415}])\\s*[).]|"
+        "([-\\x{2013}\\x{2014}\\x{2022}\\x{00B7}\\x{25AA}\\x{25CF}\\x{25E6}])(?=\\s))?"
+        "\\s*"));
+    const QRegularExpressionMatch m = label.match(text);
+    TypedOption typed;
+    typed.starred = !m.captured(1).isEmpty();
+    typed.labelled = !m.captured(2).isEmpty() || !m.captured(3).isEmpty();
+    if (typed.starred || typed.labelled) {
+        typed.length = m.capturedLength(0);
+    }
+    const QString letter = m.captured(2).toLower();
+    if (!letter.isEmpty()) {
+        typed.alphabet = letter.at(0) >= QChar(0x0430) ? Alphabet::Russian : Alphabet::Latin;
+    }
+    return typed;
+}
+
+// A typed question number: "1.", "12)", "Вопрос 3:"; its length, or 0.
+qsizetype typedQuestion(const QString& text) {
+    static const QRegularExpression number(
+        QStringLiteral(
+            "^\\s*(?:(?:вопрос|задание|question)\\s*№?\\s*)?\\d{1,3}\\s*[.):](?!\\d)\\s*"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() && m.capturedLength() < text.size() ? m.capturedLength() : 0;
+}
+
+// The key of an answer line: "Ответ: Б", "Answer - B", "Правильный ответ: 2".
+std::optional<QString> answerLine(const QString& text) {
+    static const QRegularExpression answer(
+        QStringLiteral(
+            "^\\s*(?:правильн(?:ый|ые) ответы?|верн(?:ый|ые) ответы?|ответ|"
+            "correct answers?|right answers?|answer|key|ключ)\\s*[:\\-\\x{2013}\\x{2014}]"
+            "\\s*(\\S.*)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = answer.match(text);
+    if (!m.hasMatch()) {
+        return std::nullopt;
+    }
+    return m.captured(1).trimmed();
+}
+
+struct OptionDraft {
+    QString text;
+    Marks marks;
+    bool starred = false;
+    bool picture = false;
+};
+
+struct Draft {
+    int paragraph = 0;
+    bool numbered = true;  // false for loose text, which is a question only if options follow
+    int listLevel = -1;    // of its automatic number
+    bool typed = false;    // its number is typed
+    bool numberedOptions = false;  // its options have automatic numbers
+    QStringList text;
+    std::vector<Picture> pictures;
+    std::vector<OptionDraft> options;
+    Alphabet alphabet = Alphabet::Unknown;
+    QString key;
+    int keyParagraph = 0;
+};
+
+class Questions {
+public:
+    Reading read(const std::vector<Paragraph>& paragraphs) {
+        for (const Paragraph& paragraph : paragraphs) {
+            numbered_ = numbered_ || paragraph.list == ListKind::Numbered ||
+                        typedQuestion(textOf(paragraph)) > 0;
+        }
+        for (const Paragraph& paragraph : paragraphs) {
+            take(paragraph);
+        }
+        finish();
+        return std::move(reading_);
+    }
+
+private:
+    void take(const Paragraph& p) {
+        const QString text = textOf(p);
+        if (text.trimmed().isEmpty() && p.pictures.empty()) {
+            return;
+        }
+        if (draft_ && !draft_->options.empty() && draft_->key.isEmpty()) {
+            if (const std::optional<QString> key = answerLine(text)) {
+                draft_->key = *key;
+                draft_->keyParagraph = p.number;
+                return;
+            }
+        }
+        const TypedOption typed = typedOption(text);
+        // Automatic numbers below a question's own level, or after a typed
+        // question number, number its options.
+        const bool optionNumber =
+            p.list == ListKind::Numbered && draft_ &&
+            ((draft_->listLevel >= 0 && p.level > draft_->listLevel) ||
+             (draft_->typed && (draft_->options.empty() || draft_->numberedOptions)));
+        const bool option = p.list == ListKind::Lettered || p.list == ListKind::Bullet ||
+                            optionNumber || typed.starred || typed.labelled;
+        // Options with nothing before them are plain text, and so are those
+        // after text before the first numbered question: a list in the
+        // instructions. Once questions are numbered, text that options follow
+        // is a question that lacks its number.
+        if (option && draft_ && (draft_->numbered || !numbered_ || seenNumber_)) {
+            addOption(p, text, typed);
+            return;
+        }
+        const qsizetype number = typedQuestion(text);
+        if (p.list == ListKind::Numbered || number > 0) {
+            finish();
+            seenNumber_ = true;
+            draft_ = Draft();
+            draft_->paragraph = p.number;
+            draft_->listLevel = p.list == ListKind::Numbered ? p.level : -1;
+            draft_->typed = p.list != ListKind::Numbered;
+            addText(p, text.mid(number));
+            return;
+        }
+        if (!draft_ || !draft_->options.empty()) {
+            finish();
+            draft_ = Draft();
+            draft_->paragraph = p.number;
+            draft_->numbered = false;
+        }
+        addText(p, text);
+    }
+
+    void addText(const Paragraph& p, const QString& text) {
+        if (!text.trimmed().isEmpty()) {
+            draft_->text << text.trimmed();
+        }
+        draft_->pictures.insert(draft_->pictures.end(), p.pictures.begin(), p.pictures.end());
+    }
+
+    void addOption(const Paragraph& p, const QString& text, const TypedOption& typed) {
+        if (draft_->options.empty()) {
+            draft_->alphabet = p.list == ListKind::Lettered ? p.alphabet : typed.alphabet;
+            draft_->numberedOptions = p.list == ListKind::Numbered;
+        }
+        OptionDraft option;
+        option.text = text.mid(typed.length).trimmed();
+        option.marks = marksFrom(p, typed.length);
+        option.starred = typed.starred;
+        option.picture = !p.pictures.empty();
+        draft_->options.push_back(option);
+    }
+
+    void finish() {
+        if (!draft_) {
+            return;
+        }
+        Draft draft = std::move(*draft_);
+        draft_.reset();
+        if (!draft.numbered && draft.options.empty()) {
+            return;  // a title, a heading, an instruction
+        }
+        Item item;
+        item.number = static_cast<int>(reading_.items.size()) + 1;
+        item.place = QStringLiteral("¶%1").arg(draft.paragraph);
+        item.text = draft.text.join(u'\n');
+        item.pictures = std::move(draft.pictures);
+        for (const OptionDraft& option : draft.options) {
+            item.options.push_back({option.text, 0});
+        }
+        item.refusal = refusalOf(draft, item);
+        reading_.items.push_back(std::move(item));
+    }
+
+    QString labels(const std::set<int>& options, Alphabet alphabet) const {
+        QStringList named;
+        for (const int k : options) {
+            named << optionLabel(k, alphabet);
+        }
+        return named.join(QStringLiteral(", "));
+    }
+
+    // Marks the right options of the item, or says why they cannot be told.
+    QString refusalOf(const Draft& draft, Item& item) {
+        if (draft.options.empty()) {
+            return QCoreApplication::translate("convert", "no options follow it");
+        }
+        for (const OptionDraft& option : draft.options) {
+            if (option.picture) {
+                return QCoreApplication::translate(
+                    "convert", "an option holds a picture, which a question file cannot hold");
+            }
+        }
+        const auto count = static_cast<int>(draft.options.size());
+        std::vector<std::pair<QString, std::set<int>>> ways;
+        auto formatting = [&](const QString& name, bool Marks::*mark) -> QString {
+            std::set<int> marked;
+            for (int k = 0; k < count; ++k) {
+                if (draft.options[static_cast<size_t>(k)].marks.*mark) {
+                    marked.insert(k);
+                }
+            }
+            if (marked.empty() || static_cast<int>(marked.size()) == count) {
+                return QString();  // the style of all options, or of none
+            }
+            if (marked.size() > 1) {
+                return QCoreApplication::translate(
+                           "convert", "options %1 are %2, and which one is right is not guessed")
+                    .arg(labels(marked, draft.alphabet), name);
+            }
+            ways.emplace_back(name, marked);
+            return QString();
+        };
+        for (const auto& [name, mark] :
+             {std::pair{QCoreApplication::translate("convert", "bold"), &Marks::bold},
+              std::pair{QCoreApplication::translate("convert", "underlined"), &Marks::underline},
+              std::pair{QCoreApplication::translate("convert", "highlighted"),
+                        &Marks::highlight}}) {
+            const QString why = formatting(name, mark);
+            if (!why.isEmpty()) {
+                return why;
+            }
+        }
+        std::set<int> starred;
+        for (int k = 0; k < count; ++k) {
+            if (draft.options[static_cast<size_t>(k)].starred) {
+                starred.insert(k);
+            }
+        }
+        if (!starred.empty()) {
+            ways.emplace_back(QCoreApplication::translate("convert", "a leading * or +"), starred);
+        }
+        if (!draft.key.isEmpty()) {
+            const std::optional<std::set<int>> key = answerKey(draft.key, draft.alphabet);
+            if (!key || *key->rbegin() >= count) {
+                item.place = QStringLiteral("¶%1").arg(draft.keyParagraph);
+                return QCoreApplication::translate(
+                           "convert", "the answer line \"%1\" names no option of the question")
+                    .arg(draft.key);
+            }
+            ways.emplace_back(QCoreApplication::translate("convert", "the answer line"), *key);
+        }
+        if (ways.empty()) {
+            return QCoreApplication::translate(
+                "convert",
+                "no option is marked right (bold, underline or highlight on it, a leading * or +, "
+                "or an answer line)");
+        }
+        for (const auto& way : ways) {
+            if (way.second != ways.front().second) {
+                QStringList said;
+                for (const auto& [name, marked] : ways) {
+                    said << QStringLiteral("%1 %2").arg(name, labels(marked, draft.alphabet));
+                }
+                return QCoreApplication::translate("convert", "its marks disagree: %1")
+                    .arg(said.join(QStringLiteral(", ")));
+            }
+        }
+        for (const int k : ways.front().second) {
+            item.options[static_cast<size_t>(k)].value = 1;
+        }
+        return QString();
+    }
+
+    Reading reading_;
+    std::optional<Draft> draft_;
+    bool numbered_ = false;    // the document numbers its questions
+    bool seenNumber_ = false;  // a numbered question has come
+};
+
+}  // namespace
+
+Reading itemsOfDocument(const std::vector<Paragraph>& paragraphs) {
+    return Questions().read(paragraphs);
+}
+
+}  // namespace formats

@@ -1,0 +1,466 @@
+#include "docx.h"
+
+#include "tstconv/formats/opc.h"
+#include "tstconv/formats/xmlstart.h"
+
+#include <QCoreApplication>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace formats {
+namespace {
+
+// The value of the attribute of that local name, in whatever namespace.
+QString attribute(const QXmlStreamReader& xml, QLatin1String name) {
+    for (const QXmlStreamAttribute& a : xml.attributes()) {
+        if (a.name() == name) {
+            return a.value().toString();
+        }
+    }
+    return QString();
+}
+
+// w:b, w:u and the like are on unless their value turns them off.
+bool isOn(const QXmlStreamReader& xml) {
+    const QString value = attribute(xml, QLatin1String("val")).toLower();
+    return value != u"0" && value != u"false" && value != u"off" && value != u"none";
+}
+
+struct RunProperties {
+    std::optional<bool> bold;
+    std::optional<bool> underline;
+    std::optional<bool> highlight;
+    QString style;
+};
+
+// The <w:rPr> the reader is at, to its end.
+RunProperties runProperties(QXmlStreamReader& xml) {
+    RunProperties properties;
+    while (xml.readNextStartElement()) {
+        const QStringView name = xml.name();
+        if (name == u"b") {
+            properties.bold = isOn(xml);
+        } else if (name == u"u") {
+            properties.underline = isOn(xml);
+        } else if (name == u"highlight") {
+            properties.highlight = isOn(xml);
+        } else if (name == u"shd") {
+            // LibreOffice writes a character's background as shading.
+            const QString fill = attribute(xml, QLatin1String("fill")).toLower();
+            properties.highlight = !fill.isEmpty() && fill != u"auto" && fill != u"ffffff";
+        } else if (name == u"rStyle") {
+            properties.style = attribute(xml, QLatin1String("val"));
+        }
+        xml.skipCurrentElement();  // and a w:rPrChange, the formatting before a tracked change
+    }
+    return properties;
+}
+
+struct Numbering {
+    QString id;
+    int level = 0;
+};
+
+// The <w:numPr> the reader is at.
+Numbering numbering(QXmlStreamReader& xml) {
+    Numbering n;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"numId") {
+            n.id = attribute(xml, QLatin1String("val"));
+        } else if (xml.name() == u"ilvl") {
+            n.level = std::clamp(attribute(xml, QLatin1String("val")).toInt(), 0, 9);
+        }
+        xml.skipCurrentElement();
+    }
+    return n;
+}
+
+struct Style {
+    RunProperties run;
+    std::optional<Numbering> numbering;
+    QString basedOn;
+};
+
+QString xmlError(const QString& part, const QXmlStreamReader& xml) {
+    return QCoreApplication::translate("convert", "%1, line %2: %3")
+        .arg(part)
+        .arg(xml.lineNumber())
+        .arg(xml.errorString());
+}
+
+std::map<QString, Style> stylesOf(const QByteArray& bytes, const QString& part, QString* error) {
+    std::map<QString, Style> styles;
+    QXmlStreamReader xml(bytes);
+    while (nextStartElement(xml)) {
+        if (xml.name() != u"style") {
+            continue;
+        }
+        Style& style = styles[attribute(xml, QLatin1String("styleId"))];
+        while (xml.readNextStartElement()) {
+            if (xml.name() == u"basedOn") {
+                style.basedOn = attribute(xml, QLatin1String("val"));
+                xml.skipCurrentElement();
+            } else if (xml.name() == u"rPr") {
+                style.run = runProperties(xml);
+            } else if (xml.name() == u"pPr") {
+                while (xml.readNextStartElement()) {
+                    if (xml.name() == u"numPr") {
+                        style.numbering = numbering(xml);
+                    } else {
+                        xml.skipCurrentElement();
+                    }
+                }
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+    }
+    if (xml.hasError()) {
+        *error = xmlError(part, xml);
+    }
+    return styles;
+}
+
+struct ListFormat {
+    ListKind kind = ListKind::Numbered;
+    Alphabet alphabet = Alphabet::Unknown;
+};
+
+ListFormat formatOf(const QString& numFmt, const QString& format) {
+    const QString f = numFmt.toLower();
+    if (f == u"bullet" || f == u"none") {
+        return {ListKind::Bullet, Alphabet::Unknown};
+    }
+    if (f == u"lowerletter" || f == u"upperletter") {
+        return {ListKind::Lettered, Alphabet::Latin};
+    }
+    if (f.startsWith(QLatin1String("russian"))) {
+        return {ListKind::Lettered, Alphabet::Russian};
+    }
+    if (f.contains(QLatin1String("roman"))) {
+        return {ListKind::Lettered, Alphabet::Unknown};
+    }
+    if (f == u"custom") {
+        // Word 2010's own formats name their first numbers: "а, б, в, ...".
+        const QChar first = format.isEmpty() ? QChar() : format.at(0).toLower();
+        if (first >= QChar(0x0430) && first <= QChar(0x044F)) {
+            return {ListKind::Lettered, Alphabet::Russian};
+        }
+        if (first >= u'a' && first <= u'z') {
+            return {ListKind::Lettered, Alphabet::Latin};
+        }
+    }
+    return {ListKind::Numbered, Alphabet::Unknown};
+}
+
+// The format of every level of every list, by the list's w:numId.
+std::map<QString, std::map<int, ListFormat>> listsOf(const QByteArray& bytes, const QString& part,
+                                                     QString* error) {
+    std::map<QString, std::map<int, ListFormat>> abstract;
+    std::map<QString, QString> lists;  // numId: abstractNumId
+    QXmlStreamReader xml(bytes);
+    while (nextStartElement(xml)) {
+        if (xml.name() == u"abstractNum") {
+            std::map<int, ListFormat>& levels =
+                abstract[attribute(xml, QLatin1String("abstractNumId"))];
+            while (xml.readNextStartElement()) {
+                if (xml.name() != u"lvl") {
+                    xml.skipCurrentElement();
+                    continue;
+                }
+                const int level = attribute(xml, QLatin1String("ilvl")).toInt();
+                while (xml.readNextStartElement()) {
+                    if (xml.name() == u"numFmt") {
+                        levels[level] = formatOf(attribute(xml, QLatin1String("val")),
+                                                 attribute(xml, QLatin1String("format")));
+                    }
+                    xml.skipCurrentElement();
+                }
+            }
+        } else if (xml.name() == u"num") {
+            const QString id = attribute(xml, QLatin1String("numId"));
+            while (xml.readNextStartElement()) {
+                if (xml.name() == u"abstractNumId") {
+                    lists[id] = attribute(xml, QLatin1String("val"));
+                }
+                xml.skipCurrentElement();
+            }
+        }
+    }
+    if (xml.hasError()) {
+        *error = xmlError(part, xml);
+    }
+    std::map<QString, std::map<int, ListFormat>> formats;
+    for (const auto& [id, abstractId] : lists) {
+        formats[id] = abstract[abstractId];
+    }
+    return formats;
+}
+
+class BodyReader {
+public:
+    BodyReader(const ZipContents& package, QString part)
+        : package_(package), part_(std::move(part)) {}
+
+    DocumentReading read() {
+        DocumentReading reading;
+        const QByteArray* bytes = partBytes(package_, part_, &error_);
+        links_ = relationshipsOf(package_, part_, &error_);
+        for (const auto& [id, link] : links_) {
+            if (link.target.isEmpty() || !error_.isEmpty()) {
+                continue;
+            }
+            const auto found = package_.files.find(link.target);
+            if (found == package_.files.end()) {
+                continue;
+            }
+            if (link.type == u"styles") {
+                styles_ = stylesOf(found->second, link.target, &error_);
+            } else if (link.type == u"numbering") {
+                lists_ = listsOf(found->second, link.target, &error_);
+            }
+        }
+        if (bytes && error_.isEmpty()) {
+            body(*bytes);
+        }
+        reading.error = error_;
+        if (error_.isEmpty()) {
+            reading.paragraphs = std::move(paragraphs_);
+        }
+        return reading;
+    }
+
+private:
+    void body(const QByteArray& bytes) {
+        QXmlStreamReader xml(bytes);
+        while (nextStartElement(xml)) {
+            if (xml.name() == u"p") {
+                paragraph(xml);
+            } else if (xml.name() == u"AlternateContent") {
+                alternate(xml, [&] { paragraph(xml); });
+            }
+        }
+        if (xml.hasError()) {
+            error_ = xmlError(part_, xml);
+        }
+    }
+
+    // mc:AlternateContent: its first choice, never the fallback that repeats it.
+    template <typename Take>
+    void alternate(QXmlStreamReader& xml, Take take) {
+        bool chosen = false;
+        while (xml.readNextStartElement()) {
+            if (xml.name() == u"Choice" && !chosen) {
+                chosen = true;
+                while (xml.readNextStartElement()) {
+                    if (xml.name() == u"p") {
+                        take();
+                    } else {
+                        xml.skipCurrentElement();
+                    }
+                }
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+    }
+
+    void paragraph(QXmlStreamReader& xml) {
+        Paragraph p;
+        p.number = static_cast<int>(paragraphs_.size()) + 1;
+        QString style;
+        std::optional<Numbering> number;
+        int depth = 1;
+        while (depth > 0 && !xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                --depth;
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement) {
+                continue;
+            }
+            const QStringView name = xml.name();
+            if (name == u"pPr") {
+                while (xml.readNextStartElement()) {
+                    if (xml.name() == u"pStyle") {
+                        style = attribute(xml, QLatin1String("val"));
+                        xml.skipCurrentElement();
+                    } else if (xml.name() == u"numPr") {
+                        number = numbering(xml);
+                    } else {
+                        xml.skipCurrentElement();
+                    }
+                }
+            } else if (name == u"r") {
+                run(xml, style, p);
+            } else if (name == u"ins" || name == u"moveTo" || name == u"hyperlink" ||
+                       name == u"smartTag" || name == u"sdt" || name == u"sdtContent" ||
+                       name == u"fldSimple" || name == u"customXml" || name == u"dir" ||
+                       name == u"bdo") {
+                ++depth;  // their runs are the paragraph's
+            } else {
+                xml.skipCurrentElement();  // deletions, comments' ranges, bookmarks
+            }
+        }
+        if (!number) {
+            number = styleNumbering(style);
+        }
+        if (number && !number->id.isEmpty() && number->id != u"0") {
+            const auto list = lists_.find(number->id);
+            const ListFormat format = list == lists_.end() || !list->second.count(number->level)
+                                          ? ListFormat{}
+                                          : list->second.at(number->level);
+            p.list = format.kind;
+            p.alphabet = format.alphabet;
+            p.level = number->level;
+        }
+        paragraphs_.push_back(std::move(p));
+    }
+
+    void run(QXmlStreamReader& xml, const QString& paragraphStyle, Paragraph& p) {
+        RunProperties direct;
+        Run run;
+        auto content = [&](auto& self) -> void {
+            while (xml.readNextStartElement()) {
+                const QStringView name = xml.name();
+                if (name == u"rPr") {
+                    direct = runProperties(xml);
+                } else if (name == u"t") {
+                    run.text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                } else if (name == u"tab") {
+                    run.text += u' ';
+                    xml.skipCurrentElement();
+                } else if (name == u"br" || name == u"cr") {
+                    const QString type = attribute(xml, QLatin1String("type"));
+                    if (type.isEmpty() || type == u"textWrapping") {
+                        run.text += u'\n';
+                    }
+                    xml.skipCurrentElement();
+                } else if (name == u"noBreakHyphen") {
+                    run.text += u'-';
+                    xml.skipCurrentElement();
+                } else if (name == u"drawing" || name == u"pict" || name == u"object") {
+                    pictures(xml, p);
+                } else if (name == u"AlternateContent") {
+                    bool chosen = false;
+                    while (xml.readNextStartElement()) {
+                        if (xml.name() == u"Choice" && !chosen) {
+                            chosen = true;
+                            self(self);
+                        } else {
+                            xml.skipCurrentElement();
+                        }
+                    }
+                } else {
+                    xml.skipCurrentElement();  // deleted text, field codes, references
+                }
+            }
+        };
+        content(content);
+        run.marks.bold = resolved(direct, paragraphStyle, &RunProperties::bold);
+        run.marks.underline = resolved(direct, paragraphStyle, &RunProperties::underline);
+        run.marks.highlight = resolved(direct, paragraphStyle, &RunProperties::highlight);
+        p.runs.push_back(std::move(run));
+    }
+
+    // The pictures a drawing or a VML picture names, to its end.
+    void pictures(QXmlStreamReader& xml, Paragraph& p) {
+        int depth = 1;
+        while (depth > 0 && !xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                QString id;
+                if (xml.name() == u"blip") {
+                    id = attribute(xml, QLatin1String("embed"));
+                } else if (xml.name() == u"imagedata") {
+                    id = attribute(xml, QLatin1String("id"));
+                } else if (xml.name() == u"txbxContent") {
+                    xml.skipCurrentElement();  // a text box: left out
+                    --depth;
+                }
+                if (!id.isEmpty()) {
+                    picture(id, p);
+                }
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            }
+        }
+    }
+
+    void picture(const QString& id, Paragraph& p) {
+        const auto link = links_.find(id);
+        if (link == links_.end() || link->second.target.isEmpty()) {
+            return;  // a linked picture outside the package is none of the document
+        }
+        const auto found = package_.files.find(link->second.target);
+        p.pictures.push_back({link->second.target.section(u'/', -1),
+                              found == package_.files.end() ? QByteArray() : found->second});
+    }
+
+    // A property from the run, else its character style, else the paragraph's style.
+    bool resolved(const RunProperties& direct, const QString& paragraphStyle,
+                  std::optional<bool> RunProperties::*property) const {
+        if (direct.*property) {
+            return *(direct.*property);
+        }
+        for (const QString& start : {direct.style, paragraphStyle}) {
+            QString id = start;
+            for (int depth = 0; depth < 20 && !id.isEmpty(); ++depth) {
+                const auto style = styles_.find(id);
+                if (style == styles_.end()) {
+                    break;
+                }
+                if (style->second.run.*property) {
+                    return *(style->second.run.*property);
+                }
+                id = style->second.basedOn;
+            }
+        }
+        return false;
+    }
+
+    std::optional<Numbering> styleNumbering(const QString& paragraphStyle) const {
+        QString id = paragraphStyle;
+        for (int depth = 0; depth < 20 && !id.isEmpty(); ++depth) {
+            const auto style = styles_.find(id);
+            if (style == styles_.end()) {
+                break;
+            }
+            if (style->second.numbering) {
+                return style->second.numbering;
+            }
+            id = style->second.basedOn;
+        }
+        return std::nullopt;
+    }
+
+    const ZipContents& package_;
+    QString part_;
+    QString error_;
+    std::map<QString, Relationship> links_;
+    std::map<QString, Style> styles_;
+    std::map<QString, std::map<int, ListFormat>> lists_;
+    std::vector<Paragraph> paragraphs_;
+};
+
+}  // namespace
+
+DocumentReading readDocx(const QByteArray& package) {
+    const ZipContents contents = readZip(package);
+    if (!contents.error.isEmpty()) {
+        return {{}, contents.error};
+    }
+    QString error;
+    const QString main = mainPart(contents, QStringLiteral("word/document.xml"), &error);
+    if (!error.isEmpty()) {
+        return {{}, error};
+    }
+    return BodyReader(contents, main).read();
+}
+
+}  // namespace formats
