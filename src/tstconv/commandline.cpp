@@ -14,7 +14,7 @@ QString exitCodesText() {
 }
 
 QString helpText(const QCommandLineParser& parser, const QString& usage,
-                 const QList<QStringList>& examples) {
+                 const QList<QStringList>& examples, const QString& exitCodes) {
     QString help = parser.helpText();
     // Qt's usage line names the program only; the subcommand belongs in it.
     const qsizetype firstLineEnd = help.indexOf(u'\n');
@@ -23,7 +23,7 @@ QString helpText(const QCommandLineParser& parser, const QString& usage,
     for (const QStringList& example : examples) {
         help += QStringLiteral("  %1\n      %2\n").arg(example.value(0), example.value(1));
     }
-    return help + u'\n' + exitCodesText();
+    return help + u'\n' + exitCodes;
 }
 
 }  // namespace tstconv

@@ -41,7 +41,10 @@ std::optional<Format> formatOfPath(const QString& path) {
         {u"zip", Format::Qti21}, {u"xlsx", Format::Xlsx}, {u"ods", Format::Ods},
         {u"csv", Format::Csv},   {u"docx", Format::Docx}, {u"odt", Format::Odt},
     };
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    // A file opened under /proc/self/fd for a name that is no UTF-8 keeps its own extension.
+    const QFileInfo info(path);
+    const bool opened = path.startsWith(u"/proc/self/fd/") && info.isSymLink();
+    const QString suffix = QFileInfo(opened ? info.symLinkTarget() : path).suffix().toLower();
     for (const auto& [named, format] : suffixes) {
         if (suffix == named) {
             return format;
@@ -137,7 +140,14 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
              {QStringLiteral("tstconv convert --grades nearest quiz.tst quiz.xml"),
               QCoreApplication::translate(
                   "convert",
-                  "writes Moodle XML, moving scores to the nearest fraction Moodle has")}});
+                  "writes Moodle XML, moving scores to the nearest fraction Moodle has")}},
+            QCoreApplication::translate(
+                "convert",
+                "Exit codes:\n"
+                "  0  OUT is written (the report says what was changed or left out)\n"
+                "  1  a question was not taken (nothing is written then, unless --skip),\n"
+                "     or IN cannot be read, or OUT cannot be written\n"
+                "  2  the command line is wrong\n"));
         return clean;
     }
     const QStringList files = parser.positionalArguments();

@@ -1,5 +1,6 @@
 #include "tstconv.h"
 
+#include "tstconv/arguments.h"
 #include "tstconv/check.h"
 #include "tstconv/commandline.h"
 #include "tstconv/convertcommand.h"
@@ -195,10 +196,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments += QString::fromLocal8Bit(argv[i]);
-    }
+    const CommandLine line = commandLineOf(argc, argv);
+    const QStringList& arguments = line.arguments;
     // Qt is given the program's name only: none of its own options (-platform,
     // -reverse) may take a file name from the command line.
     static char name[] = "tstconv";
@@ -212,6 +211,15 @@ int main(int argc, char** argv) {
     installTranslations(app.get());
     QTextStream out(stdout);
     QTextStream err(stderr);
+    for (const QString& name : line.undecodable) {
+        err << QCoreApplication::translate("tstconv",
+                                           "The name %1 is not text of the system's encoding "
+                                           "(UTF-8) and names no file; no file can be made "
+                                           "under it. Choose a name in UTF-8.")
+                   .arg(name)
+            << u'\n';
+        return usage;
+    }
     return run(arguments, out, err);
 }
 

@@ -407,4 +407,18 @@ TEST(Convert, AnUnsoundQuestionFileIsNotConverted) {
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("a.gift"))));
 }
 
+// convert --help gives convert's own exit codes: 1 is a question not taken.
+TEST(Convert, HelpGivesItsOwnExitCodes) {
+    const Outcome help = runTool({QStringLiteral("--help")});
+    EXPECT_EQ(help.code, 0);
+    const QString codes = help.out.mid(help.out.indexOf(QLatin1String("Exit codes:")));
+    EXPECT_TRUE(codes.contains(QLatin1String("0  OUT is written"))) << codes.toStdString();
+    EXPECT_TRUE(codes.contains(QLatin1String("1  a question was not taken")))
+        << codes.toStdString();
+    EXPECT_TRUE(codes.contains(QLatin1String("2  the command line is wrong")))
+        << codes.toStdString();
+    EXPECT_FALSE(codes.contains(QLatin1String("every file is as it should be")))
+        << codes.toStdString();
+}
+
 }  // namespace

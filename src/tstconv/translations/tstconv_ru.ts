@@ -631,6 +631,20 @@
         <source>check warns: %1:%2: %3</source>
         <translation>check предупреждает: %1:%2: %3</translation>
     </message>
+    <message>
+        <source>Exit codes:
+  0  OUT is written (the report says what was changed or left out)
+  1  a question was not taken (nothing is written then, unless --skip),
+     or IN cannot be read, or OUT cannot be written
+  2  the command line is wrong
+</source>
+        <translation>Коды выхода:
+  0  OUT записан (отчёт говорит, что изменено или не взято)
+  1  вопрос не взят (тогда ничего не записано, если не задан --skip),
+     или IN нельзя прочитать, или OUT нельзя записать
+  2  командная строка неверна
+</translation>
+    </message>
 </context>
 <context>
     <name>plaintext</name>
@@ -1125,6 +1139,10 @@
     <message>
         <source>join question files into one, naming repeated questions</source>
         <translation>объединить файлы вопросов в один, называя повторы</translation>
+    </message>
+    <message>
+        <source>The name %1 is not text of the system&apos;s encoding (UTF-8) and names no file; no file can be made under it. Choose a name in UTF-8.</source>
+        <translation>Имя %1 — не текст в кодировке системы (UTF-8) и не называет никакого файла; файл под таким именем создать нельзя. Выберите имя в UTF-8.</translation>
     </message>
 </context>
 <context>
