@@ -94,8 +94,16 @@ int checkFile(const QString& path, bool listing, DuplicateFinder& duplicates, QT
     }
     const QDir folder = QFileInfo(path).dir();
     int questions = 0;
-    int unlistedPictures = 0;
-    std::vector<questionfile::FileProblem> pictures;
+    // The warnings about the questions themselves, listed as far as the reader lists its own.
+    int unlistedWarnings = 0;
+    std::vector<questionfile::FileProblem> warnings;
+    const auto warn = [&](questionfile::FileProblem&& problem) {
+        if (static_cast<qsizetype>(warnings.size()) < questionfile::mostListedProblems) {
+            warnings.push_back(std::move(problem));
+        } else {
+            ++unlistedWarnings;
+        }
+    };
     questionfile::ReadResult result = questionfile::readQuestionFile(
         QByteArrayView(*bytes), [&](questionfile::Question&& question, int firstLine) {
             ++questions;
@@ -104,23 +112,19 @@ int checkFile(const QString& path, bool listing, DuplicateFinder& duplicates, QT
             }
             if (std::optional<questionfile::FileProblem> problem =
                     pictureProblem(question, firstLine, folder)) {
-                if (static_cast<qsizetype>(pictures.size()) < questionfile::mostListedProblems) {
-                    pictures.push_back(std::move(*problem));
-                } else {
-                    ++unlistedPictures;
-                }
+                warn(std::move(*problem));
             }
             if (std::optional<Duplicate> repeat =
                     duplicates.take(path, question, questions, firstLine)) {
-                pictures.push_back({firstLine, false, duplicateMessage(*repeat)});
+                warn({firstLine, false, duplicateMessage(*repeat)});
             }
         });
-    result.problems.insert(result.problems.end(), std::make_move_iterator(pictures.begin()),
-                           std::make_move_iterator(pictures.end()));
+    result.problems.insert(result.problems.end(), std::make_move_iterator(warnings.begin()),
+                           std::make_move_iterator(warnings.end()));
     std::stable_sort(result.problems.begin(), result.problems.end(),
                      [](const auto& a, const auto& b) { return a.line < b.line; });
-    int errors = result.unlistedErrors;
-    int warnings = result.unlistedWarnings + unlistedPictures;
+    int errorCount = result.unlistedErrors;
+    int warningCount = result.unlistedWarnings + unlistedWarnings;
     for (const questionfile::FileProblem& problem : result.problems) {
         const QString where =
             problem.line > 0 ? QStringLiteral("%1:%2").arg(path).arg(problem.line) : path;
@@ -128,9 +132,9 @@ int checkFile(const QString& path, bool listing, DuplicateFinder& duplicates, QT
                                  ? QCoreApplication::translate("tstconv::check", "error")
                                  : QCoreApplication::translate("tstconv::check", "warning");
         out << QStringLiteral("%1: %2: %3\n").arg(where, kind, problem.message);
-        (problem.error ? errors : warnings) += 1;
+        (problem.error ? errorCount : warningCount) += 1;
     }
-    const int unlisted = result.unlistedErrors + result.unlistedWarnings + unlistedPictures;
+    const int unlisted = result.unlistedErrors + result.unlistedWarnings + unlistedWarnings;
     if (unlisted > 0) {
         out << QCoreApplication::translate("tstconv::check", "%1: %n more problem(s) not listed",
                                            nullptr, unlisted)
@@ -141,11 +145,12 @@ int checkFile(const QString& path, bool listing, DuplicateFinder& duplicates, QT
                .arg(path,
                     QCoreApplication::translate("tstconv::check", "%n question(s)", nullptr,
                                                 questions),
-                    QCoreApplication::translate("tstconv::check", "%n error(s)", nullptr, errors),
+                    QCoreApplication::translate("tstconv::check", "%n error(s)", nullptr,
+                                                errorCount),
                     QCoreApplication::translate("tstconv::check", "%n warning(s)", nullptr,
-                                                warnings))
+                                                warningCount))
         << u'\n';
-    return errors > 0 ? failed : clean;
+    return errorCount > 0 ? failed : clean;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "duplicates.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+
+#include <cstring>
 
 namespace tstconv {
 namespace {
@@ -26,12 +29,20 @@ std::optional<Duplicate> DuplicateFinder::take(const QString& file,
                                                int firstLine) {
     const QuestionPlace place{file, number, firstLine};
     const QString key = keyOf(question);
-    const auto at = seen_.constFind(key);
-    if (at == seen_.constEnd()) {
-        seen_.insert(key, place);
+    const QByteArray hash = QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char*>(key.constData()), key.size() * 2),
+        QCryptographicHash::Blake2b_256);
+    Digest digest{};
+    std::memcpy(digest.data(), hash.constData(), sizeof digest);
+    if (files_.isEmpty() || files_.back() != file) {
+        files_.append(file);
+    }
+    const auto [at, isNew] =
+        seen_.try_emplace(digest, Seen{static_cast<int>(files_.size()) - 1, number, firstLine});
+    if (isNew) {
         return std::nullopt;
     }
-    return Duplicate{place, *at};
+    return Duplicate{place, {files_.at(at->second.file), at->second.number, at->second.line}};
 }
 
 std::vector<Duplicate> DuplicateFinder::add(const QString& file,

@@ -2,10 +2,12 @@
 
 #include "questionfile/question.h"
 
-#include <QHash>
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // Questions that are there twice: the same text, picture and options (their
@@ -40,7 +42,21 @@ public:
                                   int number, int firstLine);
 
 private:
-    QHash<QString, QuestionPlace> seen_;  // the first of each question, by its key
+    // A question by the digest of its texts and scores, so that a large file's
+    // questions are not all held as text: 128 bits, which no two questions of
+    // any file share by chance.
+    using Digest = std::array<quint64, 2>;
+    struct DigestHash {
+        std::size_t operator()(const Digest& digest) const { return digest[0]; }
+    };
+    // The first of each question: its file's place in files_, its number and first line.
+    struct Seen {
+        int file = 0;
+        int number = 0;
+        int line = 0;
+    };
+    QStringList files_;
+    std::unordered_map<Digest, Seen, DigestHash> seen_;
 };
 
 // The warning about a duplicate, as check prints it after "file:line: warning: ".

@@ -1,4 +1,5 @@
 #include "tstconv/check.h"
+#include "questionfile/reader.h"
 #include "tstconv/tstconv.h"
 
 #include "support/file_bytes.h"
@@ -109,6 +110,27 @@ TEST_F(CheckTest, WarnsOfPicturesNotOnThisMachine) {
         << outcome.out.toStdString();
     EXPECT_FALSE(outcome.out.contains(QLatin1String("\"here.bmp\""))) << outcome.out.toStdString();
     EXPECT_TRUE(outcome.out.contains(QLatin1String("3 question"))) << outcome.out.toStdString();
+}
+
+// A warning for every question of a large file: the first are listed, the rest counted.
+TEST_F(CheckTest, ListsTheFirstWarningsAndCountsTheRest) {
+    QByteArray bytes;
+    for (int q = 0; q < 1500; ++q) {
+        bytes += "q" + QByteArray::number(q) + "\r\n./\r\n/nowhere/p.bmp\r\na\r\n,0\r\nb\r\n.1\r\n";
+    }
+    const QString path = file(QStringLiteral("many.tst"), bytes);
+    const Outcome outcome = runTool({QStringLiteral("check"), path});
+    EXPECT_EQ(outcome.code, tstconv::clean);
+    EXPECT_EQ(outcome.out.count(QLatin1String(": warning: ")),
+              static_cast<qsizetype>(questionfile::mostListedProblems));
+    EXPECT_TRUE(outcome.out.contains(QStringLiteral("%1: %2 more problem")
+                                         .arg(path)
+                                         .arg(1500 - questionfile::mostListedProblems)))
+        << outcome.out.right(300).toStdString();
+    EXPECT_TRUE(outcome.out.contains(QLatin1String("1500 question")))
+        << outcome.out.right(300).toStdString();
+    EXPECT_TRUE(outcome.out.contains(QLatin1String("1500 warning")))
+        << outcome.out.right(300).toStdString();
 }
 
 TEST_F(CheckTest, ListsTheQuestions) {
