@@ -6,6 +6,7 @@
 #include "tstconv/convertcommand.h"
 #include "tstconv/edit.h"
 #include "tstconv/merge.h"
+#include "tstconv/pack.h"
 #include "tstconv/recover.h"
 #include "tstconv/templatecommand.h"
 
@@ -59,6 +60,10 @@ const Command commands[] = {
     {"merge",
      QT_TRANSLATE_NOOP("tstconv", "join question files into one, naming repeated questions"),
      runMerge, true},
+    {"pack",
+     QT_TRANSLATE_NOOP("tstconv",
+                       "make a folder for the testing computer: the file and its pictures"),
+     runPack},
 };
 
 QString commandList() {

@@ -113,4 +113,21 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>tstconv::pack</name>
+    <message numerus="yes">
+        <source>%n picture(s) missing; --skip packs without them</source>
+        <translation>
+            <numerusform>%n picture missing; --skip packs without it</numerusform>
+            <numerusform>%n pictures missing; --skip packs without them</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n picture(s)</source>
+        <translation>
+            <numerusform>%n picture</numerusform>
+            <numerusform>%n pictures</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -1144,6 +1144,10 @@
         <source>The name %1 is not text of the system&apos;s encoding (UTF-8) and names no file; no file can be made under it. Choose a name in UTF-8.</source>
         <translation>Имя %1 — не текст в кодировке системы (UTF-8) и не называет никакого файла; файл под таким именем создать нельзя. Выберите имя в UTF-8.</translation>
     </message>
+    <message>
+        <source>make a folder for the testing computer: the file and its pictures</source>
+        <translation>приготовить папку для компьютера тестирования: файл и его рисунки</translation>
+    </message>
 </context>
 <context>
     <name>tstconv::check</name>
@@ -1471,6 +1475,145 @@
     <message>
         <source>tstconv merge takes question files and -o OUT.</source>
         <translation>tstconv merge принимает файлы вопросов и -o OUT.</translation>
+    </message>
+</context>
+<context>
+    <name>tstconv::pack</name>
+    <message>
+        <source>it has two backslashes in a row</source>
+        <translation>в нём две обратные косые черты подряд</translation>
+    </message>
+    <message>
+        <source>the name &quot;%1&quot; holds &quot;%2&quot;, which Windows does not take in a name</source>
+        <translation>в имени «%1» есть «%2», а Windows не допускает его в именах</translation>
+    </message>
+    <message>
+        <source>the name &quot;%1&quot; ends in a blank or a full stop, which Windows drops</source>
+        <translation>имя «%1» кончается пробелом или точкой, которые Windows отбрасывает</translation>
+    </message>
+    <message>
+        <source>the name &quot;%1&quot; is one Windows keeps for a device</source>
+        <translation>имя «%1» Windows оставляет за устройством</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 нельзя прочитать: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a sound question file; tstconv check %1 says why</source>
+        <translation>%1 — неисправный файл вопросов; tstconv check %1 скажет почему</translation>
+    </message>
+    <message>
+        <source>FOLDER is the folder of the question file itself; pack into another one</source>
+        <translation>ПАПКА — это папка самого файла вопросов; укладывайте в другую</translation>
+    </message>
+    <message>
+        <source>%1:%2: the picture&apos;s path on the testing computer, %3, is longer than Windows takes (%4 characters)</source>
+        <translation>%1:%2: путь к рисунку на компьютере тестирования, %3, длиннее, чем принимает Windows (%4 символов)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n picture(s) missing; --skip packs without them</source>
+        <translation>
+            <numerusform>нет %n рисунка; --skip уложит без них</numerusform>
+            <numerusform>нет %n рисунков; --skip уложит без них</numerusform>
+            <numerusform>нет %n рисунков; --skip уложит без них</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Nothing written: %1</source>
+        <translation>Ничего не записано: %1</translation>
+    </message>
+    <message>
+        <source>it is larger than 64 MiB</source>
+        <translation>он больше 64 МиБ</translation>
+    </message>
+    <message>
+        <source>%1:%2: question %3: the picture %4: %5</source>
+        <translation>%1:%2: вопрос %3: рисунок %4: %5</translation>
+    </message>
+    <message>
+        <source>question %1 names it all the same; put the picture there yourself: %2</source>
+        <translation>вопрос %1 всё равно называет его; положите рисунок туда сами: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>папку %1 нельзя создать</translation>
+    </message>
+    <message>
+        <source>%1 written, with %2 (%3 made bitmaps); copy the folder %4 to %5 on the testing computer</source>
+        <translation>%1 записан, с ним %2 (в BMP переведено %3); скопируйте папку %4 в %5 на компьютере тестирования</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n picture(s)</source>
+        <translation>
+            <numerusform>%n рисунок</numerusform>
+            <numerusform>%n рисунка</numerusform>
+            <numerusform>%n рисунков</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>it holds &quot;/&quot;; a Windows path has backslashes</source>
+        <translation>в нём есть «/»; в пути Windows — обратная косая черта</translation>
+    </message>
+    <message>
+        <source>it begins neither with a drive letter and a backslash (C:\) nor with \\server\share</source>
+        <translation>он начинается не с буквы диска и обратной косой черты (C:\) и не с \\сервер\ресурс</translation>
+    </message>
+    <message>
+        <source>Windows-1251, the code page of the question file, cannot hold it</source>
+        <translation>его не записать в Windows-1251, кодировке файла вопросов</translation>
+    </message>
+    <message>
+        <source>Makes what goes to the testing computer: FOLDER gets a copy of FILE.tst whose picture lines name &lt;base&gt;\&lt;picture&apos;s file&gt;, and every picture. BMP, ICO, EMF and WMF are copied as they are; PNG, JPEG, GIF and other kinds become 24-bit bitmaps (.bmp). Two different pictures of one name get names of their own. A picture that cannot be had is named, and nothing is written unless --skip is given. Copy FOLDER to &lt;base&gt; on the testing computer.</source>
+        <translation>Готовит то, что пойдёт на компьютер тестирования: в ПАПКУ кладётся копия ФАЙЛА.tst, строки рисунков которой называют &lt;base&gt;\&lt;файл рисунка&gt;, и все рисунки. BMP, ICO, EMF и WMF копируются как есть; PNG, JPEG, GIF и прочие становятся 24-битными BMP (.bmp). Два разных рисунка с одним именем получают свои имена. О рисунке, которого нет, сообщается, и тогда ничего не записывается, если не задан --skip. Скопируйте ПАПКУ в &lt;base&gt; на компьютере тестирования.</translation>
+    </message>
+    <message>
+        <source>Print this help.</source>
+        <translation>Вывести эту справку.</translation>
+    </message>
+    <message>
+        <source>The folder FOLDER becomes on the testing computer, a Windows path: C:\Тесты\физика or \\server\share\tests.</source>
+        <translation>Папка, которой ПАПКА станет на компьютере тестирования, путь Windows: C:\Тесты\физика или \\сервер\ресурс\тесты.</translation>
+    </message>
+    <message>
+        <source>Pack when a picture is missing; its question still names where it belongs.</source>
+        <translation>Укладывать, даже если рисунка нет; его вопрос всё равно называет, где он должен лежать.</translation>
+    </message>
+    <message>
+        <source>Look up a picture that is not at its path by its file name in this folder.</source>
+        <translation>Искать рисунок, которого нет по его пути, по имени файла в этой папке.</translation>
+    </message>
+    <message>
+        <source>The question file to pack.</source>
+        <translation>Укладываемый файл вопросов.</translation>
+    </message>
+    <message>
+        <source>The folder to pack it into.</source>
+        <translation>Папка, в которую его уложить.</translation>
+    </message>
+    <message>
+        <source>Try &quot;tstconv pack --help&quot;.</source>
+        <translation>Попробуйте «tstconv pack --help».</translation>
+    </message>
+    <message>
+        <source>tstconv pack [options] FILE FOLDER --base PATH</source>
+        <translation>tstconv pack [параметры] ФАЙЛ ПАПКА --base ПУТЬ</translation>
+    </message>
+    <message>
+        <source>packs физика.tst and its pictures for C:\Тесты\физика</source>
+        <translation>укладывает физика.tst с рисунками для C:\Тесты\физика</translation>
+    </message>
+    <message>
+        <source>the same for a network share, without the pictures that are missing</source>
+        <translation>то же для сетевой папки, без недостающих рисунков</translation>
+    </message>
+    <message>
+        <source>tstconv pack takes FILE, FOLDER and --base.</source>
+        <translation>tstconv pack принимает ФАЙЛ, ПАПКУ и --base.</translation>
+    </message>
+    <message>
+        <source>--base %1 is no Windows folder: %2</source>
+        <translation>--base %1 — не папка Windows: %2</translation>
     </message>
 </context>
 </TS>
