@@ -7,6 +7,7 @@
 #include "tstconv/formats/moodle.h"
 #include "tstconv/formats/moodlexml.h"
 #include "tstconv/formats/qti.h"
+#include "tstconv/formats/text.h"
 #include "tstconv/officeformats.h"
 #include "tstconv/pictures.h"
 #include "tstconv/report.h"
@@ -245,6 +246,17 @@ private:
             case Format::Tst:
             case Format::Text:
                 break;
+        }
+        // What is written can be read back: a document beyond the readers' bound is not.
+        if (bytes.size() > formats::maxDocumentBytes) {
+            outcome_.error = QCoreApplication::translate(
+                                 "convert",
+                                 "%1 would take %2 MiB, more than the %3 MiB that tstconv reads "
+                                 "back; convert the questions in parts")
+                                 .arg(options_.output)
+                                 .arg(bytes.size() >> 20)
+                                 .arg(formats::maxDocumentBytes >> 20);
+            return;
         }
         const questionfile::WriteResult result =
             questionfile::writeFileBytes(options_.output, bytes, {options_.input});

@@ -3,6 +3,8 @@
 // Aiken's question on its one line, GIFT's empty text without a format.
 #include "convert_test_support.h"
 
+#include "tstconv/formats/zippackage.h"
+
 namespace {
 
 using converttest::readFile;
@@ -117,5 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A package is made only where readZip takes it back: no file beyond the
+// readers' bound.
+TEST(Package, IsNotMadeBeyondWhatIsReadBack) {
+    QString error;
+    EXPECT_TRUE(formats::writeZip({{u"a.xml"_qs, QByteArray("a")}}, &error)) << error.toStdString();
+    const QByteArray large(formats::maxDocumentBytes + 1, 'x');
+    EXPECT_FALSE(formats::writeZip({{u"a.xml"_qs, large}}, &error));
+    EXPECT_TRUE(error.contains(u"that tstconv reads back"_qs)) << error.toStdString();
+}
 
 }  // namespace

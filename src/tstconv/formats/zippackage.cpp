@@ -16,7 +16,7 @@
 namespace formats {
 namespace {
 
-constexpr qint64 maxTotalBytes = 2 * maxDocumentBytes;
+constexpr qint64 maxTotalBytes = maxUnpackedBytes;
 constexpr qint64 maxEntries = 2'000'000;
 
 struct ArchiveCloser {
@@ -242,6 +242,19 @@ ZipContents readZip(const QByteArray& package) {
 
 std::optional<QByteArray> writeZip(const std::vector<std::pair<QString, QByteArray>>& files,
                                    QString* error) {
+    qint64 total = 0;
+    for (const auto& [path, bytes] : files) {
+        total += bytes.size();
+        if (bytes.size() > maxDocumentBytes || total > maxTotalBytes) {
+            *error = QCoreApplication::translate(
+                         "convert",
+                         "the package would hold more than the %1 MiB (%2 MiB a file) that "
+                         "tstconv reads back; convert the questions in parts")
+                         .arg(maxTotalBytes >> 20)
+                         .arg(maxDocumentBytes >> 20);
+            return std::nullopt;
+        }
+    }
     zip_error_t zerror;
     zip_error_init(&zerror);
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &zerror);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tstconv/formats/text.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,6 +16,10 @@
 // does not bear out.
 namespace formats {
 
+// The most bytes the files of a package take unpacked, which readZip takes;
+// each file also within maxDocumentBytes.
+constexpr qint64 maxUnpackedBytes = 2 * maxDocumentBytes;
+
 struct ZipContents {
     std::map<QString, QByteArray> files;  // by their path inside the package
     QString error;                        // empty when read
@@ -22,8 +28,10 @@ struct ZipContents {
 ZipContents readZip(const QByteArray& package);
 
 // A package of the files in their order, with a fixed time stamp so that the
-// same files always give the same bytes; nothing and an error on failure. A
-// first file named "mimetype" is stored uncompressed, as OpenDocument wants.
+// same files always give the same bytes; nothing and an error on failure,
+// also for files beyond what readZip takes, so that what is written can be
+// read back. A first file named "mimetype" is stored uncompressed, as
+// OpenDocument wants.
 std::optional<QByteArray> writeZip(const std::vector<std::pair<QString, QByteArray>>& files,
                                    QString* error);
 

@@ -645,6 +645,14 @@
   2  командная строка неверна
 </translation>
     </message>
+    <message>
+        <source>%1 would take %2 MiB, more than the %3 MiB that tstconv reads back; convert the questions in parts</source>
+        <translation>%1 занял бы %2 МиБ, больше %3 МиБ, которые tstconv читает обратно; переведите вопросы по частям</translation>
+    </message>
+    <message>
+        <source>the package would hold more than the %1 MiB (%2 MiB a file) that tstconv reads back; convert the questions in parts</source>
+        <translation>пакет содержал бы больше %1 МиБ (%2 МиБ на файл), которые tstconv читает обратно; переведите вопросы по частям</translation>
+    </message>
 </context>
 <context>
     <name>plaintext</name>
