@@ -102,6 +102,8 @@ TMemo::TMemo(QWidget* parent) : TWinControl<QPlainTextEdit>(parent) {
 // The lines come from the layout that the command-line tool shares, with
 // this field's own font, width and text option, so that the file gets the
 // lines the author sees.
+void TMemo::ShowNote(const QString& note) { refusal::show(this, note); }
+
 QStringList TMemo::Lines() const {
     const QTextDocument* doc = document();
     QString text;

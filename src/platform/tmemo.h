@@ -40,6 +40,9 @@ public:
     void Clear() { clear(); }
     // "\n" separates paragraphs.
     void SetText(const QString& text) { setPlainText(text); }
+    // Shows note at the caret as a refusal's note is shown, without the beep: for what the
+    // author should know before typing on.
+    void ShowNote(const QString& note);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -95,6 +95,7 @@ private:
     void offerRecovery();
     void takeRecoveredRun(questionfile::RecoveryJournal::Found& found);
     void declineRecoveredRun(questionfile::RecoveryJournal& journal);
+    void noteReplacedFile();
 };
 
 extern TForm1* Form1;

@@ -11,10 +11,13 @@
 #include "platform/tmemo.h"
 #include "platform/topendialog.h"
 #include "platform/tspinedit.h"
+#include "questionfile/chosenfile.h"
 #include "questionfile/codepage.h"
 #include "questionfile/leftovers.h"
 #include "questionfile/recordlines.h"
 #include "questionfile/writer.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
@@ -197,10 +200,32 @@ void TForm1::Button1Click(TObject* /*Sender*/) {
         Button1->Hide();
         vpr();
         vopros();
+        noteReplacedFile();
     } else {
         MessageDlg(Dialogs(), QStringLiteral("Вы не указали файл вопросов "), TMsgDlgType::mtError,
                    {TMsgDlgBtn::mbOK});
     }
+}
+
+// The dialog's title speaks of adding questions, but the write replaces what the file holds:
+// the author is told so, and where it will be kept.
+void TForm1::noteReplacedFile() {
+    const std::optional<questionfile::HeldByChosenFile> held =
+        questionfile::heldByChosenFile(fname);
+    if (!held) {
+        return;
+    }
+    const QString backup = QFileInfo(held->backup).fileName();
+    const QString note = held->questions && *held->questions > 0
+                             ? QStringLiteral(
+                                   "В файле уже есть вопросы: %1. Запись заменит их,\n"
+                                   "а прежний файл сохранится как \"%2\".")
+                                   .arg(QString::number(*held->questions), backup)
+                             : QStringLiteral(
+                                   "Файл не пуст. Запись заменит его содержимое,\n"
+                                   "а прежний файл сохранится как \"%1\".")
+                                   .arg(backup);
+    Memo1->ShowNote(note);
 }
 
 void TForm1::BitBtn1Click(TObject* /*Sender*/) {

@@ -2,9 +2,15 @@
 // once every question is typed.
 #include "window_fixture.h"
 
+#include "platform/refusal.h"
+#include "questionfile/backups.h"
 #include "questionfile/journal.h"
 
+#include <QApplication>
+#include <QLabel>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -103,6 +109,78 @@ INSTANTIATE_TEST_SUITE_P(
                        return file;
                    },
                    ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A chosen file that already holds something: the question page says what the write will
+// replace and where it keeps it, with a note like a refusal's, and no beep.
+struct HeldCase {
+    const char* name;
+    QString file;
+    std::function<void(const QString& path)> make;  // nothing: a new file
+    QString note;                                   // empty: none
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
+
+class ChosenFileNoteTest : public WindowTest, public ::testing::WithParamInterface<HeldCase> {};
+
+QLabel* shownNote() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QStringLiteral("refusalNote") && top->isVisible()) {
+            return qobject_cast<QLabel*>(top);
+        }
+    }
+    return nullptr;
+}
+
+const QByteArray kTwoQuestions =
+    "Q1\r\n.\r\na\r\n,1\r\nb\r\n.0\r\nQ2\r\n.\r\nc\r\n,0\r\nd\r\n.1\r\n";
+
+TEST_P(ChosenFileNoteTest, SaysWhatTheWriteReplacesAndWhereItIsKept) {
+    const HeldCase& c = GetParam();
+    const QString file = path(c.file);
+    if (c.make) {
+        c.make(file);
+    }
+    const int beeps = refusal::beepCount();
+
+    chooseFile(file);
+
+    ASSERT_EQ(form->BitBtn1->Tag(), unit1::stepQuestion) << "the question page";
+    QLabel* note = shownNote();
+    EXPECT_EQ(note ? note->text() : QString(), c.note);
+    EXPECT_EQ(refusal::beepCount(), beeps) << "no beep";
+    EXPECT_EQ(host.messages().size(), 0u) << "no box";
+}
+
+const QString k255 = QString(125, QChar(0x0436)) + QStringLiteral("a.tst");
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ChosenFileNoteTest,
+    ::testing::Values(
+        HeldCase{"NewFile", QStringLiteral("q.tst"), {}, QString()},
+        HeldCase{"EmptyFile", QStringLiteral("q.tst"),
+                 [](const QString& p) { filebytes::writeBytes(p, QByteArray()); }, QString()},
+        HeldCase{"QuestionFile", QStringLiteral("q.tst"),
+                 [](const QString& p) { filebytes::writeBytes(p, kTwoQuestions); },
+                 QStringLiteral("В файле уже есть вопросы: 2. Запись заменит их,\n"
+                                "а прежний файл сохранится как \"q.tst~\".")},
+        HeldCase{"OtherText", QStringLiteral("notes.txt"),
+                 [](const QString& p) { filebytes::writeBytes(p, "shopping list\n"); },
+                 QStringLiteral("Файл не пуст. Запись заменит его содержимое,\n"
+                                "а прежний файл сохранится как \"notes.txt~\".")},
+        HeldCase{"LargerThanIsCounted", QStringLiteral("big.tst"),
+                 [](const QString& p) {
+                     filebytes::writeBytes(p, kTwoQuestions);
+                     ::truncate(QFile::encodeName(p).constData(), qint64(1) << 30);
+                 },
+                 QStringLiteral("Файл не пуст. Запись заменит его содержимое,\n"
+                                "а прежний файл сохранится как \"big.tst~\".")},
+        HeldCase{"NameOf255Bytes", k255,
+                 [](const QString& p) { filebytes::writeBytes(p, kTwoQuestions); },
+                 QStringLiteral("В файле уже есть вопросы: 2. Запись заменит их,\n"
+                                "а прежний файл сохранится как \"%1\".")
+                     .arg(QFileInfo(questionfile::disk::backupPath(k255)).fileName())}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
