@@ -63,16 +63,26 @@ std::optional<struct stat> statOf(const QByteArray& path) {
 }
 
 // Whether path lies in the folder of the recovery journals (or a folder inside it), however
-// it is spelt: the journal of the very run being written must never become its question file.
+// it is reached: the journal of the very run being written must never become its question
+// file. The folders on the way up are compared with it by device and inode, so that a symlink,
+// a bind mount or any other alias of it is the folder itself.
 bool inStateFolder(const QString& path) {
-    const QString state = QFileInfo(RecoveryJournal::folder()).canonicalFilePath();
-    if (state.isEmpty()) {
+    const std::optional<struct stat> state = statOf(QFile::encodeName(RecoveryJournal::folder()));
+    if (!state) {
         return false;  // no journal folder yet
     }
     QString folder = QFileInfo(disk::replacedFile(path)).absolutePath();
-    const QString real = QFileInfo(folder).canonicalFilePath();
-    folder = real.isEmpty() ? folder : real;
-    return folder == state || folder.startsWith(state + QLatin1Char('/'));
+    for (;;) {
+        const std::optional<struct stat> info = statOf(QFile::encodeName(folder));
+        if (info && info->st_dev == state->st_dev && info->st_ino == state->st_ino) {
+            return true;
+        }
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder) {
+            return false;
+        }
+        folder = parent;
+    }
 }
 
 // Why nothing may be written at path, or nothing when it may. Only the kind of the target is

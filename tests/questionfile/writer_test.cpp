@@ -3,6 +3,7 @@
 #include "printers.h"
 #include "questionfile/backups.h"
 #include "questionfile/disk.h"
+#include "questionfile/journal.h"
 #include "questionfile/outputbuffer.h"
 #include "questionfile/recordlines.h"
 #include "support/buffer_lines.h"
@@ -19,9 +20,12 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <algorithm>
@@ -594,6 +598,102 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"Symlink", u"link.bmp"}, PictureCase{"HardLink", u"hard.bmp"},
                       PictureCase{"MissingPicture", u"other.bmp"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The folder of the recovery journals, reached one way or another, is never the question
+// file's: the start would take the author's file for a damaged journal.
+enum class Alias { SamePath, DotsInThePath, SymlinkedFolder, FolderInside, BindMount, Elsewhere };
+
+struct StateFolderCase {
+    const char* name;
+    Alias alias;
+};
+
+void PrintTo(const StateFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class StateFolderTest : public ::testing::TestWithParam<StateFolderCase> {};
+
+// The folder by which the case reaches the journals' folder, made in dir; empty when it cannot
+// be made here.
+QString aliasOfStateFolder(Alias alias, const QTemporaryDir& dir) {
+    const QString state = questionfile::RecoveryJournal::folder();
+    switch (alias) {
+        case Alias::SamePath:
+            return state;
+        case Alias::DotsInThePath:
+            return state + u"/../"_s + QFileInfo(state).fileName();
+        case Alias::SymlinkedFolder:
+            QFile::link(state, dir.filePath(u"alias"_s));
+            return dir.filePath(u"alias"_s);
+        case Alias::FolderInside:
+            QDir(state).mkdir(u"inside"_s);
+            return state + u"/inside"_s;
+        case Alias::BindMount: {
+            // In a mount namespace of this process's own, which goes with it.
+            const QString mountPoint = dir.filePath(u"mounted"_s);
+            QDir(dir.path()).mkdir(u"mounted"_s);
+            const bool mounted =
+                ::unshare(CLONE_NEWNS) == 0 &&
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                ::mount(QFile::encodeName(state).constData(),
+                        QFile::encodeName(mountPoint).constData(), nullptr, MS_BIND, nullptr) == 0;
+            return mounted ? mountPoint : QString();
+        }
+        case Alias::Elsewhere:
+            QDir(dir.path()).mkdir(u"elsewhere"_s);
+            return dir.filePath(u"elsewhere"_s);
+    }
+    return {};
+}
+
+TEST_P(StateFolderTest, IsRefusedHoweverItIsReached) {
+    const StateFolderCase& c = GetParam();
+    ASSERT_TRUE(QDir().mkpath(questionfile::RecoveryJournal::folder()));
+    QTemporaryDir dir;
+    const auto check = [&] {
+        const QString folder = aliasOfStateFolder(c.alias, dir);
+        if (folder.isEmpty()) {
+            return 2;  // no bind mount without the right to mount
+        }
+        const QString path = folder + u"/q.tst"_s;
+        const bool refused = c.alias != Alias::Elsewhere;
+        const QString error =
+            u"Cannot create file \"%1\". The file is in the folder of the recovery journals"_s.arg(
+                path);
+        const std::optional<QString> atChoice = questionfile::refusedQuestionFile(path);
+        const questionfile::WriteResult written = writeQuestionFile(path, cycleLines(kExample));
+        const bool asExpected =
+            refused ? atChoice == error && written.error == error && !QFile::exists(path)
+                    : !atChoice && written.ok;
+        return asExpected ? 0 : 1;
+    };
+    if (c.alias != Alias::BindMount) {
+        EXPECT_EQ(check(), 0);
+        return;
+    }
+    // The mount namespace stays with the child that made it.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(check());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) {
+        GTEST_SKIP() << "no right to mount here; the symlinked folder stands for the alias";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Aliases, StateFolderTest,
+                         ::testing::Values(StateFolderCase{"SamePath", Alias::SamePath},
+                                           StateFolderCase{"DotsInThePath", Alias::DotsInThePath},
+                                           StateFolderCase{"SymlinkedFolder",
+                                                           Alias::SymlinkedFolder},
+                                           StateFolderCase{"FolderInside", Alias::FolderInside},
+                                           StateFolderCase{"BindMount", Alias::BindMount},
+                                           StateFolderCase{"Elsewhere", Alias::Elsewhere}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WriteQuestionFile, WritesEveryLineOnceOnARetryAfterAFailure) {
     QTemporaryDir dir;

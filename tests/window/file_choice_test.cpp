@@ -97,6 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
                        return QDir(state).filePath(QStringLiteral("q.tst"));
                    },
                    "The file is in the folder of the recovery journals"},
+        ChoiceCase{"JournalFolderThroughAnAlias",
+                   [](const QString& folder) {
+                       // A bind mount behaves so too (the writer's tests mount one as root).
+                       const QString state = questionfile::RecoveryJournal::folder();
+                       QDir().mkpath(state);
+                       const QString alias = QDir(folder).filePath(QStringLiteral("alias"));
+                       QFile::link(state, alias);
+                       return QDir(alias).filePath(QStringLiteral("q.tst"));
+                   },
+                   "The file is in the folder of the recovery journals"},
         ChoiceCase{"NewNameInAWritableFolder",
                    [](const QString& folder) {
                        return QDir(folder).filePath(QStringLiteral("новый.tst"));
