@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <vector>
+
 namespace questionlayout {
 namespace {
 
@@ -22,21 +24,59 @@ QString textOfLine(const QString& paragraph, const QTextLine& line) {
     return text;
 }
 
-// One text layout pass over a paragraph, set up as a plain text field's
-// document layout sets up the paragraph's own layout.
-void appendDisplayedLines(const QString& paragraph, const Field& field, QStringList* lines) {
+// One text layout pass over a text, set up as a plain text field's document
+// layout sets up the paragraph's own layout: its displayed lines and where
+// each begins.
+void layOut(const QString& text, const Field& field, QStringList* lines,
+            std::vector<qsizetype>* starts) {
     qreal width = field.width;
     if (field.option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators) {
         width -= QFontMetricsF(field.font).horizontalAdvance(QChar(0x21B5));
     }
-    QTextLayout layout(paragraph, field.font, field.device);
+    QTextLayout layout(text, field.font, field.device);
     layout.setTextOption(field.option);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        lines->append(textOfLine(paragraph, line));
+        lines->append(textOfLine(text, line));
+        starts->push_back(line.textStart());
     }
     layout.endLayout();
+}
+
+// Text laid out in pieces of this many characters at a time, where a
+// paragraph is longer than two of them.
+constexpr qsizetype piece = 1024;
+
+// The displayed lines of a paragraph. To find where a line breaks, the layout
+// reads on to the next place where it may break: in a word longer than a
+// line that is the end of the word, for every line again, so a paragraph of
+// one long word would take time that grows with the square of its length.
+// A long paragraph is therefore laid out a piece at a time. Every line of a
+// piece but its last breaks where the whole paragraph breaks: it was full
+// before the piece's end, and the text beyond only adds to what would not
+// fit. The next piece begins where that last line begins.
+void appendDisplayedLines(const QString& paragraph, const Field& field, QStringList* lines) {
+    qsizetype start = 0;
+    qsizetype size = piece;
+    while (true) {
+        QStringList partLines;
+        std::vector<qsizetype> starts;
+        if (paragraph.size() - start <= 2 * size) {
+            layOut(start == 0 ? paragraph : paragraph.mid(start), field, &partLines, &starts);
+            lines->append(partLines);
+            return;
+        }
+        layOut(paragraph.mid(start, size), field, &partLines, &starts);
+        if (partLines.size() < 2) {
+            size *= 2;  // a piece that fits on one line tells nothing yet
+            continue;
+        }
+        partLines.removeLast();
+        lines->append(partLines);
+        start += starts.back();
+        size = piece;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "tstconv/duplicates.h"
 #include "tstconv/inputfile.h"
 #include "tstconv/pictures.h"
+#include "tstconv/shown.h"
 #include "tstconv/tstconv.h"
 
 #include <QCommandLineParser>
@@ -28,17 +29,18 @@ void list(const questionfile::Question& question, int number, int firstLine, QTe
                .arg(firstLine)
         << u'\n';
     for (const QString& line : question.lines) {
-        out << QStringLiteral("    ") << line << u'\n';
+        out << QStringLiteral("    ") << shownText(line) << u'\n';
     }
     if (!question.picture.isEmpty()) {
         out << QStringLiteral("  ")
-            << QCoreApplication::translate("tstconv::check", "Picture: %1").arg(question.picture)
+            << QCoreApplication::translate("tstconv::check", "Picture: %1")
+                   .arg(shownText(question.picture))
             << u'\n';
     }
     for (std::size_t k = 0; k < question.options.size(); ++k) {
         out << QStringLiteral("  %1) %2  [%3]\n")
                    .arg(k + 1)
-                   .arg(question.options[k].text)
+                   .arg(shownText(question.options[k].text))
                    .arg(question.options[k].score);
     }
 }
@@ -131,7 +133,7 @@ int checkFile(const QString& path, bool listing, DuplicateFinder& duplicates, QT
         const QString kind = problem.error
                                  ? QCoreApplication::translate("tstconv::check", "error")
                                  : QCoreApplication::translate("tstconv::check", "warning");
-        out << QStringLiteral("%1: %2: %3\n").arg(where, kind, problem.message);
+        out << shownText(QStringLiteral("%1: %2: %3").arg(where, kind, problem.message)) << u'\n';
         (problem.error ? errorCount : warningCount) += 1;
     }
     const int unlisted = result.unlistedErrors + result.unlistedWarnings + unlistedWarnings;

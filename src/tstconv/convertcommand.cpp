@@ -2,6 +2,7 @@
 
 #include "tstconv/commandline.h"
 #include "tstconv/convert.h"
+#include "tstconv/shown.h"
 #include "tstconv/tstconv.h"
 
 #include <QCommandLineParser>
@@ -223,10 +224,11 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
 
     const ConvertOutcome outcome = convert(options);
     for (const QString& line : outcome.report) {
-        out << line << u'\n';
+        out << shownText(line) << u'\n';
     }
     if (!outcome.error.isEmpty()) {
-        err << QCoreApplication::translate("convert", "Nothing written: %1").arg(outcome.error)
+        err << shownText(
+                   QCoreApplication::translate("convert", "Nothing written: %1").arg(outcome.error))
             << u'\n';
         return failed;
     }

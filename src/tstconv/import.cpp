@@ -6,6 +6,7 @@
 #include "questionfile/reader.h"
 #include "questionfile/writer.h"
 #include "tstconv/fieldlines.h"
+#include "tstconv/namedpicture.h"
 #include "tstconv/picturefolder.h"
 #include "tstconv/pictures.h"
 #include "tstconv/report.h"
@@ -17,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <list>
 #include <map>
 
 namespace tstconv {
@@ -24,6 +26,7 @@ namespace {
 
 using formats::Item;
 using formats::ItemOption;
+using formats::Picture;
 
 struct Taken {
     questionfile::Question question;
@@ -31,6 +34,38 @@ struct Taken {
     QByteArray pictureBytes;
     bool pictureThere = false;  // the folder holds it already, or an earlier question's does
 };
+
+// Why the characters of a text cannot go into the question file, or nothing
+// when they can. A tab can: the code page and the field both hold it. A
+// control character has a byte but is no text of the window's fields.
+QString characterRefusal(const QString& text, bool lineBreaks) {
+    QStringList controls;
+    QString rest;
+    for (const QChar c : text) {
+        if (c == u'\t' || (lineBreaks && c == u'\n')) {
+            continue;
+        }
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            const QString code = QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            if (!controls.contains(code.toUpper())) {
+                controls << code.toUpper();
+            }
+        } else {
+            rest += c;
+        }
+    }
+    if (!controls.isEmpty()) {
+        return QCoreApplication::translate(
+                   "convert",
+                   "it holds the control character %1, which no field of the window "
+                   "takes")
+            .arg(controls.join(QStringLiteral(", ")));
+    }
+    const QString bad = refusedCharacters(rest, lineBreaks);
+    return bad.isEmpty()
+               ? QString()
+               : QCoreApplication::translate("convert", "Windows-1251 cannot hold %1").arg(bad);
+}
 
 class Importer {
 public:
@@ -44,6 +79,9 @@ public:
         std::vector<const Item*> unscaled;  // whose scores are not whole at the scale
         for (const Item& item : items) {
             sources_[item.number] = &item;
+            for (const QString& note : item.notes) {
+                change(item, note);
+            }
             take(item, unscaled);
         }
         if (!unscaled.empty()) {
@@ -119,18 +157,13 @@ private:
                                 .arg(longestOptionText));
             }
         }
-        const QString badText = refusedCharacters(item.text, true);
-        if (!badText.isEmpty()) {
-            return drop(
-                item,
-                QCoreApplication::translate("convert", "Windows-1251 cannot hold %1").arg(badText));
+        if (const QString bad = characterRefusal(item.text, true); !bad.isEmpty()) {
+            return drop(item, bad);
         }
         for (const ItemOption& option : item.options) {
-            const QString bad = refusedCharacters(option.text, false);
-            if (!bad.isEmpty()) {
-                return drop(item, QCoreApplication::translate(
-                                      "convert", "Windows-1251 cannot hold %1 in an option")
-                                      .arg(bad));
+            if (const QString bad = characterRefusal(option.text, false); !bad.isEmpty()) {
+                return drop(item,
+                            QCoreApplication::translate("convert", "%1 in an option").arg(bad));
             }
         }
         std::optional<std::vector<qint32>> scores;
@@ -159,6 +192,33 @@ private:
         taken_.emplace_back(item.number, std::move(taken));
     }
 
+    // The first picture of the item that can be had: one the text only
+    // names is looked up, and one not found is told.
+    // Both live as long as the importer, so that their bytes can be shared.
+    const Picture* firstPicture(const Item& item) {
+        for (size_t k = 0; k < item.pictures.size(); ++k) {
+            const Picture& picture = item.pictures[k];
+            const Picture* found = &picture;
+            if (!picture.source.isEmpty()) {
+                const FoundPicture named =
+                    findNamedPicture(picture, options_.input, options_.pictures);
+                if (!named.picture) {
+                    change(item, named.problem +
+                                     QCoreApplication::translate("convert", "; it goes without"));
+                    continue;
+                }
+                found = &found_.emplace_back(*named.picture);
+            }
+            if (k + 1 < item.pictures.size()) {
+                change(item, QCoreApplication::translate(
+                                 "convert", "only its first picture is kept, %1 more left out")
+                                 .arg(item.pictures.size() - k - 1));
+            }
+            return found;
+        }
+        return nullptr;
+    }
+
     void takePicture(const Item& item, Taken& taken) {
         if (!item.picturePath.isEmpty()) {
             // A path the input names is the question file's own, as it is.
@@ -172,17 +232,13 @@ private:
             taken.question.picture = item.picturePath;
             return;
         }
-        if (item.pictures.empty()) {
+        const Picture* picture = firstPicture(item);
+        if (!picture) {
             return;
-        }
-        if (item.pictures.size() > 1) {
-            change(item, QCoreApplication::translate(
-                             "convert", "only its first picture is kept, %1 more left out")
-                             .arg(item.pictures.size() - 1));
         }
         // The same picture in many questions (one file of a package that many
         // items show) is made and written once, and they all name it.
-        const QByteArray& source = item.pictures.front().bytes;
+        const QByteArray& source = picture->bytes;
         const auto same = sharedPictures_.find({source.constData(), source.size()});
         if (same != sharedPictures_.end()) {
             taken.question.picture = same->second.question.picture;
@@ -191,19 +247,19 @@ private:
             return;
         }
         QString why;
-        const std::optional<formats::Picture> shown = shownPicture(item.pictures.front(), &why);
+        const std::optional<formats::Picture> shown = shownPicture(*picture, &why);
         if (shown && writtenBytes_ + shown->bytes.size() > maxPictureOutput) {
             change(item, QCoreApplication::translate(
                              "convert",
                              "its picture %1 is left out: the pictures of one conversion take "
                              "at most %2 MiB")
-                             .arg(item.pictures.front().name)
+                             .arg(picture->name)
                              .arg(maxPictureOutput >> 20));
             return;
         }
         if (!shown) {
             change(item, QCoreApplication::translate("convert", "its picture %1 is left out: %2")
-                             .arg(item.pictures.front().name, why));
+                             .arg(picture->name, why));
             return;
         }
         // A picture the folder holds already, from an earlier conversion, is taken as it is.
@@ -341,6 +397,7 @@ private:
     // The pictures made so far, by the bytes they came from (shared, not copied, where
     // many items show one file), and the bytes they take.
     std::map<std::pair<const char*, qsizetype>, Taken> sharedPictures_;
+    std::list<Picture> found_;  // the pictures that questions only name, once found
     qint64 writtenBytes_ = 0;
 };
 

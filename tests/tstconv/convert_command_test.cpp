@@ -80,50 +80,54 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral(".0")},
                  QString(),
                  0},
-        IntoCase{"GiftScaleRefusal",
+        IntoCase{
+            "GiftScaleRefusal",
+            "a.gift",
+            "::Q::Сколько?{=два ~%50%полтора}\n\nЕщё{=a ~b}",
+            {},
+            {},
+            QStringLiteral(
+                "a.gift:1: Question 1 \"Q\" (Сколько?): not taken: a score is not whole at --scale 1; "
+                "--scale 2 makes every score of the input whole\n"),
+            1},
+        IntoCase{
+            "TheLeastScaleIsForTheWholeInput",
+            "a.gift",
+            "A{=a ~%50%b}\n\nB{=a ~%33.33333%b}",
+            {QStringLiteral("--scale"), QStringLiteral("2")},
+            {},
+            QStringLiteral("a.gift:3: Question 2 (B): not taken: a score is not whole at --scale 2; "
+                           "--scale 6 makes every score of the input whole\n"),
+            1},
+        IntoCase{"ALargeScaleRoundsNoHalfAway",
                  "a.gift",
-                 "::Q::Сколько?{=два ~%50%полтора}\n\nЕщё{=a ~b}",
-                 {},
+                 "D{=a ~%50%b}",
+                 {QStringLiteral("--scale"), QStringLiteral("2147483647")},
                  {},
                  QStringLiteral(
-                     "Question 1 \"Q\" (Сколько?): not taken: a score is not whole at --scale 1; "
+                     "a.gift:1: Question 1 (D): not taken: a score is not whole at --scale 2147483647; "
                      "--scale 2 makes every score of the input whole\n"),
-                 1},
-        IntoCase{"TheLeastScaleIsForTheWholeInput",
-                 "a.gift",
-                 "A{=a ~%50%b}\n\nB{=a ~%33.33333%b}",
-                 {QStringLiteral("--scale"), QStringLiteral("2")},
-                 {},
-                 QStringLiteral("Question 2 (B): not taken: a score is not whole at --scale 2; "
-                                "--scale 6 makes every score of the input whole\n"),
                  1},
         IntoCase{
-            "ALargeScaleRoundsNoHalfAway",
+            "NoScaleMakesItWhole",
             "a.gift",
-            "D{=a ~%50%b}",
-            {QStringLiteral("--scale"), QStringLiteral("2147483647")},
+            "C{=a ~%0.001%b}",
             {},
-            QStringLiteral("Question 1 (D): not taken: a score is not whole at --scale 2147483647; "
-                           "--scale 2 makes every score of the input whole\n"),
+            {},
+            QStringLiteral("a.gift:1: Question 1 (C): not taken: a score is not whole at --scale 1; "
+                           "no scale up to 10000 makes every score of the input whole\n"),
             1},
-        IntoCase{"NoScaleMakesItWhole",
-                 "a.gift",
-                 "C{=a ~%0.001%b}",
-                 {},
-                 {},
-                 QStringLiteral("Question 1 (C): not taken: a score is not whole at --scale 1; "
-                                "no scale up to 10000 makes every score of the input whole\n"),
-                 1},
-        IntoCase{"GiftSkipWritesTheRest",
-                 "a.gift",
-                 "::Q::Сколько?{=два ~%50%полтора}\n\nЕщё{=a ~b}",
-                 {QStringLiteral("--skip")},
-                 {QStringLiteral("Ещё"), QStringLiteral("."), QStringLiteral("a"),
-                  QStringLiteral(",1"), QStringLiteral("b"), QStringLiteral(".0")},
-                 QStringLiteral(
-                     "Question 1 \"Q\" (Сколько?): not taken: a score is not whole at --scale 1; "
-                     "--scale 2 makes every score of the input whole\n"),
-                 0},
+        IntoCase{
+            "GiftSkipWritesTheRest",
+            "a.gift",
+            "::Q::Сколько?{=два ~%50%полтора}\n\nЕщё{=a ~b}",
+            {QStringLiteral("--skip")},
+            {QStringLiteral("Ещё"), QStringLiteral("."), QStringLiteral("a"), QStringLiteral(",1"),
+             QStringLiteral("b"), QStringLiteral(".0")},
+            QStringLiteral(
+                "a.gift:1: Question 1 \"Q\" (Сколько?): not taken: a score is not whole at --scale 1; "
+                "--scale 2 makes every score of the input whole\n"),
+            0},
         IntoCase{"GiftMissingWordAndTrueFalse",
                  "a.gift",
                  "Москва — {=столица ~село} России.\n\nЗемля круглая.{T}",
@@ -149,28 +153,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "Q{=1 ~2 ~3 ~4 ~5 ~6 ~7}",
                  {},
                  {},
-                 QStringLiteral(
-                     "Question 1 (Q): not taken: it has 7 options; a question file holds 2 to 6\n"),
+                 QStringLiteral("a.gift:1: Question 1 (Q): not taken: it has 7 options; a question "
+                                "file holds 2 to 6\n"),
                  1},
-        IntoCase{"NoWindows1251",
-                 "a.gift",
-                 "::Знак::Верно ✓?{=да ~нет}",
-                 {},
-                 {},
-                 QStringLiteral("Question 1 \"Знак\" (Верно ✓?): not taken: Windows-1251 cannot "
-                                "hold \"✓\" (U+2713)\n"),
-                 1},
-        IntoCase{"OtherKinds",
-                 "a.gift",
-                 "Q{=x}\n\nQ{#1:0}\n\nQ{=a -> b =c -> d}\n\nQ{}\n\nQ",
-                 {QStringLiteral("--skip")},
-                 {},
-                 QStringLiteral("Question 1 (Q): not taken: a short-answer question\n"
-                                "Question 2 (Q): not taken: a numerical question\n"
-                                "Question 3 (Q): not taken: a matching question\n"
-                                "Question 4 (Q): not taken: an essay question\n"
-                                "Question 5 (Q): not taken: a description, with no answers\n"),
-                 1},
+        IntoCase{
+            "NoWindows1251",
+            "a.gift",
+            "::Знак::Верно ✓?{=да ~нет}",
+            {},
+            {},
+            QStringLiteral("a.gift:1: Question 1 \"Знак\" (Верно ✓?): not taken: Windows-1251 cannot "
+                           "hold \"✓\" (U+2713)\n"),
+            1},
+        IntoCase{
+            "OtherKinds",
+            "a.gift",
+            "Q{=x}\n\nQ{#1:0}\n\nQ{=a -> b =c -> d}\n\nQ{}\n\nQ",
+            {QStringLiteral("--skip")},
+            {},
+            QStringLiteral("a.gift:1: Question 1 (Q): not taken: a short-answer question\n"
+                           "a.gift:3: Question 2 (Q): not taken: a numerical question\n"
+                           "a.gift:5: Question 3 (Q): not taken: a matching question\n"
+                           "a.gift:7: Question 4 (Q): not taken: an essay question\n"
+                           "a.gift:9: Question 5 (Q): not taken: a description, with no answers\n"),
+            1},
         IntoCase{
             "Aiken",
             "a.txt",
@@ -181,19 +187,19 @@ INSTANTIATE_TEST_SUITE_P(
              QStringLiteral(",0"), QStringLiteral("тонна железа"), QStringLiteral(".5")},
             QString(),
             0},
-        IntoCase{
-            "MoodleXmlGradesAndScale",
-            "bank.xml",
-            moodleXml,
-            {QStringLiteral("--skip")},
-            {QStringLiteral("Половина от четырёх?"), QStringLiteral("."), QStringLiteral("2"),
-             QStringLiteral(",2"), QStringLiteral("1"), QStringLiteral(",1"), QStringLiteral("8"),
-             QStringLiteral(".-1")},
-            QStringLiteral(
-                "Question 2 \"Без балла\" (Треть?): not taken: a score is not whole at --scale 1; "
-                "--scale 3 makes every score of the input whole\n"
-                "Question 3 \"Эссе\" (Опишите лето): not taken: a question of the type essay\n"),
-            0}),
+        IntoCase{"MoodleXmlGradesAndScale",
+                 "bank.xml",
+                 moodleXml,
+                 {QStringLiteral("--skip")},
+                 {QStringLiteral("Половина от четырёх?"), QStringLiteral("."), QStringLiteral("2"),
+                  QStringLiteral(",2"), QStringLiteral("1"), QStringLiteral(",1"),
+                  QStringLiteral("8"), QStringLiteral(".-1")},
+                 QStringLiteral("bank.xml:11: Question 2 \"Без балла\" (Треть?): not taken: a score is "
+                                "not whole at --scale 1; "
+                                "--scale 3 makes every score of the input whole\n"
+                                "bank.xml:18: Question 3 \"Эссе\" (Опишите лето): not taken: a question "
+                                "of the type essay\n"),
+                 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IntoTst, TextIsLaidOutAsTheWindowLaysItOut) {

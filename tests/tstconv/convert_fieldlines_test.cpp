@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTextLayout>
+
 #include <random>
 
 namespace {
@@ -59,6 +61,41 @@ TEST(FieldLines, AWrappedParagraphComesBackWholeAndAnEndedLineStaysEnded) {
     EXPECT_EQ(field.text({QString()}), QStringLiteral("\n"));
     EXPECT_EQ(field.text({QStringLiteral("a"), QString()}), QStringLiteral("a\n\n"));
     EXPECT_EQ(field.text({}), QString());
+}
+
+// The displayed lines of one paragraph in a single layout pass over all of it.
+QStringList onePass(const QString& paragraph) {
+    const questionlayout::Field field = questionlayout::questionField();
+    QTextLayout layout(paragraph, field.font, field.device);
+    layout.setTextOption(field.option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(field.width);
+        lines << paragraph.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// A long paragraph is laid out a piece at a time, so that one long word takes
+// linear time; its lines are those of one pass over the whole.
+TEST(FieldLines, ALongParagraphBreaksWhereOnePassBreaksIt) {
+    std::mt19937 rng(24);
+    const QString letters = QStringLiteral("абвгдежзийклмнопрстуфхцчшщъыьэюяWil1.,;-()«» ");
+    QString mixed;
+    for (int k = 0; k < 9000; ++k) {
+        // Now and then a run of one letter far longer than a line.
+        const int run = std::uniform_int_distribution<int>(0, 400)(rng) == 0 ? 700 : 1;
+        mixed += QString(run, letters.at(std::uniform_int_distribution<int>(
+                                  0, static_cast<int>(letters.size()) - 1)(rng)));
+    }
+    for (const QString& paragraph : {QString(5000, QChar(u'Ж')), QString(6001, QChar(u'i')),
+                                     QStringLiteral("слово ").repeated(1500), mixed}) {
+        const QStringList expected = onePass(paragraph);
+        ASSERT_GT(expected.size(), 20);
+        EXPECT_EQ(questionlayout::lines(paragraph), expected) << paragraph.left(40).toStdString();
+    }
 }
 
 }  // namespace

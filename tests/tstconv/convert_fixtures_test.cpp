@@ -51,9 +51,11 @@ TEST_P(Fixture, ConvertsAsExpected) {
     const converttest::Outcome outcome = converttest::runTool(c.options + QStringList{in, out});
     EXPECT_EQ(outcome.code, 0) << outcome.err.toStdString();
     const QString base = fixture(QString::fromLatin1(c.name));
+    // The report names the input's lines by the fixture's own name.
     QString report = QString::fromUtf8(converttest::readFile(base + QStringLiteral(".report")));
     report.replace(QStringLiteral("{folder}"), folder.path());
-    EXPECT_EQ(outcome.out.toStdString(), report.toStdString());
+    EXPECT_EQ(QString(outcome.out).replace(in, QFileInfo(in).fileName()).toStdString(),
+              report.toStdString());
     QString expected = QString::fromUtf8(converttest::readFile(base + QStringLiteral(".expected")));
     expected.replace(QStringLiteral("{folder}"), folder.path());
     QStringList lines = expected.split(u'\n');

@@ -50,7 +50,9 @@ TEST(AikenWriting, WritesWhatReadsBack) {
               "Столица?\nВыберите одно.\nA) Москва\nB) Тверь\nANSWER: A\n\n");
     const formats::Reading back = formats::readAiken(written);
     ASSERT_EQ(back.items.size(), 1u);
-    EXPECT_EQ(back.items[0], item);
+    Item expected = item;
+    expected.place = QStringLiteral("1");
+    EXPECT_EQ(back.items[0], expected);
 }
 
 TEST(AikenWriting, RefusesWhatWouldNotReadBack) {

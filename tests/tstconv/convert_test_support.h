@@ -55,10 +55,11 @@ inline void writeFile(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-// The report by question number: true where the question was not taken.
+// The report by question number: true where the question was not taken. A
+// line may begin with the input's name and line.
 inline std::map<int, bool> reportedQuestions(const QString& report) {
     std::map<int, bool> reported;
-    static const QRegularExpression line(QStringLiteral("^Question (\\d+)"),
+    static const QRegularExpression line(QStringLiteral("^(?:.*:\\d+: )?Question (\\d+)"),
                                          QRegularExpression::MultilineOption);
     for (auto it = line.globalMatch(report); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();

@@ -11,12 +11,22 @@
 namespace formats {
 namespace {
 
+// An option: a capital letter and ")" or ".", the blank after them optional,
+// as Moodle's importer reads it.
 const QRegularExpression& optionPattern() {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Z][).][ \\t]"));
+    static const QRegularExpression pattern(QStringLiteral("^[A-Z][).]"));
     return pattern;
 }
 
 bool isAnswerLine(QStringView line) { return line.startsWith(u"ANSWER:"); }
+
+// "answer: B", "Answer : B": meant as the answer line, though Moodle takes
+// only "ANSWER:" for one.
+bool looksLikeAnswerLine(const QString& line) {
+    static const QRegularExpression pattern(QStringLiteral("^answer\\s*:"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(line).hasMatch();
+}
 
 }  // namespace
 
@@ -29,26 +39,40 @@ Reading readAiken(const QByteArray& bytes) {
     }
     Item current;
     QStringList paragraphs;
-    bool open = false;
+    bool open = false;  // options have come
+    QString opening;    // why the question cannot be taken, found before its end
     auto finish = [&](const QString& refusal) {
         current.number = static_cast<int>(reading.items.size()) + 1;
         current.text = paragraphs.join(QLatin1Char('\n'));
-        current.refusal = refusal;
+        current.refusal = opening.isEmpty() ? refusal : opening;
         reading.items.push_back(current);
         current = Item();
         paragraphs.clear();
         open = false;
+        opening.clear();
     };
     QString normalized = *text;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    int number = 0;
     for (QStringView raw : QStringView(normalized).split(u'\n')) {
+        ++number;
         const QString line = trimmedAsMoodle(raw);
         // As Moodle reads it: a line of fewer than two characters is skipped.
         if (line.size() < 2) {
             continue;
         }
+        if (current.place.isEmpty()) {
+            current.place = QString::number(number);
+        }
         if (optionPattern().match(line).hasMatch()) {
+            if (!open && paragraphs.isEmpty()) {
+                opening = QCoreApplication::translate(
+                              "convert",
+                              "its first line reads as an option (%1); a question begins with "
+                              "its text")
+                              .arg(firstWords(line));
+            }
             open = true;
             current.options.push_back({trimmedAsMoodle(QStringView(line).sliced(2)), 0});
         } else if (isAnswerLine(line)) {
@@ -61,10 +85,18 @@ Reading readAiken(const QByteArray& bytes) {
             }
             current.options[static_cast<size_t>(right)].value = 1;
             finish(QString());
+        } else if (looksLikeAnswerLine(line)) {
+            // It ends the question, so that it is not taken into the next one's text.
+            finish(QCoreApplication::translate(
+                       "convert",
+                       "its answer line \"%1\" is not written ANSWER:, the only way "
+                       "Moodle reads it")
+                       .arg(firstWords(line)));
         } else {
             if (open) {
                 finish(QCoreApplication::translate(
                     "convert", "its options are not followed by an ANSWER line"));
+                current.place = QString::number(number);
             }
             paragraphs << line;
         }

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace formats {
@@ -98,10 +99,14 @@ public:
     }
     GiftText operator+(const GiftText& other) const {
         GiftText joined = *this;
-        joined.chars_ += other.chars_;
-        joined.escaped_.insert(joined.escaped_.end(), other.escaped_.begin(), other.escaped_.end());
+        joined.append(other);
         return joined;
     }
+    void append(const GiftText& other) {
+        chars_ += other.chars_;
+        escaped_.insert(escaped_.end(), other.escaped_.begin(), other.escaped_.end());
+    }
+    void appendLineBreak() { append(u'\n', false); }
     static GiftText literal(const QString& text) {
         GiftText made;
         for (const QChar c : text) {
@@ -121,25 +126,38 @@ private:
     std::vector<char> escaped_;  // 1 where a backslash made the character literal
 };
 
+// A text with its format: the optional prefix, else the one it inherits.
+struct Formatted {
+    QString text;
+    QString format;
+    QStringList pictures;  // the sources of the pictures of an HTML text
+};
+
 // A text with its optional format prefix: [html] is turned into plain text,
-// [plain], [moodle] and [markdown] are kept as written.
-QString formattedText(const GiftText& text) {
+// [plain], [moodle] and [markdown] are kept as written. A text without a
+// prefix has the format it inherits (an answer has its question's).
+Formatted formattedText(const GiftText& text, const QString& inherited = QString()) {
     static const QStringList formats{QStringLiteral("moodle"), QStringLiteral("html"),
                                      QStringLiteral("plain"), QStringLiteral("markdown")};
     GiftText body = text;
-    QString format;
+    Formatted made;
+    made.format = inherited;
     if (text.startsWith(u"[")) {
         const qsizetype end = text.find(u']');
         const QString name = end > 0 ? text.mid(1, end - 1).plain() : QString();
         if (formats.contains(name)) {
-            format = name;
+            made.format = name;
             body = text.mid(end + 1);
         }
     }
     // Moodle trims once more after the escapes are resolved, so an escaped
     // line break at either end goes too.
-    const QString plain = trimmedAsMoodle(body.plain());
-    return format == QLatin1String("html") ? htmlToPlain(plain) : plain;
+    made.text = trimmedAsMoodle(body.plain());
+    if (made.format == QLatin1String("html")) {
+        made.pictures = pictureSources(made.text);
+        made.text = htmlToPlain(made.text);
+    }
+    return made;
 }
 
 // The weight of an answer that begins "%50%", "%-33.333%" and the like.
@@ -156,8 +174,10 @@ bool takeWeight(GiftText& answer, double& weight) {
 }
 
 // The options of a multiple-choice answer part: "=" marks the right one,
-// "~" the others, "~%n%" gives a weight, "#" starts the feedback.
-std::vector<ItemOption> choiceOptions(const GiftText& answers) {
+// "~" the others, "~%n%" gives a weight, "#" starts the feedback. An option
+// without a format has the question's. A picture of an option cannot go
+// with it: the item is refused where it is all of the option, else told.
+void choiceOptions(const GiftText& answers, const QString& format, Item& item) {
     // As Moodle reads it: every "=" starts an answer and keeps its mark,
     // every "~" starts one and goes.
     std::vector<GiftText> parts;
@@ -175,7 +195,6 @@ std::vector<ItemOption> choiceOptions(const GiftText& answers) {
     if (!parts.empty() && parts.front().trimmed().isEmpty()) {
         parts.erase(parts.begin());
     }
-    std::vector<ItemOption> options;
     for (const GiftText& part : parts) {
         GiftText answer = part.trimmed();
         double weight = 0;
@@ -186,9 +205,25 @@ std::vector<ItemOption> choiceOptions(const GiftText& answers) {
             takeWeight(answer, weight);
         }
         const qsizetype feedback = answer.find(u'#');
-        options.push_back({formattedText(feedback < 0 ? answer : answer.mid(0, feedback)), weight});
+        const Formatted option =
+            formattedText(feedback < 0 ? answer : answer.mid(0, feedback), format);
+        const int number = static_cast<int>(item.options.size()) + 1;
+        if (!option.pictures.isEmpty() && option.text.isEmpty() && item.refusal.isEmpty()) {
+            item.refusal =
+                QCoreApplication::translate("convert",
+                                            "option %1 is only a picture, which a question file "
+                                            "cannot hold")
+                    .arg(number);
+        } else if (!option.pictures.isEmpty()) {
+            item.notes << QCoreApplication::translate("convert",
+                                                      "the picture of option %1 is left out")
+                              .arg(number);
+        }
+        item.options.push_back({option.text, weight});
     }
-    return options;
+    if (item.refusal.isEmpty()) {
+        dropEmptyOptions(item);
+    }
 }
 
 QString kindRefusal(const GiftText& answers) {
@@ -204,9 +239,17 @@ QString kindRefusal(const GiftText& answers) {
     return QCoreApplication::translate("convert", "a short-answer question");
 }
 
-Item giftItem(int number, GiftText text) {
+// The pictures a question's HTML names, each to be found where it can be.
+void takePictures(const QStringList& sources, Item& item) {
+    for (const QString& source : sources) {
+        if (const std::optional<Picture> picture = namedPicture(source, &item.notes)) {
+            item.pictures.push_back(*picture);
+        }
+    }
+}
+
+Item giftItem(GiftText text) {
     Item item;
-    item.number = number;
     if (text.startsWith(u"::")) {
         const qsizetype end = text.find(u"::", 2);
         if (end >= 0) {
@@ -219,12 +262,12 @@ Item giftItem(int number, GiftText text) {
     const qsizetype open = text.find(u'{');
     const qsizetype close = text.find(u'}');
     if (open < 0 && close < 0) {
-        item.text = formattedText(text);
+        item.text = formattedText(text).text;
         item.refusal = QCoreApplication::translate("convert", "a description, with no answers");
         return item;
     }
     if (open < 0 || close < open) {
-        item.text = formattedText(text);
+        item.text = formattedText(text).text;
         item.refusal = QCoreApplication::translate("convert", "its braces { } do not match");
         return item;
     }
@@ -234,13 +277,15 @@ Item giftItem(int number, GiftText text) {
     const GiftText after = text.mid(close + 1);
     const GiftText questionText =
         text.endsWith(u'}') ? before : before + GiftText::literal(QStringLiteral("_____")) + after;
-    item.text = formattedText(questionText);
+    const Formatted question = formattedText(questionText);
+    item.text = question.text;
+    takePictures(question.pictures, item);
     const qsizetype generalFeedback = answers.findLast(u"####");
     if (generalFeedback >= 0) {
         answers = answers.mid(0, generalFeedback).trimmed();
     }
     if (answers.find(u'~') >= 0 && !answers.startsWith(u"#")) {
-        item.options = choiceOptions(answers);
+        choiceOptions(answers, question.format, item);
         return item;
     }
     const qsizetype feedback = answers.find(u'#');
@@ -255,6 +300,59 @@ Item giftItem(int number, GiftText text) {
     return item;
 }
 
+// A question's lines as the file gives them, each with its number.
+class Block {
+public:
+    void add(QStringView line, int number) {
+        if (!text_.isEmpty()) {
+            text_.appendLineBreak();
+        }
+        starts_.emplace_back(text_.size(), number);
+        text_.append(GiftText::unescaped(line.toString()));
+    }
+    bool isEmpty() const { return starts_.empty(); }
+    int firstLine() const { return starts_.front().second; }
+    const GiftText& text() const { return text_; }
+    // The number of the line that holds the character at.
+    int lineAt(qsizetype at) const {
+        const auto after = std::upper_bound(starts_.begin(), starts_.end(), at,
+                                            [](qsizetype a, const auto& s) { return a < s.first; });
+        return std::prev(after)->second;
+    }
+    // The line after the one that holds at, or that line where it is the last.
+    int lineAfter(qsizetype at) const {
+        const auto after = std::upper_bound(starts_.begin(), starts_.end(), at,
+                                            [](qsizetype a, const auto& s) { return a < s.first; });
+        return after == starts_.end() ? std::prev(after)->second : after->second;
+    }
+    void clear() {
+        text_ = GiftText();
+        starts_.clear();
+    }
+
+private:
+    GiftText text_;
+    std::vector<std::pair<qsizetype, int>> starts_;  // where each line begins in text_
+};
+
+// Two questions without a blank line between them read as one, whose text
+// holds the second one's answers: Moodle takes them so, and the second
+// question would be lost in the first one's text.
+QString runOnRefusal(const Block& block) {
+    const GiftText& text = block.text();
+    const qsizetype close = text.find(u'}');
+    const qsizetype next = close < 0 ? -1 : text.find(u'{', close);
+    if (next < 0) {
+        return QString();
+    }
+    const int line =
+        block.lineAt(next) == block.lineAt(close) ? block.lineAt(next) : block.lineAfter(close);
+    return QCoreApplication::translate("convert",
+                                       "it holds the answers of two questions; a blank line is "
+                                       "probably missing before line %1")
+        .arg(line);
+}
+
 }  // namespace
 
 Reading readGift(const QByteArray& bytes) {
@@ -266,25 +364,37 @@ Reading readGift(const QByteArray& bytes) {
     }
     // Questions are separated by blank lines; a comment line counts as a
     // blank within its question, as Moodle reads it.
-    QStringList block;
-    int number = 0;
+    Block block;
     auto takeBlock = [&] {
-        const QString joined = trimmedAsMoodle(block.join(QLatin1Char('\n')));
-        block.clear();
-        if (joined.isEmpty() || joined.startsWith(QLatin1String("$CATEGORY:"))) {
+        if (block.isEmpty()) {
             return;
         }
-        reading.items.push_back(giftItem(++number, GiftText::unescaped(joined)));
+        GiftText joined = block.text().trimmed();
+        if (!joined.isEmpty() && !joined.plain().startsWith(QLatin1String("$CATEGORY:"))) {
+            Item item = giftItem(joined);
+            item.number = static_cast<int>(reading.items.size()) + 1;
+            item.place = QString::number(block.firstLine());
+            const QString runOn = runOnRefusal(block);
+            if (!runOn.isEmpty()) {
+                item.refusal = runOn;
+            }
+            reading.items.push_back(std::move(item));
+        }
+        block.clear();
     };
     QString normalized = *text;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    int number = 0;
     for (QStringView line : QStringView(normalized).split(u'\n')) {
+        ++number;
         const QString trimmed = trimmedAsMoodle(line);
         if (trimmed.isEmpty()) {
             takeBlock();
-        } else {
-            block << (trimmed.startsWith(u"//") ? QStringLiteral(" ") : trimmed);
+        } else if (!trimmed.startsWith(u"//")) {
+            block.add(trimmed, number);
+        } else if (!block.isEmpty()) {
+            block.add(u" ", number);
         }
     }
     takeBlock();

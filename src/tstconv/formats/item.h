@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -11,9 +12,12 @@
 namespace formats {
 
 // A picture carried by a question: a file name of its own and its bytes.
+// A picture the text only names (an <img> of GIFT's HTML) has no bytes yet:
+// source is the name as written, to be looked up beside the input.
 struct Picture {
     QString name;
     QByteArray bytes;
+    QString source{};
 
     friend bool operator==(const Picture&, const Picture&) = default;
 };
@@ -37,8 +41,9 @@ struct Item {
     double defaultGrade = 0;  // the grade of the whole question, 0 where none is given
     std::vector<Picture> pictures;
     QString picturePath;  // a picture named by its path, taken as it is (spreadsheets)
-    QString place;        // where the input holds it, for the report: "Лист1!D14", "¶12"
+    QString place;        // where the input holds it, for the report: "Лист1!D14", "¶12", "7"
     QString refusal;      // why the question cannot become a choice of the question file
+    QStringList notes;    // what reading it changed or left out, for the report
 
     friend bool operator==(const Item&, const Item&) = default;
 };

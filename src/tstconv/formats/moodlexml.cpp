@@ -9,9 +9,30 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <optional>
 
 namespace formats {
 namespace {
+
+// The base64 data of a <file> or an old <image_base64>; nothing when it is
+// none or no base64. Line breaks inside it are allowed.
+std::optional<QByteArray> base64Data(const QString& text) {
+    QByteArray data = text.toLatin1();
+    data = data.simplified().replace(' ', QByteArray());
+    const auto decoded = QByteArray::fromBase64Encoding(
+        data, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty()) {
+        return std::nullopt;
+    }
+    return decoded.decoded;
+}
+
+// A text element's content: its text and the files that go with it.
+struct TextContent {
+    QString text;
+    QString format;
+    std::vector<Picture> files;
+};
 
 // Reads the elements of one document, refusing what could reach outside it.
 class MoodleReader {
@@ -49,57 +70,126 @@ public:
 private:
     bool nextChild() { return !xml_.hasError() && xml_.readNextStartElement(); }
 
-    // The text of the current element's <text> child, trimmed as Moodle does.
-    QString textChild(std::vector<Picture>* pictures = nullptr) {
-        QString text;
+    // The current element's <text> child, trimmed as Moodle does, and its
+    // <file> children; a file whose data is none or no base64 is told.
+    TextContent textChild(Item& item) {
+        TextContent content;
+        content.format = xml_.attributes().value(QLatin1String("format")).toString();
         while (nextChild()) {
             if (xml_.name() == u"text") {
-                text = trimmedAsMoodle(xml_.readElementText());
-            } else if (xml_.name() == u"file" && pictures) {
+                content.text = trimmedAsMoodle(xml_.readElementText());
+            } else if (xml_.name() == u"file") {
                 const QString name = xml_.attributes().value(QLatin1String("name")).toString();
-                const QByteArray data = xml_.readElementText().toLatin1();
-                const auto decoded = QByteArray::fromBase64Encoding(
-                    data, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-                if (decoded) {
-                    pictures->push_back({name, *decoded});
+                const std::optional<QByteArray> data = base64Data(xml_.readElementText());
+                if (data) {
+                    content.files.push_back({name, *data});
+                } else {
+                    item.notes << QCoreApplication::translate(
+                                      "convert", "the file %1 is left out: its data is no base64")
+                                      .arg(name);
                 }
             } else {
                 xml_.skipCurrentElement();
             }
         }
+        return content;
+    }
+
+    QString nameChild() {
+        QString text;
+        while (nextChild()) {
+            if (xml_.name() == u"text") {
+                text = trimmedAsMoodle(xml_.readElementText());
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
         return text;
     }
 
-    static QString plainOf(const QString& text, QStringView format) {
-        if (format == u"html" || format.isEmpty()) {
-            return htmlToPlain(text);
+    static bool isHtml(QStringView format) { return format == u"html" || format.isEmpty(); }
+
+    static QString plainOf(const TextContent& content) {
+        return isHtml(content.format) ? htmlToPlain(content.text) : content.text;
+    }
+
+    // The question's pictures: its files that are pictures (another file
+    // is told and left out) and the pictures its HTML names otherwise.
+    static void takePictures(const TextContent& content, Item& item) {
+        for (const Picture& file : content.files) {
+            if (isPicture(file.bytes)) {
+                item.pictures.push_back(file);
+            } else {
+                item.notes << QCoreApplication::translate(
+                                  "convert", "the file %1 is left out: it is no picture")
+                                  .arg(file.name);
+            }
         }
-        return text;
+        if (!isHtml(content.format)) {
+            return;
+        }
+        for (const QString& source : pictureSources(content.text)) {
+            if (source.startsWith(QLatin1String("@@PLUGINFILE@@/"))) {
+                continue;  // one of the files
+            }
+            if (const std::optional<Picture> picture = namedPicture(source, &item.notes)) {
+                item.pictures.push_back(*picture);
+            }
+        }
+    }
+
+    // An option of text and pictures: the pictures cannot go with it.
+    static void takeOption(const TextContent& content, double fraction, Item& item) {
+        const QString text = plainOf(content);
+        const bool pictured = !content.files.empty() ||
+                              (isHtml(content.format) && !pictureSources(content.text).isEmpty());
+        const int number = static_cast<int>(item.options.size()) + 1;
+        if (pictured && text.isEmpty()) {
+            if (item.refusal.isEmpty()) {
+                item.refusal =
+                    QCoreApplication::translate(
+                        "convert", "option %1 is only a picture, which a question file cannot hold")
+                        .arg(number);
+            }
+        } else if (pictured) {
+            item.notes << QCoreApplication::translate("convert",
+                                                      "the picture of option %1 is left out")
+                              .arg(number);
+        }
+        item.options.push_back({text, fraction});
     }
 
     Item question(const QString& type, int number) {
         Item item;
         item.number = number;
-        QString questionFormat;
+        item.place = QString::number(xml_.lineNumber());
+        QString oldImage;  // the picture of an old export: <image> and <image_base64>
+        std::optional<QByteArray> oldImageData;
+        bool oldImageGiven = false;
         while (nextChild()) {
             const QStringView name = xml_.name();
             if (name == u"name") {
-                item.name = textChild();
+                item.name = nameChild();
             } else if (name == u"questiontext") {
-                const QString format = xml_.attributes().value(QLatin1String("format")).toString();
-                item.text = plainOf(textChild(&item.pictures), format);
-                questionFormat = format;
+                const TextContent content = textChild(item);
+                item.text = plainOf(content);
+                takePictures(content, item);
             } else if (name == u"defaultgrade") {
                 item.defaultGrade = xml_.readElementText().trimmed().toDouble();
             } else if (name == u"answer") {
                 const double fraction =
                     xml_.attributes().value(QLatin1String("fraction")).toDouble() / 100;
-                const QString format = xml_.attributes().value(QLatin1String("format")).toString();
-                item.options.push_back({plainOf(textChild(), format), fraction});
+                takeOption(textChild(item), fraction, item);
+            } else if (name == u"image") {
+                oldImage = xml_.readElementText().trimmed();
+            } else if (name == u"image_base64") {
+                oldImageGiven = true;
+                oldImageData = base64Data(xml_.readElementText());
             } else {
                 xml_.skipCurrentElement();
             }
         }
+        takeOldImage(oldImage, oldImageGiven, oldImageData, item);
         if (type == u"truefalse") {
             for (ItemOption& option : item.options) {
                 option.text = option.text == u"true"
@@ -109,8 +199,37 @@ private:
         } else if (type != u"multichoice") {
             item.refusal =
                 QCoreApplication::translate("convert", "a question of the type %1").arg(type);
+        } else if (item.refusal.isEmpty()) {
+            dropEmptyOptions(item);
         }
         return item;
+    }
+
+    // Moodle before 2.0 wrote a question's picture as <image>, its name, and
+    // <image_base64>, its data; an <image> alone names a file beside the input.
+    static void takeOldImage(const QString& name, bool given, const std::optional<QByteArray>& data,
+                             Item& item) {
+        if (!given) {
+            if (!name.isEmpty()) {
+                if (const std::optional<Picture> picture = namedPicture(name, &item.notes)) {
+                    item.pictures.push_back(*picture);
+                }
+            }
+            return;
+        }
+        const QString fileName =
+            name.isEmpty() ? QStringLiteral("picture") : name.section(u'/', -1);
+        if (!data) {
+            item.notes << QCoreApplication::translate(
+                              "convert", "the file %1 is left out: its data is no base64")
+                              .arg(fileName);
+        } else if (!isPicture(*data)) {
+            item.notes << QCoreApplication::translate("convert",
+                                                      "the file %1 is left out: it is no picture")
+                              .arg(fileName);
+        } else {
+            item.pictures.push_back({fileName, *data});
+        }
     }
 
     QXmlStreamReader xml_;
@@ -195,6 +314,9 @@ Reading readMoodleXml(const QByteArray& bytes) {
         return {{},
                 QCoreApplication::translate("convert", "the document is larger than %1 MiB")
                     .arg(maxDocumentBytes >> 20)};
+    }
+    if (const QString error = documentTypeError(bytes); !error.isEmpty()) {
+        return {{}, error};
     }
     return MoodleReader(bytes).read();
 }

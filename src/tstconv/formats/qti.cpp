@@ -33,14 +33,25 @@ QString packagePath(const QString& base, const QString& href) {
     return joined.startsWith(QLatin1String("..")) ? QString() : joined;
 }
 
-// The resources of the manifest that are QTI 2.1 items, in order.
-std::vector<QString> manifestItems(const QByteArray& manifest, QString* error) {
-    std::vector<QString> hrefs;
+// A resource of the manifest that is a QTI item: where it is, and its type.
+struct ManifestItem {
+    QString href;
+    QString type;
+};
+
+// The resources of the manifest that are QTI items of any version, in order.
+std::vector<ManifestItem> manifestItems(const QByteArray& manifest, QString* error) {
+    std::vector<ManifestItem> items;
+    if (const QString dtd = documentTypeError(manifest); !dtd.isEmpty()) {
+        *error = QStringLiteral("imsmanifest.xml, ") + dtd;
+        return items;
+    }
     QXmlStreamReader xml(manifest);
     while (nextStartElement(xml)) {
-        if (xml.name() == u"resource" &&
-            xml.attributes().value(QLatin1String("type")) == itemType) {
-            hrefs.push_back(xml.attributes().value(QLatin1String("href")).toString());
+        const QStringView type = xml.attributes().value(QLatin1String("type"));
+        if (xml.name() == u"resource" && type.startsWith(u"imsqti_item_")) {
+            items.push_back(
+                {xml.attributes().value(QLatin1String("href")).toString(), type.toString()});
         }
     }
     if (xml.hasError()) {
@@ -48,13 +59,26 @@ std::vector<QString> manifestItems(const QByteArray& manifest, QString* error) {
                      .arg(xml.lineNumber())
                      .arg(xml.errorString());
     }
-    return hrefs;
+    return items;
+}
+
+// "2.2" for the namespace or resource type of a QTI 2.2 item, and so on;
+// empty where it names no version.
+QString qtiVersion(QStringView name) {
+    static const QRegularExpression version(QStringLiteral("v(\\d)p(\\d)"));
+    const QRegularExpressionMatch m = version.match(name);
+    return m.hasMatch() ? m.captured(1) + QLatin1Char('.') + m.captured(2) : QString();
+}
+
+QString otherVersion(const QString& version) {
+    return QCoreApplication::translate("convert", "a QTI %1 item; only QTI 2.1 items are read")
+        .arg(version.isEmpty() ? QStringLiteral("?") : version);
 }
 
 // Text as written by this program is taken exactly; text laid out over
 // several lines by another tool is read as a browser shows it.
 QString flowText(const QString& text) {
-    if (text.contains(u'\n') || text.contains(u'\t') || text.contains(u'\r')) {
+    if (text.contains(u'\n') || text.contains(u'\r')) {
         return text.simplified();
     }
     return text;
@@ -64,21 +88,45 @@ struct Declaration {
     QString correct;
     std::map<QString, double> mapped;
     double defaultValue = 0;
+    std::optional<double> lowerBound;
+    std::optional<double> upperBound;
 };
 
-// Reads one assessmentItem.
+bool isBlockElement(QStringView name) {
+    static const QStringList blocks{
+        QStringLiteral("p"),     QStringLiteral("div"),     QStringLiteral("blockquote"),
+        QStringLiteral("pre"),   QStringLiteral("ul"),      QStringLiteral("ol"),
+        QStringLiteral("li"),    QStringLiteral("table"),   QStringLiteral("tr"),
+        QStringLiteral("h1"),    QStringLiteral("h2"),      QStringLiteral("h3"),
+        QStringLiteral("h4"),    QStringLiteral("h5"),      QStringLiteral("h6"),
+        QStringLiteral("dl"),    QStringLiteral("dd"),      QStringLiteral("dt"),
+        QStringLiteral("hr"),    QStringLiteral("address"), QStringLiteral("caption"),
+        QStringLiteral("thead"), QStringLiteral("tbody"),   QStringLiteral("tfoot")};
+    return blocks.contains(name);
+}
+
+// Reads one assessmentItem. The body is walked token by token, with no
+// recursion, so that no nesting of elements can exhaust the stack.
 class ItemReader {
 public:
     ItemReader(const QByteArray& bytes, QString path, const ZipContents& package)
-        : xml_(bytes), path_(std::move(path)), package_(package) {}
+        : bytes_(bytes), xml_(bytes), path_(std::move(path)), package_(package) {}
 
     Item read(int number) {
         item_.number = number;
+        if (const QString dtd = documentTypeError(bytes_); !dtd.isEmpty()) {
+            item_.refusal = path_ + QStringLiteral(", ") + dtd;
+            return item_;
+        }
         if (!nextStartElement(xml_) || xml_.name() != u"assessmentItem") {
             fail(QCoreApplication::translate("convert", "%1 is no assessmentItem").arg(path_));
         } else {
             item_.name = xml_.attributes().value(QLatin1String("title")).toString();
             item_.points = true;
+            const QStringView ns = xml_.namespaceUri();
+            if (!ns.isEmpty() && ns != qtiNamespace) {
+                fail(otherVersion(qtiVersion(ns)));
+            }
             while (!xml_.hasError() && xml_.readNextStartElement()) {
                 topLevel();
             }
@@ -136,6 +184,13 @@ private:
         }
     }
 
+    std::optional<double> bound(const char* name) const {
+        const QStringView value = xml_.attributes().value(QLatin1String(name));
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return ok ? std::optional<double>(number) : std::nullopt;
+    }
+
     void declaration() {
         const QString id = xml_.attributes().value(QLatin1String("identifier")).toString();
         if (xml_.attributes().value(QLatin1String("cardinality")) != u"single") {
@@ -149,6 +204,8 @@ private:
                 }
             } else if (xml_.name() == u"mapping") {
                 d.defaultValue = xml_.attributes().value(QLatin1String("defaultValue")).toDouble();
+                d.lowerBound = bound("lowerBound");
+                d.upperBound = bound("upperBound");
                 while (xml_.readNextStartElement()) {
                     if (xml_.name() == u"mapEntry") {
                         d.mapped[xml_.attributes().value(QLatin1String("mapKey")).toString()] =
@@ -162,65 +219,118 @@ private:
         }
     }
 
-    // The text of an element and everything in it; <br/> is a line break.
-    QString elementText() {
-        QString text;
+    // The picture an <img> of the body names, or false where it is not in
+    // the package.
+    std::optional<Picture> picture() {
+        const QString src = xml_.attributes().value(QLatin1String("src")).toString();
+        const auto found = package_.files.find(packagePath(path_, src));
+        if (found == package_.files.end()) {
+            fail(QCoreApplication::translate("convert", "its picture %1 is not in the package")
+                     .arg(src));
+            return std::nullopt;
+        }
+        return Picture{found->first.section(u'/', -1), found->second};
+    }
+
+    // Where the text of the body goes while it is walked.
+    enum class Place { Text, Interaction, Choice, Prompt };
+
+    // The text of the body: a paragraph from each block that holds text,
+    // the prompt as one, the options from the simpleChoices. An empty block
+    // that holds no other block is an empty paragraph, as this program
+    // writes one; one that holds only a picture is none.
+    void body() {
+        int depth = 0;  // of the current element below itemBody
+        Place place = Place::Text;
+        int placeDepth = 0;       // the depth of the element that set the place
+        QString text;             // of the paragraph, prompt or option being read
+        bool pictured = false;    // a picture came in it
+        bool innerBlock = false;  // a block came in the paragraph's block
+        auto endParagraph = [&](bool leafBlock) {
+            const QString flowed = flowText(text);
+            if (!flowed.isEmpty() || (leafBlock && !pictured)) {
+                paragraphs_ << flowed;
+            }
+            text.clear();
+            pictured = false;
+        };
         while (!xml_.atEnd()) {
             const auto token = xml_.readNext();
             if (token == QXmlStreamReader::Characters) {
-                text += xml_.text();
-            } else if (token == QXmlStreamReader::StartElement) {
-                if (xml_.name() == u"br") {
-                    text += QLatin1Char('\n');
-                    xml_.skipCurrentElement();
-                } else if (xml_.name() == u"img") {
-                    picture();
-                    xml_.skipCurrentElement();
-                } else {
-                    text += elementText();
+                if (place != Place::Interaction) {
+                    text += xml_.text();
                 }
-            } else if (token == QXmlStreamReader::EndElement) {
-                break;
+                continue;
             }
-        }
-        return text;
-    }
-
-    void picture() {
-        const QString path =
-            packagePath(path_, xml_.attributes().value(QLatin1String("src")).toString());
-        const auto found = package_.files.find(path);
-        if (found == package_.files.end()) {
-            fail(QCoreApplication::translate("convert", "its picture %1 is not in the package")
-                     .arg(xml_.attributes().value(QLatin1String("src"))));
-            return;
-        }
-        item_.pictures.push_back({path.section(u'/', -1), found->second});
-    }
-
-    void body() {
-        while (xml_.readNextStartElement()) {
+            if (token == QXmlStreamReader::EndElement) {
+                if (depth == 0) {
+                    break;  // </itemBody>
+                }
+                const QStringView name = xml_.name();
+                if (place != Place::Text && depth == placeDepth) {
+                    endPlace(place, text, pictured);
+                    place = place == Place::Interaction ? Place::Text : Place::Interaction;
+                    placeDepth = place == Place::Interaction ? interactionDepth_ : 0;
+                } else if (place == Place::Text && isBlockElement(name)) {
+                    endParagraph(!innerBlock);
+                    innerBlock = true;
+                } else if (place != Place::Text && place != Place::Interaction &&
+                           isBlockElement(name)) {
+                    text += QLatin1Char('\n');
+                }
+                --depth;
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement) {
+                continue;
+            }
+            ++depth;
             const QStringView name = xml_.name();
-            if (name == u"choiceInteraction") {
-                choices();
+            if (name == u"img") {
+                if (const std::optional<Picture> found = picture();
+                    found && place != Place::Choice) {
+                    item_.pictures.push_back(*found);
+                }
+                pictured = true;
+                xml_.skipCurrentElement();
+                --depth;
+            } else if (name == u"br") {
+                text += QLatin1Char('\n');
+                xml_.skipCurrentElement();
+                --depth;
+            } else if (name == u"feedbackBlock" || name == u"feedbackInline") {
+                xml_.skipCurrentElement();  // shown only after an answer
+                --depth;
+            } else if (name == u"choiceInteraction" && place == Place::Text) {
+                endParagraph(false);
+                innerBlock = true;  // the block that holds it is no empty paragraph
+                startInteraction();
+                place = Place::Interaction;
+                placeDepth = interactionDepth_ = depth;
             } else if (name.endsWith(u"Interaction")) {
                 fail(QCoreApplication::translate("convert", "a QTI %1, not a choice").arg(name));
                 xml_.skipCurrentElement();
-            } else if (name == u"img") {
-                picture();
-                xml_.skipCurrentElement();
-            } else {
-                // A paragraph that holds only a picture is no paragraph of the text.
-                const size_t pictures = item_.pictures.size();
-                const QString text = flowText(elementText());
-                if (!text.isEmpty() || item_.pictures.size() == pictures) {
-                    paragraphs_ << text;
-                }
+                --depth;
+            } else if (place == Place::Interaction && name == u"simpleChoice") {
+                choiceIds_.push_back(
+                    xml_.attributes().value(QLatin1String("identifier")).toString());
+                place = Place::Choice;
+                placeDepth = depth;
+            } else if (place == Place::Interaction && name == u"prompt") {
+                place = Place::Prompt;
+                placeDepth = depth;
+            } else if (place == Place::Text && isBlockElement(name)) {
+                endParagraph(false);
+                innerBlock = false;
+            } else if (place != Place::Text && place != Place::Interaction &&
+                       isBlockElement(name)) {
+                text += QLatin1Char('\n');
             }
         }
+        endParagraph(false);
     }
 
-    void choices() {
+    void startInteraction() {
         if (++interactions_ > 1) {
             fail(QCoreApplication::translate("convert", "it has more than one interaction"));
         }
@@ -231,17 +341,29 @@ private:
                      .arg(max));
         }
         response_ = xml_.attributes().value(QLatin1String("responseIdentifier")).toString();
-        while (xml_.readNextStartElement()) {
-            if (xml_.name() == u"simpleChoice") {
-                const QString id = xml_.attributes().value(QLatin1String("identifier")).toString();
-                choiceIds_.push_back(id);
-                item_.options.push_back({flowText(elementText()), 0});
-            } else if (xml_.name() == u"prompt") {
-                paragraphs_ << flowText(elementText());
-            } else {
-                xml_.skipCurrentElement();
+    }
+
+    // The end of a simpleChoice or a prompt: an option, or a paragraph.
+    void endPlace(Place place, QString& text, bool& pictured) {
+        const QString flowed = flowText(text);
+        if (place == Place::Choice) {
+            const int number = static_cast<int>(item_.options.size()) + 1;
+            if (pictured && flowed.isEmpty()) {
+                fail(
+                    QCoreApplication::translate(
+                        "convert", "option %1 is only a picture, which a question file cannot hold")
+                        .arg(number));
+            } else if (pictured) {
+                item_.notes << QCoreApplication::translate("convert",
+                                                           "the picture of option %1 is left out")
+                                   .arg(number);
             }
+            item_.options.push_back({flowed, 0});
+        } else if (place == Place::Prompt) {
+            paragraphs_ << flowed;
         }
+        text.clear();
+        pictured = false;
     }
 
     void score() {
@@ -265,13 +387,26 @@ private:
             const QString& id = choiceIds_[k];
             if (mapped) {
                 const auto value = d.mapped.find(id);
-                item_.options[k].value = value == d.mapped.end() ? d.defaultValue : value->second;
+                item_.options[k].value =
+                    mappedScore(d, value == d.mapped.end() ? d.defaultValue : value->second);
             } else {
                 item_.options[k].value = id == d.correct ? 1 : 0;
             }
         }
     }
 
+    // A mapped value within the mapping's bounds, as a QTI engine scores it.
+    static double mappedScore(const Declaration& d, double value) {
+        if (d.lowerBound && value < *d.lowerBound) {
+            value = *d.lowerBound;
+        }
+        if (d.upperBound && value > *d.upperBound) {
+            value = *d.upperBound;
+        }
+        return value;
+    }
+
+    const QByteArray& bytes_;
     QXmlStreamReader xml_;
     QString path_;
     const ZipContents& package_;
@@ -282,6 +417,7 @@ private:
     QString response_;
     QString template_;
     int interactions_ = 0;
+    int interactionDepth_ = 0;
 };
 
 // Writes the common start of a document: declaration, root, namespaces.
@@ -431,13 +567,15 @@ Reading readQti(const QByteArray& package) {
             QCoreApplication::translate("convert", "the package has no imsmanifest.xml");
         return reading;
     }
-    const std::vector<QString> hrefs = manifestItems(manifest->second, &reading.error);
+    const std::vector<ManifestItem> listed = manifestItems(manifest->second, &reading.error);
     if (!reading.error.isEmpty()) {
         return reading;
     }
     QSet<QString> read;
-    for (const QString& href : hrefs) {
+    for (const auto& [href, type] : listed) {
         const int number = static_cast<int>(reading.items.size()) + 1;
+        Item other;
+        other.number = number;
         const QString path = packagePath(QStringLiteral("imsmanifest.xml"), href);
         // An item the manifest lists again is the same question: it is read once.
         if (read.contains(path)) {
@@ -445,16 +583,17 @@ Reading readQti(const QByteArray& package) {
         }
         read.insert(path);
         const auto file = contents.files.find(path);
-        if (file == contents.files.end()) {
-            Item missing;
-            missing.number = number;
-            missing.refusal =
+        if (type != itemType) {
+            other.refusal = otherVersion(qtiVersion(type));
+        } else if (file == contents.files.end()) {
+            other.refusal =
                 QCoreApplication::translate("convert", "the item %1 is not in the package")
                     .arg(href);
-            reading.items.push_back(missing);
+        } else {
+            reading.items.push_back(ItemReader(file->second, path, contents).read(number));
             continue;
         }
-        reading.items.push_back(ItemReader(file->second, path, contents).read(number));
+        reading.items.push_back(other);
     }
     return reading;
 }

@@ -1,9 +1,13 @@
 #include "text.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QTextDocumentFragment>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +58,9 @@ QString flattened(const QString& html) {
     static const QRegularExpression block(
         QStringLiteral("<\\s*/?\\s*(p|div|br|li|tr|h[1-6]|blockquote|pre|table)\\b[^>]*>"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression other(QStringLiteral("<[^>]*>"));
+    // Pictures stay, for the report to name them.
+    static const QRegularExpression other(QStringLiteral("<(?!img\\b)[^>]*>"),
+                                          QRegularExpression::CaseInsensitiveOption);
     QString flat = html;
     flat.replace(block, QStringLiteral("\x01"));
     flat.replace(other, QString());
@@ -81,6 +87,86 @@ QString htmlToPlain(const QString& html) {
         text = trimmedAsMoodle(text.trimmed());
     }
     return text;
+}
+
+QStringList pictureSources(const QString& html) {
+    static const QRegularExpression img(
+        QStringLiteral("<img\\b[^>]*?\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList sources;
+    for (auto it = img.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString value = m.captured(1) + m.captured(2) + m.captured(3);
+        sources << (value.contains(u'&') ? QTextDocumentFragment::fromHtml(value).toRawText()
+                                         : value);
+    }
+    return sources;
+}
+
+namespace {
+
+// The bytes of a data: URI, "data:[type][;base64],data"; nothing when they
+// cannot be decoded or are none.
+std::optional<QByteArray> dataOf(const QString& uri, QString* type) {
+    const qsizetype comma = uri.indexOf(u',');
+    if (comma < 0) {
+        return std::nullopt;
+    }
+    const QString head = uri.mid(5, comma - 5).toLower();
+    *type = head.section(u';', 0, 0);
+    QByteArray data = uri.mid(comma + 1).toLatin1();
+    if (!head.endsWith(QLatin1String(";base64"))) {
+        data = QByteArray::fromPercentEncoding(data);
+        return data.isEmpty() ? std::nullopt : std::optional<QByteArray>(data);
+    }
+    data = QByteArray::fromPercentEncoding(data).simplified().replace(' ', QByteArray());
+    const auto decoded = QByteArray::fromBase64Encoding(
+        data, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty()) {
+        return std::nullopt;
+    }
+    return decoded.decoded;
+}
+
+}  // namespace
+
+std::optional<Picture> namedPicture(const QString& source, QStringList* notes) {
+    if (!source.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        QString name = source.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+        name = QUrl::fromPercentEncoding(name.section(u'?', 0, 0).toUtf8());
+        return Picture{name, QByteArray(), source};
+    }
+    QString type;
+    const std::optional<QByteArray> bytes = dataOf(source, &type);
+    if (!bytes || !isPicture(*bytes)) {
+        *notes << QCoreApplication::translate(
+            "convert", "a picture given as a data: URI is left out: its data is no picture");
+        return std::nullopt;
+    }
+    const QString kind = type.section(u'/', 1).section(u'+', 0, 0);
+    const QString suffix = kind == u"jpeg" ? QStringLiteral("jpg") : kind;
+    return Picture{
+        suffix.isEmpty() ? QStringLiteral("picture") : QStringLiteral("picture.") + suffix, *bytes,
+        QString()};
+}
+
+bool isPicture(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return !bytes.isEmpty() && !QImageReader::imageFormat(&buffer).isEmpty();
+}
+
+void dropEmptyOptions(Item& item) {
+    const auto empty = [](const ItemOption& option) { return option.text.isEmpty(); };
+    const int dropped =
+        static_cast<int>(std::count_if(item.options.begin(), item.options.end(), empty));
+    if (dropped == 0) {
+        return;
+    }
+    std::erase_if(item.options, empty);
+    item.notes << QCoreApplication::translate(
+        "convert", "%n empty option(s) left out, as Moodle leaves them out", nullptr, dropped);
 }
 
 bool isTrimmedBlank(QChar c) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "item.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,6 +19,22 @@ std::optional<QString> utf8Text(const QByteArray& bytes);
 // breaks become "\n", tags and pictures go, entities are decoded. Nothing is
 // loaded from anywhere.
 QString htmlToPlain(const QString& html);
+
+// The sources of the pictures (<img src>) of a piece of HTML, in order, their
+// entities decoded.
+QStringList pictureSources(const QString& html);
+
+// What a picture's source names: the bytes of a data: URI, else a picture to
+// be looked up (source set, no bytes). Nothing, and a note, for a data: URI
+// whose data is no picture.
+std::optional<Picture> namedPicture(const QString& source, QStringList* notes);
+
+// Whether the bytes are a picture of a kind Qt reads.
+bool isPicture(const QByteArray& bytes);
+
+// Leaves out the options without text, as Moodle does on import, and says
+// so in the item's notes.
+void dropEmptyOptions(Item& item);
 
 // Whether c is one of the blanks that PHP's trim() takes away, and with it
 // Moodle's importers: space, tab, line feed, carriage return, NUL, vertical tab.

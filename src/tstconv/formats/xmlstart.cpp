@@ -4,13 +4,19 @@
 #include <QXmlStreamReader>
 
 namespace formats {
+namespace {
+
+QString refusedDocumentType() {
+    return QCoreApplication::translate("convert", "a document type declaration is not accepted");
+}
+
+}  // namespace
 
 bool nextStartElement(QXmlStreamReader& xml) {
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::DTD) {
-            xml.raiseError(QCoreApplication::translate(
-                "convert", "a document type declaration is not accepted"));
+            xml.raiseError(refusedDocumentType());
             return false;
         }
         if (token == QXmlStreamReader::StartElement) {
@@ -18,6 +24,18 @@ bool nextStartElement(QXmlStreamReader& xml) {
         }
     }
     return false;
+}
+
+QString documentTypeError(const QByteArray& bytes) {
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::DTD) {
+            return QCoreApplication::translate("convert", "line %1: %2")
+                .arg(xml.lineNumber())
+                .arg(refusedDocumentType());
+        }
+    }
+    return QString();
 }
 
 }  // namespace formats

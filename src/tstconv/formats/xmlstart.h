@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 class QXmlStreamReader;
 
 namespace formats {
@@ -8,5 +11,10 @@ namespace formats {
 // declaration on the way is an error of the document: without one no entity
 // is declared, so nothing the document names is ever loaded or expanded.
 bool nextStartElement(QXmlStreamReader& xml);
+
+// "line N: ..." where the document holds a document type declaration,
+// wherever it stands (Qt's reader takes one inside an element too), else
+// nothing. Only that is looked for: other faults are the reader's to find.
+QString documentTypeError(const QByteArray& bytes);
 
 }  // namespace formats

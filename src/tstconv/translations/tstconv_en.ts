@@ -10,6 +10,13 @@
             <numerusform>Nothing written: %n questions not taken; --skip writes the others</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n empty option(s) left out, as Moodle leaves them out</source>
+        <translation>
+            <numerusform>%n empty option left out, as Moodle leaves it out</numerusform>
+            <numerusform>%n empty options left out, as Moodle leaves them out</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>plaintext</name>

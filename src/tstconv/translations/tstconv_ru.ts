@@ -32,10 +32,6 @@
         <translation>в Windows-1251 нет символов %1</translation>
     </message>
     <message>
-        <source>Windows-1251 cannot hold %1 in an option</source>
-        <translation>в Windows-1251 нет символов %1 варианта ответа</translation>
-    </message>
-    <message>
         <source>a score is not a whole 32-bit number</source>
         <translation>балл — не целое 32-битное число</translation>
     </message>
@@ -652,6 +648,58 @@
     <message>
         <source>the package would hold more than the %1 MiB (%2 MiB a file) that tstconv reads back; convert the questions in parts</source>
         <translation>пакет содержал бы больше %1 МиБ (%2 МиБ на файл), которые tstconv читает обратно; переведите вопросы по частям</translation>
+    </message>
+    <message>
+        <source>its first line reads as an option (%1); a question begins with its text</source>
+        <translation>его первая строка читается как вариант (%1); вопрос начинается с текста</translation>
+    </message>
+    <message>
+        <source>its answer line &quot;%1&quot; is not written ANSWER:, the only way Moodle reads it</source>
+        <translation>его строка ответа «%1» написана не как ANSWER:, а Moodle читает только так</translation>
+    </message>
+    <message>
+        <source>option %1 is only a picture, which a question file cannot hold</source>
+        <translation>вариант %1 — только рисунок, а файл вопросов его не вмещает</translation>
+    </message>
+    <message>
+        <source>the picture of option %1 is left out</source>
+        <translation>рисунок варианта %1 не взят</translation>
+    </message>
+    <message>
+        <source>it holds the answers of two questions; a blank line is probably missing before line %1</source>
+        <translation>в нём ответы двух вопросов; видимо, перед строкой %1 пропущена пустая строка</translation>
+    </message>
+    <message>
+        <source>the file %1 is left out: its data is no base64</source>
+        <translation>файл %1 не взят: его данные не в base64</translation>
+    </message>
+    <message>
+        <source>the file %1 is left out: it is no picture</source>
+        <translation>файл %1 не взят: это не рисунок</translation>
+    </message>
+    <message>
+        <source>a QTI %1 item; only QTI 2.1 items are read</source>
+        <translation>задание QTI %1; читаются только задания QTI 2.1</translation>
+    </message>
+    <message>
+        <source>a picture given as a data: URI is left out: its data is no picture</source>
+        <translation>рисунок, заданный адресом data:, не взят: его данные не рисунок</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n empty option(s) left out, as Moodle leaves them out</source>
+        <translation>
+            <numerusform>%n пустой вариант не взят, как и в Moodle</numerusform>
+            <numerusform>%n пустых варианта не взяты, как и в Moodle</numerusform>
+            <numerusform>%n пустых вариантов не взято, как и в Moodle</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>it holds the control character %1, which no field of the window takes</source>
+        <translation>в нём управляющий символ %1, а поля окна его не принимают</translation>
+    </message>
+    <message>
+        <source>%1 in an option</source>
+        <translation>%1 в варианте</translation>
     </message>
 </context>
 <context>
