@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace tstconv {
 namespace {
@@ -194,8 +195,16 @@ private:
                 "convert", "its picture is left out: the format holds no pictures");
             return;
         }
-        LoadedPicture loaded =
-            loadPicture(recorded, QFileInfo(options_.input).dir(), options_.pictures);
+        // A picture many questions name (the window keeps one for the rest of a run) is
+        // read once: its bytes are shared, not copied for each question.
+        auto known = loaded_.find(recorded);
+        if (known == loaded_.end()) {
+            known = loaded_
+                        .emplace(recorded, loadPicture(recorded, QFileInfo(options_.input).dir(),
+                                                       options_.pictures))
+                        .first;
+        }
+        LoadedPicture loaded = known->second;
         if (!loaded.picture) {
             notes.changes << loaded.problem +
                                  QCoreApplication::translate("convert", "; it goes without");
@@ -270,6 +279,7 @@ private:
     const ConvertOptions& options_;
     ConvertOutcome& outcome_;
     QSet<QString> usedNames_;
+    std::map<QString, LoadedPicture> loaded_;  // by the path the question file records
 };
 
 }  // namespace

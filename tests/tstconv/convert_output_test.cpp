@@ -5,6 +5,8 @@
 
 #include "tstconv/formats/zippackage.h"
 
+#include <QImage>
+
 namespace {
 
 using converttest::readFile;
@@ -128,6 +130,40 @@ TEST(Package, IsNotMadeBeyondWhatIsReadBack) {
     const QByteArray large(formats::maxDocumentBytes + 1, 'x');
     EXPECT_FALSE(formats::writeZip({{u"a.xml"_qs, large}}, &error));
     EXPECT_TRUE(error.contains(u"that tstconv reads back"_qs)) << error.toStdString();
+}
+
+// A picture every question names (the window keeps one for the rest of a
+// run) is one file of the package, and one file again when it comes back.
+TEST(Package, HoldsAPictureManyQuestionsNameOnce) {
+    QTemporaryDir folder;
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString bmp = folder.filePath(u"map.bmp"_qs);
+    ASSERT_TRUE(image.save(bmp, "BMP"));
+    QStringList lines;
+    for (int i = 1; i <= 3; ++i) {
+        lines << QStringLiteral("Q%1").arg(i) << u"./"_qs << bmp << u"a"_qs << u",1"_qs << u"b"_qs
+              << u".0"_qs;
+    }
+    const QString in = folder.filePath(u"in.tst"_qs);
+    writeFile(in, tstBytes(lines));
+    const QString zip = folder.filePath(u"out.zip"_qs);
+    ASSERT_EQ(runTool({in, zip}).code, 0);
+    const formats::ZipContents package = formats::readZip(readFile(zip));
+    ASSERT_TRUE(package.error.isEmpty());
+    QStringList pictures;
+    for (const auto& [path, bytes] : package.files) {
+        if (path.startsWith(u"pictures/"_qs)) {
+            pictures << path;
+        }
+    }
+    EXPECT_EQ(pictures, QStringList{u"pictures/Q1.png"_qs});
+    EXPECT_TRUE(package.files.at(u"Q3.xml"_qs).contains("src=\"pictures/Q1.png\""));
+
+    const QString back = folder.filePath(u"back.tst"_qs);
+    ASSERT_EQ(runTool({zip, back}).code, 0);
+    EXPECT_EQ(QDir(folder.filePath(u"back.files"_qs)).entryList(QDir::Files),
+              QStringList{u"Q1.bmp"_qs});
 }
 
 }  // namespace

@@ -601,11 +601,19 @@ Reading readQti(const QByteArray& package) {
 std::optional<QByteArray> writeQti(const std::vector<Item>& items, QString* error) {
     std::vector<std::pair<QString, QByteArray>> files;
     std::vector<Resource> resources;
+    // A picture many items show (the same bytes, shared) is one file of the package.
+    std::map<const char*, QString> shared;
+    qint64 total = 0;
     for (const Item& item : items) {
         Resource r;
         r.id = QStringLiteral("Q%1").arg(item.number);
         r.href = r.id + QStringLiteral(".xml");
-        if (!item.pictures.empty()) {
+        const auto same = item.pictures.empty()
+                              ? shared.end()
+                              : shared.find(item.pictures.front().bytes.constData());
+        if (same != shared.end()) {
+            r.picture = same->second;
+        } else if (!item.pictures.empty()) {
             // A name of the package's own, safe in a URI; the picture's own
             // name is its alternative text.
             const QString suffix = item.pictures.front().name.section(u'.', -1).toLower();
@@ -615,8 +623,14 @@ std::optional<QByteArray> writeQti(const std::vector<Item>& items, QString* erro
                              : QString());
         }
         files.emplace_back(r.href, itemDocument(item, r.id, r.picture));
-        if (!r.picture.isEmpty()) {
+        total += files.back().second.size();
+        if (!r.picture.isEmpty() && same == shared.end()) {
             files.emplace_back(r.picture, item.pictures.front().bytes);
+            total += files.back().second.size();
+            shared.emplace(item.pictures.front().bytes.constData(), r.picture);
+        }
+        if (total > maxUnpackedBytes) {
+            break;  // writeZip says why, before the rest is made
         }
         resources.push_back(r);
     }
