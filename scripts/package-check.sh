@@ -22,6 +22,7 @@ for file in usr/bin/tstwriter usr/bin/tstconv usr/share/applications/tstwriter.d
             usr/share/icons/hicolor/48x48/apps/tstwriter.png \
             usr/share/metainfo/org.tstwriter.tstwriter.metainfo.xml \
             usr/share/man/man1/tstwriter.1.gz usr/share/man/man1/tstconv.1.gz \
+            usr/share/man/ru/man1/tstwriter.1.gz usr/share/man/ru/man1/tstconv.1.gz \
             usr/share/tstconv/translations/tstconv_ru.qm usr/share/tstconv/translations/tstconv_en.qm \
             usr/share/doc/tstwriter/copyright usr/share/doc/tstwriter/changelog.gz; do
   [ -e "$root/$file" ] || { echo "The package lacks $file" >&2; exit 1; }
@@ -63,18 +64,20 @@ appstreamcli validate --no-net --strict --explain \
 # A manual page as it is installed, found by name as "man NAME" finds it: it
 # renders without a warning and holds the text given.
 check_manual() {
-  local name=$1 text=$2 what=$3 warnings
-  warnings=$(MANPATH="$root/usr/share/man" LC_ALL=C.UTF-8 man --warnings "$name" 2>&1 >/dev/null)
+  local name=$1 text=$2 what=$3 language=${4:-en} warnings
+  warnings=$(MANPATH="$root/usr/share/man" LC_ALL=C.UTF-8 man -L "$language" --warnings "$name" 2>&1 >/dev/null)
   if [ -n "$warnings" ]; then
     echo "$warnings" >&2
     echo "The manual page of $name does not render cleanly." >&2
     exit 1
   fi
-  MANPATH="$root/usr/share/man" LC_ALL=C.UTF-8 man "$name" | grep -q "$text" ||
+  MANPATH="$root/usr/share/man" LC_ALL=C.UTF-8 man -L "$language" "$name" | grep -q "$text" ||
     { echo "The manual page of $name does not say $what." >&2; exit 1; }
 }
 check_manual tstwriter XDG_STATE_HOME "where the program writes"
 check_manual tstconv "EXIT STATUS" "its exit codes"
+check_manual tstwriter "журнал восстановления" "where the program writes, in Russian" ru
+check_manual tstconv "КОД ВЫХОДА" "its exit codes, in Russian" ru
 
 # The unpacked tstconv checks a file with no display, in Russian where the
 # locale is Russian: its translations are found beside it.
