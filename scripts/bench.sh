@@ -42,6 +42,7 @@ measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_run_memory
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_preview
 measure "$bin"/bench_reader
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_convert
+measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_office
 measure env QT_QPA_PLATFORM=offscreen "$bin"/bench_process
 
 echo

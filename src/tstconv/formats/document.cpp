@@ -48,7 +48,21 @@ struct TypedOption {
     Alphabet alphabet = Alphabet::Unknown;
 };
 
+// The first character that is no blank, or a null one.
+QChar firstVisible(const QString& text) {
+    for (const QChar c : text) {
+        if (!c.isSpace()) {
+            return c;
+        }
+    }
+    return QChar();
+}
+
 TypedOption typedOption(const QString& text) {
+    const QChar first = firstVisible(text);
+    if (first.isLetterOrNumber() && !QStringLiteral("abcdefABCDEFабвгдеАБВГДЕ").contains(first)) {
+        return {};  // the pattern below, for most paragraphs, without it
+    }
     static const QRegularExpression label(QStringLiteral(
         "^\\s*([*+])?\\s*(?:([a-fA-F\\x{0430}-\\x{0435}\\x{0410}-\\x{0415}])\\s*[).]|"
         "([-\\x{2013}\\x{2014}\\x{2022}\\x{00B7}\\x{25AA}\\x{25CF}\\x{25E6}])(?=\\s))?"
@@ -69,6 +83,10 @@ TypedOption typedOption(const QString& text) {
 
 // A typed question number: "1.", "12)", "Вопрос 3:"; its length, or 0.
 qsizetype typedQuestion(const QString& text) {
+    const QChar first = firstVisible(text);
+    if (!first.isDigit() && !QStringLiteral("взqВЗQ").contains(first)) {
+        return 0;
+    }
     static const QRegularExpression number(
         QStringLiteral(
             "^\\s*(?:(?:вопрос|задание|question)\\s*№?\\s*)?\\d{1,3}\\s*[.):](?!\\d)\\s*"),
@@ -79,6 +97,9 @@ qsizetype typedQuestion(const QString& text) {
 
 // The key of an answer line: "Ответ: Б", "Answer - B", "Правильный ответ: 2".
 std::optional<QString> answerLine(const QString& text) {
+    if (!QStringLiteral("пвокcrakПВОКCRAK").contains(firstVisible(text))) {
+        return std::nullopt;
+    }
     static const QRegularExpression answer(
         QStringLiteral(
             "^\\s*(?:правильн(?:ый|ые) ответы?|верн(?:ый|ые) ответы?|ответ|"

@@ -76,7 +76,9 @@ QString cellOf(const SheetRow& row, int column) {
                : QString();
 }
 
-bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
+bool isBlank(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
 
 int lastFilled(const SheetRow& row) {
     for (int c = static_cast<int>(row.cells.size()) - 1; c >= 0; --c) {
@@ -90,6 +92,9 @@ int lastFilled(const SheetRow& row) {
 // A cell's text as the question file takes it: line breaks of any system
 // become "\n".
 QString paragraphs(const QString& text) {
+    if (!text.contains(u'\r')) {
+        return text;
+    }
     QString out = text;
     out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     out.replace(u'\r', u'\n');
@@ -109,8 +114,14 @@ std::optional<Score> scoreOf(const QString& cell) {
     static const QRegularExpression percent(
         QStringLiteral("^([+-]?(\\d+([.,]\\d*)?|[.,]\\d+))\\s*%$"));
     static const QRegularExpression ratio(QStringLiteral("^([+-]?\\d+)\\s*/\\s*(\\d+)$"));
-    const QString text = cell.trimmed().replace(u',', u'.');
     const QString raw = cell.trimmed();
+    // Most scores are small whole numbers: those without a pattern.
+    bool whole = false;
+    const int small = raw.size() < 10 ? raw.toInt(&whole) : 0;
+    if (whole && !raw.startsWith(u'+') && !raw.startsWith(u' ')) {
+        return Score{static_cast<double>(small), true};
+    }
+    const QString text = QString(raw).replace(u',', u'.');
     if (number.match(raw).hasMatch()) {
         const double value = text.toDouble();
         return Score{value, std::isfinite(value) && value == std::round(value)};

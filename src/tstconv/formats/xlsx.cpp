@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <xlsxwriter.h>
 
@@ -131,10 +132,13 @@ public:
             reading.error = error_;
             return reading;
         }
+        // The shared strings are read beside the sheet, on a core of their own.
+        QString stringsError;
+        QFuture<std::vector<QString>> strings;
         for (const auto& [id, link] : links) {
-            if (link.type == u"sharedStrings" && !link.target.isEmpty()) {
+            if (link.type == u"sharedStrings" && !link.target.isEmpty() && !strings.isValid()) {
                 if (const QByteArray* shared = partBytes(package_, link.target, &error_)) {
-                    strings_ = sharedStrings(*shared, link.target, &error_);
+                    strings = QtConcurrent::run(sharedStrings, *shared, link.target, &stringsError);
                 }
             }
         }
@@ -147,6 +151,15 @@ public:
             error_.isEmpty() ? partBytes(package_, link->second.target, &error_) : nullptr;
         if (sheet) {
             cells(*sheet, link->second.target);
+        }
+        if (strings.isValid()) {
+            strings_ = strings.result();
+            if (error_.isEmpty()) {
+                error_ = stringsError;
+            }
+        }
+        if (error_.isEmpty()) {
+            fill();
         }
         reading.error = error_.isEmpty() ? builder_.error : error_;
         if (reading.error.isEmpty()) {
@@ -209,19 +222,25 @@ private:
                 row = number > 0 ? number : row + 1;
                 column = -1;
             } else if (xml.name() == u"c") {
-                const QString reference = xml.attributes().value(QLatin1String("r")).toString();
+                const QXmlStreamAttributes attributes = xml.attributes();
+                const QStringView reference = attributes.value(QLatin1String("r"));
                 int r = row;
                 int c = column + 1;
                 if (!reference.isEmpty() && !parseReference(reference, &c, &r)) {
                     error_ = QCoreApplication::translate("convert", "%1 names a cell %2")
-                                 .arg(part, reference);
+                                 .arg(part, reference.toString());
                     return;
                 }
                 column = c;
-                const QString type = xml.attributes().value(QLatin1String("t")).toString();
-                if (!builder_.put(r, c, cellText(xml, type))) {
+                const QString type = attributes.value(QLatin1String("t")).toString();
+                const QString text = cellText(xml, type);
+                if (raw_.size() >= maxRawCells) {
+                    error_ = QCoreApplication::translate("convert", "%1 holds more than %2 cells")
+                                 .arg(part)
+                                 .arg(maxRawCells);
                     return;
                 }
+                raw_.push_back({r, c, type == u"s", text});
             }
         }
         if (xml.hasError()) {
@@ -246,16 +265,7 @@ private:
             return inlineText;
         }
         if (type == u"s") {
-            bool ok = false;
-            const qsizetype index = value.trimmed().toLongLong(&ok);
-            if (!ok || index < 0 || index >= static_cast<qsizetype>(strings_.size())) {
-                error_ = QCoreApplication::translate("convert",
-                                                     "a cell names shared string %1, "
-                                                     "which the workbook does not hold")
-                             .arg(value.trimmed());
-                return QString();
-            }
-            return strings_[static_cast<size_t>(index)];
+            return value.trimmed();  // the index, looked up once the strings are read
         }
         if (type == u"str" || type == u"e") {
             return unescaped(value);
@@ -269,7 +279,39 @@ private:
         return ok ? QString::number(number, 'g', 15) : value;
     }
 
+    // The cells in the sheet's order, each shared string by its index.
+    void fill() {
+        for (const RawCell& cell : raw_) {
+            QString text = cell.text;
+            if (cell.shared) {
+                bool ok = false;
+                const qsizetype index = cell.text.toLongLong(&ok);
+                if (!ok || index < 0 || index >= static_cast<qsizetype>(strings_.size())) {
+                    error_ = QCoreApplication::translate(
+                                 "convert",
+                                 "a cell names shared string %1, which the workbook does not hold")
+                                 .arg(cell.text);
+                    return;
+                }
+                text = strings_[static_cast<size_t>(index)];
+            }
+            if (!builder_.put(cell.row, cell.column, text)) {
+                return;
+            }
+        }
+    }
+
+    struct RawCell {
+        int row;
+        int column;
+        bool shared;
+        QString text;
+    };
+    // The most cells a sheet is read with: far beyond 100,000 questions.
+    static constexpr size_t maxRawCells = 4'000'000;
+
     const ZipContents& package_;
+    std::vector<RawCell> raw_;
     std::vector<QString> strings_;
     SheetBuilder builder_;
     QString error_;

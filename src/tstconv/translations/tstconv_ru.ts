@@ -701,6 +701,10 @@
         <source>%1 in an option</source>
         <translation>%1 в варианте</translation>
     </message>
+    <message>
+        <source>%1 holds more than %2 cells</source>
+        <translation>в %1 больше %2 ячеек</translation>
+    </message>
 </context>
 <context>
     <name>plaintext</name>
