@@ -3,23 +3,12 @@
 #include "questionfile/codepage.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace questionfile {
 namespace {
 
 const QByteArray lineEnd = QByteArrayLiteral("\r\n");
-
-// The lines of bytes that are whole lines of the buffer, each ended by CR LF.
-QStringList linesOf(QByteArrayView bytes) {
-    QStringList lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        const qsizetype end = bytes.indexOf(lineEnd, start);
-        lines.append(codepage::decode(bytes.sliced(start, end - start).toByteArray()));
-        start = end + lineEnd.size();
-    }
-    return lines;
-}
 
 }  // namespace
 
@@ -31,6 +20,8 @@ bool holdsLineBreak(QStringView line) {
 void OutputBuffer::clear() {
     bytes_.clear();
     recordEnds_.clear();
+    openRecord_.clear();
+    lastRecord_.clear();
     completeHash_ = newHash();
 }
 
@@ -46,6 +37,7 @@ bool OutputBuffer::append(QStringView line) {
         return false;
     }
     std::copy(lineEnd.begin(), lineEnd.end(), out + line.size());
+    openRecord_.append(line.toString());
     return true;
 }
 
@@ -53,6 +45,7 @@ void OutputBuffer::endRecord() {
     const qsizetype start = recordEnds_.empty() ? 0 : recordEnds_.back();
     completeHash_->addData(QByteArrayView(bytes_).sliced(start));
     recordEnds_.push_back(bytes_.size());
+    lastRecord_ = std::exchange(openRecord_, {});
 }
 
 QByteArray OutputBuffer::completeBytes() const {
@@ -67,14 +60,6 @@ QByteArray OutputBuffer::completeDigest() const {
 
 std::unique_ptr<QCryptographicHash> OutputBuffer::newHash() {
     return std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
-}
-
-QStringList OutputBuffer::lastRecordLines() const {
-    if (recordEnds_.empty()) {
-        return {};
-    }
-    const qsizetype start = recordEnds_.size() > 1 ? recordEnds_[recordEnds_.size() - 2] : 0;
-    return linesOf(QByteArrayView(bytes_).sliced(start, recordEnds_.back() - start));
 }
 
 }  // namespace questionfile

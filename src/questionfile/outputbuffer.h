@@ -41,12 +41,15 @@ public:
     // moment has to hash the whole file.
     QByteArray completeDigest() const;
 
-    // The lines of the last complete record.
-    QStringList lastRecordLines() const;
+    // The lines of the last complete record, as they were appended: what the journal keeps of
+    // a question, without reading the bytes back.
+    const QStringList& lastRecordLines() const { return lastRecord_; }
 
 private:
     QByteArray bytes_;
     std::vector<qsizetype> recordEnds_;  // where each record's bytes end
+    QStringList openRecord_;             // the lines appended since the last record ended
+    QStringList lastRecord_;
     // Held apart, so that a buffer can move: a buffer moved from is cleared before it is used.
     std::unique_ptr<QCryptographicHash> completeHash_ = newHash();
 

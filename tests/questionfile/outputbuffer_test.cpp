@@ -51,6 +51,7 @@ TEST(OutputBuffer, HoldsTheFilesBytesAndTheCompleteRecords) {
     for (const char16_t* line : {u"", u",-3"}) {
         ASSERT_TRUE(buffer.append(QString::fromUtf16(line)));
     }
+    EXPECT_FALSE(buffer.append(QStringLiteral("日本"))) << "refused: not in the record either";
     buffer.endRecord();
     EXPECT_EQ(buffer.lastRecordLines(), QStringList({QStringLiteral("half"), QStringLiteral("."),
                                                      QString(), QStringLiteral(",-3")}));
