@@ -31,8 +31,6 @@ using formats::Picture;
 struct Taken {
     questionfile::Question question;
     QString pictureName;  // the picture to write beside the output, if any
-    QByteArray pictureBytes;
-    bool pictureThere = false;  // the folder holds it already, or an earlier question's does
 };
 
 // Why the characters of a text cannot go into the question file, or nothing
@@ -241,9 +239,8 @@ private:
         const QByteArray& source = picture->bytes;
         const auto same = sharedPictures_.find({source.constData(), source.size()});
         if (same != sharedPictures_.end()) {
-            taken.question.picture = same->second.question.picture;
-            taken.pictureName = same->second.pictureName;
-            taken.pictureThere = true;
+            taken.question.picture = same->second.path;
+            taken.pictureName = same->second.name;
             return;
         }
         QString why;
@@ -278,59 +275,69 @@ private:
         }
         taken.question.picture = path;
         taken.pictureName = name;
-        taken.pictureBytes = shown->bytes;
-        taken.pictureThere = there;
         writtenBytes_ += there ? 0 : shown->bytes.size();
-        sharedPictures_[{source.constData(), source.size()}] = taken;
+        sharedPictures_[{source.constData(), source.size()}] = {name, path, shown->bytes, there};
     }
 
-    // The pictures and the question file as one outcome: the pictures are
-    // named only once all are on disk, and taken back when the file cannot
-    // be written.
     // The file's bytes, laid out and encoded as the window writes them, and
     // read back as check reads them: its warnings go into the report by
     // question, and a file that would not read back is not written.
     bool makeBytes() {
-        if (taken_.empty()) {
-            outcome_.error = QCoreApplication::translate("convert", "no question could be taken");
-            return false;
-        }
         layOutTexts();
-        questionfile::OutputBuffer buffer;
-        for (const auto& [number, taken] : taken_) {
-            for (const QString& line : questionfile::recordLines(taken.question)) {
-                if (!buffer.append(line)) {
-                    outcome_.error = QCoreApplication::translate(
-                                         "convert", "a line of question %1 cannot be written: %2")
-                                         .arg(number)
-                                         .arg(line);
-                    return false;
-                }
-            }
-        }
-        bytes_ = buffer.bytes();
-        std::vector<int> firstLines;
-        const questionfile::ReadResult back = questionfile::readQuestionFile(
-            QByteArrayView(bytes_),
-            [&](questionfile::Question&&, int firstLine) { firstLines.push_back(firstLine); });
-        for (const questionfile::FileProblem& problem : back.problems) {
-            const auto next = std::upper_bound(firstLines.begin(), firstLines.end(), problem.line);
-            if (problem.error || next == firstLines.begin() || firstLines.size() != taken_.size()) {
+        for (;;) {
+            if (taken_.empty()) {
                 outcome_.error =
-                    QCoreApplication::translate(
-                        "convert", "the question file would not read back: line %1: %2")
-                        .arg(problem.line)
-                        .arg(problem.message);
+                    QCoreApplication::translate("convert", "no question could be taken");
                 return false;
             }
-            const int number = taken_[static_cast<size_t>(next - firstLines.begin() - 1)].first;
-            change(*sources_[number],
-                   QCoreApplication::translate("convert", "check warns: %1:%2: %3")
-                       .arg(options_.output)
-                       .arg(problem.line)
-                       .arg(problem.message));
+            std::vector<int> firstLines;  // of each taken question in the file
+            questionfile::OutputBuffer buffer;
+            int line = 1;
+            for (const auto& [number, taken] : taken_) {
+                firstLines.push_back(line);
+                for (const QString& text : questionfile::recordLines(taken.question)) {
+                    if (!buffer.append(text)) {
+                        outcome_.error =
+                            QCoreApplication::translate(
+                                "convert", "a line of question %1 cannot be written: %2")
+                                .arg(number)
+                                .arg(text);
+                        return false;
+                    }
+                    ++line;
+                }
+            }
+            bytes_ = buffer.bytes();
+            const questionfile::ReadResult back = questionfile::readQuestionFile(bytes_);
+            const auto questionAt = [&](int at) {
+                const auto next = std::upper_bound(firstLines.begin(), firstLines.end(), at);
+                return static_cast<size_t>(
+                    std::max<std::ptrdiff_t>(next - firstLines.begin() - 1, 0));
+            };
+            const auto error = std::find_if(back.problems.begin(), back.problems.end(),
+                                            [](const auto& problem) { return problem.error; });
+            if (error != back.problems.end()) {
+                // A text line the reader takes for a marker: that question cannot be held.
+                const size_t index = questionAt(error->line);
+                drop(*sources_[taken_[index].first],
+                     QCoreApplication::translate("convert",
+                                                 "the question file would not read it back: %1")
+                         .arg(error->message));
+                taken_.erase(taken_.begin() + static_cast<std::ptrdiff_t>(index));
+                if (!options_.skip) {
+                    return false;
+                }
+                continue;
+            }
+            for (const questionfile::FileProblem& problem : back.problems) {
+                change(*sources_[taken_[questionAt(problem.line)].first],
+                       QCoreApplication::translate("convert", "check warns: %1:%2: %3")
+                           .arg(options_.output)
+                           .arg(problem.line)
+                           .arg(problem.message));
+            }
+            return true;
         }
-        return true;
     }
 
     // The pictures and the question file as one outcome: the pictures are
@@ -362,13 +369,17 @@ private:
             return false;
         }
         removePictureLeftovers(QFileInfo(folder_.path()).absolutePath());
-        for (auto& [number, taken] : taken_) {
-            if (!taken.pictureName.isEmpty() && !taken.pictureThere &&
-                !folder_.stage(taken.pictureName, taken.pictureBytes, &outcome_.error)) {
+        QSet<QString> named;  // by the questions that are written
+        for (const auto& [number, taken] : taken_) {
+            named.insert(taken.pictureName);
+        }
+        for (const auto& [source, picture] : sharedPictures_) {
+            if (named.contains(picture.name) && !picture.there &&
+                !folder_.stage(picture.name, picture.bytes, &outcome_.error)) {
                 return false;
             }
-            taken.pictureBytes.clear();  // on disk now
         }
+        sharedPictures_.clear();  // on disk now
         return folder_.place(&outcome_.error);
     }
 
@@ -396,7 +407,13 @@ private:
     QByteArray bytes_;                 // of the question file
     // The pictures made so far, by the bytes they came from (shared, not copied, where
     // many items show one file), and the bytes they take.
-    std::map<std::pair<const char*, qsizetype>, Taken> sharedPictures_;
+    struct SharedPicture {
+        QString name;
+        QString path;
+        QByteArray bytes;
+        bool there = false;  // the folder holds it already
+    };
+    std::map<std::pair<const char*, qsizetype>, SharedPicture> sharedPictures_;
     std::list<Picture> found_;  // the pictures that questions only name, once found
     qint64 writtenBytes_ = 0;
 };

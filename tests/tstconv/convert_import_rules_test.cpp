@@ -53,36 +53,49 @@ TEST_P(ImportRules, ReportsWhatCheckWouldSayAndWhatTheWindowCannotHold) {
     const QString out = folder.filePath(u"q.tst"_qs);
     const converttest::Outcome outcome = runTool({u"--skip"_qs, in, out});
     EXPECT_EQ(outcome.code, c.code) << outcome.err.toStdString();
-    EXPECT_EQ(outcome.out.toStdString(),
-              QString::fromUtf8(c.report).replace(u"{out}"_qs, out).toStdString());
+    EXPECT_EQ(outcome.out.toStdString(), QString::fromUtf8(c.report)
+                                             .replace(u"{out}"_qs, out)
+                                             .replace(u"{in}"_qs, QString::fromLatin1(c.input))
+                                             .toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ImportRules,
     ::testing::Values(
-        ImportCase{"NoPositiveScore", "a.gift", "::A:: Q {~a ~b}\n", 0,
-                   "a.gift:1: Question 1 \"A\" (Q): check warns: {out}:1: question 1 has no option with a "
-                   "positive score\n"},
+        ImportCase{
+            "NoPositiveScore", "a.gift", "::A:: Q {~a ~b}\n", 0,
+            "a.gift:1: Question 1 \"A\" (Q): check warns: {out}:1: question 1 has no option with a "
+            "positive score\n"},
         ImportCase{"SeveralTopOptions", "b.gift", "::B:: R {=a =b ~c}\n", 0,
-                   "b.gift:1: Question 1 \"B\" (R): check warns: {out}:1: options 1, 2 of question 1 share "
+                   "b.gift:1: Question 1 \"B\" (R): check warns: {out}:1: options 1, 2 of question "
+                   "1 share "
                    "the top score 1\n"},
         ImportCase{"AnEmptyOption", "c.zip", packageWithAnEmptyOption(), 0,
                    "Question 1 \"Question 1\" (Q): check warns: {out}:5: option 2 of question 1 "
                    "has no text\n"},
-        ImportCase{"WarningsOfTheWrittenFileByItsQuestions", "d.gift",
-                   "::T:: Taken {=a ~b}\n\n::U:: Zero {~a ~b}\n", 0,
-                   "d.gift:3: Question 2 \"U\" (Zero): check warns: {out}:7: question 2 has no option "
-                   "with a positive score\n"},
+        ImportCase{
+            "WarningsOfTheWrittenFileByItsQuestions", "d.gift",
+            "::T:: Taken {=a ~b}\n\n::U:: Zero {~a ~b}\n", 0,
+            "d.gift:3: Question 2 \"U\" (Zero): check warns: {out}:7: question 2 has no option "
+            "with a positive score\n"},
+        ImportCase{"ATextLineTheReaderTakesForAMarker", "h.gift",
+                   "::A:: . {=a ~b}\n\n::B:: ok {=a ~b}\n", 0,
+                   "{in}:1: Question 1 \"A\" (.): not taken: the question file would not read it "
+                   "back: the question's text ends here, at a line \".\"; if the \".\" is meant "
+                   "as a line of the question, the file cannot hold it (reading then fails at line "
+                   "3: a score line (\",\" or \".\" and a whole number) was expected after the "
+                   "text of option 1 on line 2, not \"a\")\n"},
         ImportCase{"AParagraphTheQuestionFieldHolds", "e.gift", giftWithText(20000), 0, ""},
         ImportCase{"AParagraphLongerThanTheQuestionFieldHolds", "f.gift", giftWithText(20001), 1,
                    "f.gift:1: Question 1 \"Long\" "
                    "(wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww…): not taken: a "
                    "paragraph of its text has 20001 characters; the question field holds 20000 a "
                    "paragraph\n"},
-        ImportCase{"AnOptionLongerThanItsFieldHolds", "g.gift",
-                   "::O:: Q {=" + QByteArray(20001, 'o') + " ~b}\n", 1,
-                   "g.gift:1: Question 1 \"O\" (Q): not taken: an option has 20001 characters; an option "
-                   "field holds 20000\n"}),
+        ImportCase{
+            "AnOptionLongerThanItsFieldHolds", "g.gift",
+            "::O:: Q {=" + QByteArray(20001, 'o') + " ~b}\n", 1,
+            "g.gift:1: Question 1 \"O\" (Q): not taken: an option has 20001 characters; an option "
+            "field holds 20000\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 QByteArray png() {

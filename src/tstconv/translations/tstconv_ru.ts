@@ -620,10 +620,6 @@
         <translation>строку вопроса %1 нельзя записать: %2</translation>
     </message>
     <message>
-        <source>the question file would not read back: line %1: %2</source>
-        <translation>файл вопросов не прочитался бы обратно: строка %1: %2</translation>
-    </message>
-    <message>
         <source>check warns: %1:%2: %3</source>
         <translation>check предупреждает: %1:%2: %3</translation>
     </message>
@@ -704,6 +700,10 @@
     <message>
         <source>%1 holds more than %2 cells</source>
         <translation>в %1 больше %2 ячеек</translation>
+    </message>
+    <message>
+        <source>the question file would not read it back: %1</source>
+        <translation>файл вопросов не прочитал бы его обратно: %1</translation>
     </message>
 </context>
 <context>
