@@ -135,17 +135,18 @@ std::optional<BackupFailure> keepNumbered(const QString& backup, const QString& 
     const QByteArray from = QFile::encodeName(backup);
     for (int n = nextNumber(path), attempt = 0; attempt < 100; ++n, ++attempt) {
         const QString to = numberedBackupPath(path, n);
-        if (::link(from.constData(), QFile::encodeName(to).constData()) == 0) {
+        const int error = hardLink(from, QFile::encodeName(to));
+        if (error == 0) {
             syncFolder(QFileInfo(to).absolutePath());
             return std::nullopt;
         }
-        if (noHardLinks(errno)) {
+        if (noHardLinks(error)) {
             const std::optional<BackupFailure> failure = copyWhole(backup, to, false);
             if (!failure || failure->error != EEXIST) {
                 return failure;
             }
-        } else if (errno != EEXIST) {
-            return BackupFailure{to, errno};
+        } else if (error != EEXIST) {
+            return BackupFailure{to, error};
         }
         // another instance kept one under that number meanwhile
     }

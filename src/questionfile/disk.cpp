@@ -110,17 +110,6 @@ const QRegularExpression& freshPattern() {
 
 bool hardLinksAllowed = true;
 
-// A second name for the file at from (a /proc/self/fd path included), as linkat(2) gives it:
-// 0, or the errno.
-int hardLink(const QByteArray& from, const QByteArray& to) {
-    if (!hardLinksAllowed) {
-        return EPERM;  // as FAT says
-    }
-    return ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0
-               ? 0
-               : errno;
-}
-
 // Links from under a fresh name beside to, the first tried made of random, then renames it
 // over to.
 int linkThenRenameAs(const QByteArray& from, const QString& to, const QString& random) {
@@ -148,6 +137,15 @@ int linkThenRenameAs(const QByteArray& from, const QString& to, const QString& r
 }
 
 }  // namespace
+
+int hardLink(const QByteArray& from, const QByteArray& to) {
+    if (!hardLinksAllowed) {
+        return EPERM;  // as FAT says
+    }
+    return ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0
+               ? 0
+               : errno;
+}
 
 QString freshName(const QString& folder) { return freshName(folder, randomPart()); }
 

@@ -71,6 +71,11 @@ QString freshName(const QString& folder);
 // Whether name (without its folder) is one that freshName gives.
 bool isFreshName(const QString& name);
 
+// A second name to for the file at from (a /proc/self/fd path included), as linkat(2) gives
+// it, never replacing one: 0, or the errno (EPERM, EOPNOTSUPP, EMLINK or EXDEV where the file
+// system gives the file no more names).
+int hardLink(const QByteArray& from, const QByteArray& to);
+
 // Gives the file at from the name to, replacing what has that name: a hard link under a fresh
 // name beside to, then a rename over to, so that to holds its old file or the new one whole at
 // every instant. from may be /proc/self/fd/N for a file made without a name. 0 when done, else

@@ -277,8 +277,19 @@ TEST(WriteQuestionFile, TwoWritesLeaveTheFirstAsTheBackup) {
 }
 
 // The same file chosen in three runs (or by two instances, one after the other): the
-// author's original and every run's file stay.
-TEST(WriteQuestionFile, ThreeRunsOverAnOriginalKeepEveryVersion) {
+// author's original and every run's file stay, with hard links or, as on FAT, without them.
+class ThreeRunsTest : public ::testing::TestWithParam<bool> {
+protected:
+    void TearDown() override { likeFat(false); }
+    static void likeFat(bool fat) {
+        questionfile::disk::setNamelessFiles(!fat);
+        questionfile::disk::setHardLinks(!fat);
+        questionfile::disk::setFileMarks(!fat);
+    }
+};
+
+TEST_P(ThreeRunsTest, OverAnOriginalKeepEveryVersion) {
+    likeFat(GetParam());
     QTemporaryDir dir;
     const QString path = dir.filePath(u"q.tst"_s);
     writeBytes(path, "original\r\n"_ba);
@@ -292,7 +303,13 @@ TEST(WriteQuestionFile, ThreeRunsOverAnOriginalKeepEveryVersion) {
     EXPECT_EQ(readBytes(dir.filePath(u"q.tst.~2~"_s)), "run 1\r\n"_ba);
     EXPECT_EQ(entries(dir.path()),
               QStringList({u"q.tst"_s, u"q.tst.~1~"_s, u"q.tst.~2~"_s, u"q.tst~"_s}));
+    if (GetParam()) {
+        EXPECT_EQ(statOf(dir.filePath(u"q.tst.~1~"_s))->st_nlink, 1u) << "copies, not links";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, ThreeRunsTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "LikeFat" : "WithHardLinks"; });
 
 // Where the file system has no hard links, the older backup is copied to its number.
 TEST(WriteQuestionFile, KeepsTheNumberedBackupWithoutHardLinksAsACopy) {
