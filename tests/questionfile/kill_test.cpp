@@ -337,6 +337,8 @@ INSTANTIATE_TEST_SUITE_P(
         // FAT: neither files without a name nor hard links.
         MomentCase{"FirstQuestionBeforeItsNameOnFat", "journal whole", 1, false, 1, false, false},
         MomentCase{"NewFileWrittenOnFat", "new file written", 2, false, 60, false, false},
+        MomentCase{"BackupCopiedBeforeItsNameOnFat", "new file written", 3, false, 60, false,
+                   false},
         MomentCase{"BackedUpOnFat", "backed up", 1, false, 60, false, false},
         MomentCase{"RenamedBeforeTheJournalWentOnFat", "renamed", 1, false, 0, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
