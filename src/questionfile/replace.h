@@ -23,10 +23,10 @@ struct ReplaceFailure {
 
 // Replaces the file at path by bytes: a new file beside it (beside the file a symlink leads
 // to, so the link stays), with the old file's permissions, written and synced, the old content
-// kept as path~, then renamed into place and the folder synced. At every instant the path
-// holds the old file whole or the new one whole; the file is never written in place, so a
-// folder that takes no new file makes the replace fail. What a killed replace left in the
-// folder is removed first.
+// kept as path~ (and an older path~ numbered, backups.h), then renamed into place and the folder
+// synced. At every instant the path holds the old file whole or the new one whole; the file is
+// never written in place, so a folder that takes no new file makes the replace fail. What a killed
+// replace left in the folder is removed first.
 std::optional<ReplaceFailure> replaceFile(const QString& path, QByteArrayView bytes);
 
 // The file a replace at path writes: the file itself, or the file a symlink leads to. The

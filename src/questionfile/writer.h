@@ -20,11 +20,11 @@ struct WriteResult {
 // Windows-1251, followed by CR LF, the last one included. The bytes go to a temporary file
 // beside the file, which then takes its place: the path holds the old file whole or the new one
 // whole at every instant, and on failure the old file stays as it was, so the caller can keep
-// the lines and try another path. An existing file that holds anything is kept as path~ (one
-// level). Refused before anything is written: a target that is not a regular file (a folder, a
-// pipe, a device, a socket, a symlink loop), a target that is one of the untouchable files (the
-// pictures of the questions), and lines with a line break or a character that Windows-1251 has
-// no byte for.
+// the lines and try another path. An existing file that holds anything is kept as its backup,
+// path~, and an older backup with other bytes as the next path.~N~ (backups.h). Refused before
+// anything is written: a target that is not a regular file (a folder, a pipe, a device, a socket, a
+// symlink loop), a target that is one of the untouchable files (the pictures of the questions), and
+// lines with a line break or a character that Windows-1251 has no byte for.
 WriteResult writeQuestionFile(const QString& path, const QStringList& lines,
                               const QStringList& untouchable = {});
 
