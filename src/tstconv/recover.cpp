@@ -83,9 +83,11 @@ int listRuns(QTextStream& out) {
         if (names.isEmpty()) {
             continue;
         }
-        out << (any ? QStringLiteral("\n") : QString()) << QCoreApplication::translate("recover", kind.heading) << u'\n';
+        out << (any ? QStringLiteral("\n") : QString())
+            << QCoreApplication::translate("recover", kind.heading) << u'\n';
         for (const QString& name : names) {
-            out << QStringLiteral("  ") << runLine(name, QDir(RecoveryJournal::folder()).filePath(name)) << u'\n';
+            out << QStringLiteral("  ")
+                << runLine(name, QDir(RecoveryJournal::folder()).filePath(name)) << u'\n';
         }
         any = true;
     }
