@@ -392,6 +392,7 @@ bool TForm1::writeUntilDone() {
             return false;
         }
         fname = OpenDialog1->FileName();
+        const EndAtOnceIfStuck stuck;  // the journal's sync, as for a question
         journal.setQuestionFile(fname);
     }
 }
