@@ -260,7 +260,7 @@ private:
             return;
         }
         // A picture the folder holds already, from an earlier conversion, is taken as it is.
-        const QString own = safePictureName(shown->name);
+        const QString own = safePictureName(nameOfItsKind(*shown));
         const bool there =
             !writtenNames_.contains(own.toLower()) && folder_.holds(own, shown->bytes);
         const QString name = there ? own : uniqueName(own, item.number, usedNames_);

@@ -63,13 +63,35 @@ QString pictureFileName(const formats::Picture& picture, int number, QSet<QStrin
     return uniqueName(safePictureName(picture.name), number, used);
 }
 
-bool isShownKind(const QByteArray& bytes) {
+QString shownKindOf(const QByteArray& bytes) {
     const auto at = [&](qsizetype offset, QByteArrayView sign) {
         return bytes.size() >= offset + sign.size() && bytes.mid(offset, sign.size()) == sign;
     };
-    return at(0, "BM") || at(0, QByteArrayView("\0\0\1\0", 4)) ||
-           (at(0, QByteArrayView("\1\0\0\0", 4)) && at(40, " EMF")) || at(0, "\xD7\xCD\xC6\x9A") ||
-           at(0, QByteArrayView("\1\0\x09\0", 4)) || at(0, QByteArrayView("\2\0\x09\0", 4));
+    if (at(0, "BM")) {
+        return QStringLiteral("bmp");
+    }
+    if (at(0, QByteArrayView("\0\0\1\0", 4))) {
+        return QStringLiteral("ico");
+    }
+    if (at(0, QByteArrayView("\1\0\0\0", 4)) && at(40, " EMF")) {
+        return QStringLiteral("emf");
+    }
+    if (at(0, "\xD7\xCD\xC6\x9A") || at(0, QByteArrayView("\1\0\x09\0", 4)) ||
+        at(0, QByteArrayView("\2\0\x09\0", 4))) {
+        return QStringLiteral("wmf");
+    }
+    return QString();
+}
+
+bool isShownKind(const QByteArray& bytes) { return !shownKindOf(bytes).isEmpty(); }
+
+QString nameOfItsKind(const formats::Picture& picture) {
+    const QString kind = shownKindOf(picture.bytes);
+    const QFileInfo name(picture.name);
+    if (kind.isEmpty() || name.suffix().compare(kind, Qt::CaseInsensitive) == 0) {
+        return picture.name;
+    }
+    return name.completeBaseName() + u'.' + kind;
 }
 
 bool isShownKindFile(const QString& path) {

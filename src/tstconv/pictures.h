@@ -41,6 +41,13 @@ QString safePictureName(const QString& name);
 // first bytes tell.
 bool isShownKind(const QByteArray& bytes);
 
+// Its extension, "bmp", "ico", "emf" or "wmf"; empty for another kind.
+QString shownKindOf(const QByteArray& bytes);
+
+// The picture's name with the extension of its kind where it is one of those
+// and its name says another: the testing program goes by the extension.
+QString nameOfItsKind(const formats::Picture& picture);
+
 // Whether the file at path is a picture of such a kind, as its first bytes
 // tell; false for one that cannot be read.
 bool isShownKindFile(const QString& path);
@@ -54,8 +61,8 @@ constexpr qint64 maxPictureOutput = qint64{1} << 30;
 constexpr qint64 maxBitmapPixels = maxPictureBytes / 3;
 
 // A picture coming into a question file as one the testing program shows:
-// a kind it shows as it is, any other that Qt reads as a bitmap (bmpOf) named
-// .bmp. Nothing, with why in *why, when it is neither or too large.
+// a kind it shows as it is, any other that Qt reads as a bitmap
+// (bmpOf) named .bmp. Nothing, with why in *why, when it is neither or too large.
 std::optional<formats::Picture> shownPicture(const formats::Picture& picture, QString* why);
 
 // The folder beside a question file that holds its pictures: "quiz.files"

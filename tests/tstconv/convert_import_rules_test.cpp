@@ -177,4 +177,28 @@ TEST(RelativePicture, IsTakenFromTheQuestionFilesFolder) {
     EXPECT_TRUE(readFile(out).contains("<file name=\"pic.png\" path=\"/\" encoding=\"base64\">"));
 }
 
+// A picture of a kind the testing program shows comes in as it is, under its
+// kind's extension, which that program goes by: a bitmap named .png is x.bmp.
+TEST(ShownKind, KeepsItsBytesAndTakesItsExtension) {
+    QTemporaryDir folder;
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "BMP"));
+    const QByteArray xml =
+        "<quiz><question type=\"multichoice\"><questiontext format=\"html\"><text><![CDATA["
+        "<p>Q</p><img src=\"@@PLUGINFILE@@/x.png\">]]></text><file name=\"x.png\" path=\"/\" "
+        "encoding=\"base64\">" +
+        bmp.toBase64() +
+        "</file></questiontext><answer fraction=\"100\"><text>a</text></answer><answer "
+        "fraction=\"0\"><text>b</text></answer></question></quiz>";
+    const QString in = folder.filePath(u"bank.xml"_qs);
+    writeFile(in, xml);
+    ASSERT_EQ(runTool({in, folder.filePath(u"q.tst"_qs)}).code, 0);
+    EXPECT_EQ(QDir(folder.filePath(u"q.files"_qs)).entryList(QDir::Files),
+              QStringList{u"x.bmp"_qs});
+    EXPECT_EQ(readFile(folder.filePath(u"q.files/x.bmp"_qs)), bmp);
+}
+
 }  // namespace
