@@ -1,6 +1,8 @@
 #include "journal.h"
 
+#include "backups.h"
 #include "outputbuffer.h"
+#include "replace.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -229,9 +231,9 @@ bool wasWritten(const JournalContents& contents) {
         return true;
     }
     const std::optional<std::pair<qint64, QByteArray>> digest = questionsDigest(contents);
-    return digest &&
-           (holdsWritten(contents.questionFile, digest->first, digest->second) ||
-            holdsWritten(contents.questionFile + QLatin1Char('~'), digest->first, digest->second));
+    return digest && (holdsWritten(contents.questionFile, digest->first, digest->second) ||
+                      holdsWritten(disk::backupPath(disk::replacedFile(contents.questionFile)),
+                                   digest->first, digest->second));
 }
 
 // How long a start waits for the look at a question file: one on a file system that no longer

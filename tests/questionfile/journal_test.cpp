@@ -1,5 +1,6 @@
 #include "questionfile/journal.h"
 
+#include "questionfile/backups.h"
 #include "questionfile/disk.h"
 #include "questionfile/outputbuffer.h"
 #include "questionfile/writer.h"
@@ -541,6 +542,7 @@ struct WrittenAsCase {
     bool inTheFile;
     bool inTheBackup;
     bool offered;
+    QString file = u"q.tst"_s;  // the question file's name
 };
 
 void PrintTo(const WrittenAsCase& c, std::ostream* os) { *os << c.name; }
@@ -560,14 +562,14 @@ QByteArray runBytes(size_t count) {
 TEST_P(UnmarkedWriteTest, ARunWhoseQuestionsTheFileOrItsBackupHoldsIsNotOffered) {
     const WrittenAsCase& c = GetParam();
     QTemporaryDir dir;
-    const QString target = dir.filePath(u"q.tst"_s);
+    const QString target = dir.filePath(c.file);
     {
         RecoveryJournal journal;
         ASSERT_TRUE(journal.addQuestion(target, kRun[0].lines, {}));
         ASSERT_TRUE(journal.addQuestion(target, kRun[1].lines, kRun[1].picture));
     }  // no written mark: the journal could take none
     writeBytes(target, c.inTheFile ? runBytes(2) : "a later run\r\n"_ba);
-    writeBytes(target + u'~', c.inTheBackup ? runBytes(2) : runBytes(1));
+    writeBytes(questionfile::disk::backupPath(target), c.inTheBackup ? runBytes(2) : runBytes(1));
 
     std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
 
@@ -578,7 +580,11 @@ TEST_P(UnmarkedWriteTest, ARunWhoseQuestionsTheFileOrItsBackupHoldsIsNotOffered)
 INSTANTIATE_TEST_SUITE_P(Cases, UnmarkedWriteTest,
                          ::testing::Values(WrittenAsCase{"InTheFile", true, false, false},
                                            WrittenAsCase{"InTheBackup", false, true, false},
-                                           WrittenAsCase{"InNeither", false, false, true}),
+                                           WrittenAsCase{"InNeither", false, false, true},
+                                           // Its backup's name is cut to fit.
+                                           WrittenAsCase{"InTheBackupOfANameOf255Bytes", false,
+                                                         true, false,
+                                                         QString(251, u'n') + u".tst"_s}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Runs check in a child process as the user nobody, whose state folder the test has made
