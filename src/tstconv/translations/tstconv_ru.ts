@@ -1208,6 +1208,14 @@
         <source>make a folder for the testing computer: the file and its pictures</source>
         <translation>приготовить папку для компьютера тестирования: файл и его рисунки</translation>
     </message>
+    <message>
+        <source>mends quiz.tst in your text editor</source>
+        <translation>исправляет quiz.tst в вашем текстовом редакторе</translation>
+    </message>
+    <message>
+        <source>makes the folder that goes to the testing computer</source>
+        <translation>готовит папку для компьютера тестирования</translation>
+    </message>
 </context>
 <context>
     <name>tstconv::check</name>
