@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 source scripts/setup.sh tests
 
 seconds="${FUZZ_SECONDS:-20}"
-targets=(codepage memo_lines reader gift plaintext csv xlsx ods docx odt)
+targets=(codepage memo_lines reader gift aiken moodlexml qti plaintext csv xlsx ods docx odt)
 
 cmake --preset fuzz
 cmake --build build/fuzz --target "${targets[@]/#/fuzz_}"

@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -25,7 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const formats::Reading reading = formats::readGift(bytes);
     std::vector<formats::Item> choices;
     for (formats::Item item : reading.items) {
-        if (item.refusal.isEmpty()) {
+        // The writer gets what the export lets through: at least 2 options,
+        // not all of them right (GIFT has no choice question without a "~").
+        const bool allRight =
+            std::all_of(item.options.begin(), item.options.end(),
+                        [](const formats::ItemOption& o) { return o.value == 1; });
+        if (item.refusal.isEmpty() && item.options.size() >= 2 && !allRight) {
             item.number = static_cast<int>(choices.size()) + 1;
             choices.push_back(item);
         }
