@@ -267,8 +267,15 @@ private:
                                  .arg(formats::maxDocumentBytes >> 20);
             return;
         }
+        // Neither the input nor a picture it names is ever the output.
+        QStringList untouchable{options_.input};
+        for (const auto& [recorded, loaded] : loaded_) {
+            if (!loaded.path.isEmpty()) {
+                untouchable << loaded.path;
+            }
+        }
         const questionfile::WriteResult result =
-            questionfile::writeFileBytes(options_.output, bytes, {options_.input});
+            questionfile::writeFileBytes(options_.output, bytes, untouchable);
         if (!result.ok) {
             outcome_.error = writeError(options_.output, bytes.size(), result.error);
             return;

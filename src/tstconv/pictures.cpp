@@ -133,6 +133,9 @@ QString pictureFolderOf(const QString& output) {
 
 LoadedPicture loadPicture(const QString& recorded, const QDir& fileFolder,
                           const QString& lookupFolder) {
+    const auto failure = [](const QString& problem) {
+        return LoadedPicture{std::nullopt, problem, QString()};
+    };
     // A relative path is the question file's own, as check takes it.
     QString path = fileFolder.filePath(recorded);
     if (!QFileInfo(path).isFile() && !lookupFolder.isEmpty()) {
@@ -141,21 +144,19 @@ LoadedPicture loadPicture(const QString& recorded, const QDir& fileFolder,
     }
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"wmf" || suffix == u"emf") {
-        return {std::nullopt, QCoreApplication::translate(
-                                  "convert", "its picture %1 is a metafile, which cannot be read")
-                                  .arg(recorded)};
+        return failure(QCoreApplication::translate(
+                           "convert", "its picture %1 is a metafile, which cannot be read")
+                           .arg(recorded));
     }
     const QFileInfo info(path);
     if (!info.isFile()) {
-        return {
-            std::nullopt,
-            QCoreApplication::translate("convert", "its picture %1 cannot be found").arg(recorded)};
+        return failure(
+            QCoreApplication::translate("convert", "its picture %1 cannot be found").arg(recorded));
     }
     QFile file(path);
     if (info.size() > maxPictureBytes || !file.open(QIODevice::ReadOnly)) {
-        return {
-            std::nullopt,
-            QCoreApplication::translate("convert", "its picture %1 cannot be read").arg(recorded)};
+        return failure(
+            QCoreApplication::translate("convert", "its picture %1 cannot be read").arg(recorded));
     }
     const QByteArray bytes = file.readAll();
     QBuffer buffer;
@@ -164,7 +165,7 @@ LoadedPicture loadPicture(const QString& recorded, const QDir& fileFolder,
     const QByteArray kind = reader.format();
     const QString name = info.fileName();
     if (kind == "png" || kind == "jpeg" || kind == "gif") {
-        return {formats::Picture{name, bytes}, QString()};
+        return {formats::Picture{name, bytes}, QString(), info.absoluteFilePath()};
     }
     if (kind == "bmp" || kind == "ico" || kind == "cur") {
         const QImage image = reader.read();
@@ -172,11 +173,11 @@ LoadedPicture loadPicture(const QString& recorded, const QDir& fileFolder,
         QBuffer out(&png);
         if (!image.isNull() && out.open(QIODevice::WriteOnly) && image.save(&out, "PNG")) {
             return {formats::Picture{info.completeBaseName() + QStringLiteral(".png"), png},
-                    QString()};
+                    QString(), info.absoluteFilePath()};
         }
     }
-    return {std::nullopt,
-            QCoreApplication::translate("convert", "its picture %1 cannot be read").arg(recorded)};
+    return failure(
+        QCoreApplication::translate("convert", "its picture %1 cannot be read").arg(recorded));
 }
 
 }  // namespace tstconv

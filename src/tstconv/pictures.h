@@ -73,6 +73,7 @@ QString pictureFolderOf(const QString& output);
 struct LoadedPicture {
     std::optional<formats::Picture> picture;
     QString problem;
+    QString path;  // the file it was read from
 };
 
 // The picture at the path a question file records (a relative one from

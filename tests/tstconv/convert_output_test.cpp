@@ -166,4 +166,22 @@ TEST(Package, HoldsAPictureManyQuestionsNameOnce) {
               QStringList{u"Q1.bmp"_qs});
 }
 
+// OUT that is the picture a question names is refused, and the picture stays.
+TEST(Output, IsNeverAPictureOfTheInput) {
+    QTemporaryDir folder;
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString bmp = folder.filePath(u"map.bmp"_qs);
+    ASSERT_TRUE(image.save(bmp, "BMP"));
+    const QByteArray picture = readFile(bmp);
+    const QString in = folder.filePath(u"in.tst"_qs);
+    writeFile(in, tstBytes({u"Q"_qs, u"./"_qs, bmp, u"a"_qs, u",1"_qs, u"b"_qs, u".0"_qs}));
+    const converttest::Outcome outcome = runTool({u"--to"_qs, u"moodlexml"_qs, in, bmp});
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_TRUE(outcome.err.contains(u"The file is the picture of a question"_qs))
+        << outcome.err.toStdString();
+    EXPECT_EQ(readFile(bmp), picture);
+    EXPECT_FALSE(QFile::exists(bmp + u'~'));
+}
+
 }  // namespace
