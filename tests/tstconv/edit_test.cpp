@@ -43,6 +43,12 @@ QStringList withoutQuestion2() {
     return lines;
 }
 
+// The lines with questions 1 and 2 in each other's place.
+QStringList swapped12() {
+    const QStringList lines = fileLines();
+    return lines.mid(6, 6) + lines.mid(0, 6) + lines.mid(12);
+}
+
 struct EditCase {
     const char* name;
     const char* script;   // the editor: sh, the text file in $1; a count of its runs in $2
@@ -137,6 +143,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "maybe\nn\n", 1, fileLines(), "your text is kept in", false},
         EditCase{"AnErrorAndNoAnswer", EDITOR_START "echo '> more text' >> \"$f\"", "", 1,
                  fileLines(), "the text has errors", false},
+        EditCase{"AQuestionAdded",
+                 EDITOR_START "printf '\\n===\\n> Question new\\n[0] x\\n[1] y\\n' >> \"$f\"", "",
+                 0,
+                 fileLines() + QStringList{QStringLiteral("Question new"), QStringLiteral("."),
+                                           QStringLiteral("x"), QStringLiteral(",0"),
+                                           QStringLiteral("y"), QStringLiteral(".1")},
+                 "1 new or changed, 0 of the old ones gone", true},
+        EditCase{"TwoQuestionsSwapped",
+                 EDITOR_START
+                 "sed -i -e 's/^> Question 1$/> Question X/' -e 's/^> Question 2$/> Question 1/' "
+                 "-e 's/^> Question X$/> Question 2/' -e 's/^\\[\\(.\\)\\] \\([ab]\\) 1$/[\\1] \\2 "
+                 "X/' -e 's/^\\[\\(.\\)\\] \\([ab]\\) 2$/[\\1] \\2 1/' -e 's/^\\[\\(.\\)\\] "
+                 "\\([ab]\\) X$/[\\1] \\2 2/' \"$f\"",
+                 "", 0, swapped12(), "0 new or changed, 0 of the old ones gone", true},
         EditCase{"TheEditorKilled",
                  EDITOR_START "sed -i 's/^> Question 7$/> Question seven/' \"$f\"; kill -9 $$", "",
                  1, fileLines(), "signal 9", false},
