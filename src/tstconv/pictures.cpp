@@ -14,7 +14,6 @@
 #include <QRegularExpression>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace tstconv {
 
@@ -96,9 +95,11 @@ QString nameOfItsKind(const formats::Picture& picture) {
 
 bool isShownKindFile(const QString& path) {
     const questionfile::disk::Descriptor fd = questionfile::disk::openRegular(path, O_RDONLY);
-    QByteArray start(44, '\0');  // an enhanced metafile's signature ends at byte 44
-    const ssize_t got = fd.valid() ? ::read(fd.get(), start.data(), start.size()) : -1;
-    return got > 0 && isShownKind(start.left(got));
+    QFile file;
+    if (!fd.valid() || !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        return false;
+    }
+    return isShownKind(file.read(44));  // an enhanced metafile's signature ends at byte 44
 }
 
 std::optional<formats::Picture> shownPicture(const formats::Picture& picture, QString* why) {
