@@ -195,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"Windows1251Semicolons",
                 cp1251(QStringLiteral("Вопрос;Ответ, один;1\r\n")),
                 {{"Вопрос", "Ответ, один", "1"}}},
+        CsvCase{"ExcelsSeparatorLine", QByteArray("sep=,\r\na;b,c\r\n"), {{"a;b", "c"}}},
         CsvCase{"Tabs", QByteArray("a\tb,c\td\n"), {{"a", "b,c", "d"}}},
         CsvCase{"QuotedLineBreaksAndQuotes",
                 QByteArray("\"Первая строка\r\nвторая\";\"он сказал \"\"да\"\"\";3\n"),

@@ -4,6 +4,7 @@
 #include "tstconv/formats/text.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <array>
 
@@ -56,8 +57,15 @@ SheetReading readCsv(const QByteArray& bytes) {
         return reading;
     }
     const std::optional<QString> utf8 = utf8Text(bytes);
-    const QString text = utf8 ? *utf8 : codepage::decodeReplacing(bytes);
-    const QChar separator = separatorOf(text);
+    QString text = utf8 ? *utf8 : codepage::decodeReplacing(bytes);
+    // Excel's own hint, "sep=;" on a first line of its own, names the
+    // separator and is no row of the sheet.
+    static const QRegularExpression hint(QStringLiteral("^sep=(.)\\r?\\n"));
+    const QRegularExpressionMatch named = hint.match(text);
+    const QChar separator = named.hasMatch() ? named.captured(1).at(0) : separatorOf(text);
+    if (named.hasMatch()) {
+        text.remove(0, named.capturedLength());
+    }
     SheetBuilder builder;
     int row = 1;
     int column = 0;

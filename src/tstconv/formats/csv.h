@@ -10,7 +10,8 @@
 // Comma-separated values as spreadsheets save them: UTF-8 with or without a
 // byte-order mark, or Windows-1251 (Excel's "CSV" on a Russian system); cells
 // separated by ",", ";" or a tab, whichever the first row uses most; quoted
-// as RFC 4180 quotes, line breaks inside quotes included.
+// as RFC 4180 quotes, line breaks inside quotes included. Excel's "sep=;"
+// line names the separator.
 namespace formats {
 
 SheetReading readCsv(const QByteArray& bytes);
