@@ -281,7 +281,7 @@ private:
 
     // The file's bytes, laid out and encoded as the window writes them, and
     // read back as check reads them: its warnings go into the report by
-    // question, and a file that would not read back is not written.
+    // question, and a question that would not read back is not taken.
     bool makeBytes() {
         layOutTexts();
         for (;;) {
