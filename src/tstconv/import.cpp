@@ -1,6 +1,7 @@
 #include "import.h"
 
 #include "questionfile/codepage.h"
+#include "questionfile/disk.h"
 #include "questionfile/outputbuffer.h"
 #include "questionfile/question.h"
 #include "questionfile/reader.h"
@@ -368,7 +369,12 @@ private:
             outcome_.error = *refusal;
             return false;
         }
+        // What a killed conversion left: its temporary folder beside, and on file systems
+        // without nameless files its half-written pictures inside the folder.
         removePictureLeftovers(QFileInfo(folder_.path()).absolutePath());
+        if (QFileInfo(folder_.path()).isDir()) {
+            questionfile::disk::removeLeftovers(folder_.path());
+        }
         QSet<QString> named;  // by the questions that are written
         for (const auto& [number, taken] : taken_) {
             named.insert(taken.pictureName);

@@ -247,7 +247,8 @@ struct KillCase {
     const char* name;
     const char* moment;
     int occurrence;
-    bool nameless;  // new files get no name until they are whole (not on FAT)
+    bool nameless;     // new files get no name until they are whole (not on FAT)
+    bool folderThere;  // q.files is there, empty, before the conversion
 };
 
 void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
@@ -278,6 +279,9 @@ TEST_P(KillDuringPictures, LeavesNothingThatTheNextConversionKeeps) {
     const QString in = dir.filePath(u"bank.xml"_qs);
     const QString out = dir.filePath(u"q.tst"_qs);
     writeFile(in, bank({u"a.png"_qs, u"b.png"_qs, u"c.png"_qs}));
+    if (c.folderThere) {
+        dir.mkdir(u"q.files"_qs);
+    }
     EXPECT_EXIT(
         {
             killMoment = c.moment;
@@ -295,13 +299,14 @@ TEST_P(KillDuringPictures, LeavesNothingThatTheNextConversionKeeps) {
                                u"q.files/b.bmp"_qs, u"q.files/c.bmp"_qs, u"q.tst"_qs}));
     } else {
         const QStringList left = entriesUnder(dir.path());
-        EXPECT_FALSE(left.contains(u"q.files/"_qs)) << left.join(u' ').toStdString();
+        EXPECT_EQ(left.contains(u"q.files/"_qs), c.folderThere) << left.join(u' ').toStdString();
         EXPECT_FALSE(left.contains(u"q.tst"_qs));
         // Pictures without a name vanish with the process. Without them, or
         // once they are being named in their folder under a temporary name, a
         // kill leaves that temporary name, which the next conversion removes.
         if (c.nameless && std::strcmp(c.moment, "new file written") == 0) {
-            EXPECT_EQ(left, QStringList{u"bank.xml"_qs});
+            EXPECT_EQ(left, c.folderThere ? QStringList({u"bank.xml"_qs, u"q.files/"_qs})
+                                          : QStringList{u"bank.xml"_qs});
         }
     }
     ASSERT_EQ(runTool({in, out}).code, 0);
@@ -314,11 +319,16 @@ TEST_P(KillDuringPictures, LeavesNothingThatTheNextConversionKeeps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, KillDuringPictures,
-    ::testing::Values(KillCase{"WhileThePicturesAreWritten", "new file written", 2, true},
-                      KillCase{"WhileThePicturesAreWrittenWithoutNamelessFiles", "new file written",
-                               2, false},
-                      KillCase{"WhileThePicturesAreNamed", "picture named", 2, true},
-                      KillCase{"WhenTheFileIsInPlace", "renamed", 1, true}),
+    ::testing::Values(
+        KillCase{"WhileThePicturesAreWritten", "new file written", 2, true, false},
+        KillCase{"WhileThePicturesAreWrittenWithoutNamelessFiles", "new file written", 2, false,
+                 false},
+        KillCase{"WhileThePicturesAreWrittenIntoTheirFolder", "new file written", 2, true, true},
+        KillCase{"WhileThePicturesAreWrittenIntoTheirFolderWithoutNamelessFiles",
+                 "new file written", 2, false, true},
+        KillCase{"WhileThePicturesAreNamed", "picture named", 2, true, false},
+        KillCase{"WhileThePicturesAreNamedInTheirFolder", "picture named", 2, true, true},
+        KillCase{"WhenTheFileIsInPlace", "renamed", 1, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A disk too small for the pictures, or for the file after them: the error
