@@ -258,24 +258,20 @@ TEST_F(JournalTest, TheOldestIsOfferedFirst) {
 }
 
 TEST_F(JournalTest, ALiveRunOfAnotherInstanceIsNeverOffered) {
-    int ready[2];
     int finish[2];
-    ASSERT_EQ(::pipe(ready), 0);
     ASSERT_EQ(::pipe(finish), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const pid_t child = childprocess::startUntilReady([&finish](int ready) {
         // The other instance: its run is open until the test lets it end.
         RecoveryJournal journal;
-        const char done = journal.addQuestion(kQuestionFile, kRun[0].lines, {}) ? '1' : '0';
-        ::write(ready[1], &done, 1);
+        if (!journal.addQuestion(kQuestionFile, kRun[0].lines, {})) {
+            ::_exit(1);
+        }
+        childprocess::tellReady(ready);
         char end = 0;
         ::read(finish[0], &end, 1);
         ::_exit(0);
-    }
-    char done = 0;
-    ASSERT_EQ(::read(ready[0], &done, 1), 1);
-    ASSERT_EQ(done, '1');
+    });
+    ASSERT_GT(child, 0) << "the other instance has no run";
     ASSERT_EQ(journalsIn(folder()).size(), 1);
 
     EXPECT_FALSE(RecoveryJournal::takeOverOldest()) << "the run is live";
@@ -286,7 +282,7 @@ TEST_F(JournalTest, ALiveRunOfAnotherInstanceIsNeverOffered) {
     std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
     ASSERT_TRUE(found) << "the instance has ended: its run is lost unless offered";
     EXPECT_EQ(found->contents.lines, kRun[0].lines);
-    for (int fd : {ready[0], ready[1], finish[0], finish[1]}) {
+    for (int fd : {finish[0], finish[1]}) {
         ::close(fd);
     }
 }
