@@ -193,6 +193,16 @@ INSTANTIATE_TEST_SUITE_P(
             QStringLiteral("in.xml:2: Question 1 \"М\" (Послушайте запись): the file s.mp3 is "
                            "left out: it is no picture\n")},
         ReadingCase{
+            "MoodleXmlPictureWhoseFileIsMissing",
+            "in.xml",
+            moodleQuestion("<questiontext format=\"html\"><text><![CDATA[Карта <img "
+                           "src=\"@@PLUGINFILE@@/map%20a.png\">]]></text></questiontext>" +
+                           plainAnswers),
+            {},
+            yesNo(QStringLiteral("Карта")),
+            QStringLiteral("in.xml:2: Question 1 \"М\" (Карта): its picture "
+                           "@@PLUGINFILE@@/map%20a.png cannot be found; it goes without\n")},
+        ReadingCase{
             "MoodleXmlOptionThatIsOnlyAPicture",
             "in.xml",
             moodleQuestion("<questiontext format=\"html\"><text>Какой?</text></questiontext>"

@@ -5,6 +5,7 @@
 #include "tstconv/formats/xmlstart.h"
 
 #include <QCoreApplication>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -128,9 +129,15 @@ private:
         if (!isHtml(content.format)) {
             return;
         }
+        const QString pluginFile = QStringLiteral("@@PLUGINFILE@@/");
         for (const QString& source : pictureSources(content.text)) {
-            if (source.startsWith(QLatin1String("@@PLUGINFILE@@/"))) {
-                continue;  // one of the files
+            // One of the question's files; one the file lacks is looked for
+            // beside it, as GIFT's pictures are.
+            const QString name = QUrl::fromPercentEncoding(source.mid(pluginFile.size()).toUtf8());
+            if (source.startsWith(pluginFile) &&
+                std::any_of(content.files.begin(), content.files.end(),
+                            [&](const Picture& file) { return file.name == name; })) {
+                continue;
             }
             if (const std::optional<Picture> picture = namedPicture(source, &item.notes)) {
                 item.pictures.push_back(*picture);
