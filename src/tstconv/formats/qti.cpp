@@ -623,6 +623,7 @@ std::optional<QByteArray> writeQti(const std::vector<Item>& items, QString* erro
                              : QString());
         }
         files.emplace_back(r.href, itemDocument(item, r.id, r.picture));
+        files.back().second.squeeze();  // held until the whole package is made
         total += files.back().second.size();
         if (!r.picture.isEmpty() && same == shared.end()) {
             files.emplace_back(r.picture, item.pictures.front().bytes);
@@ -635,7 +636,7 @@ std::optional<QByteArray> writeQti(const std::vector<Item>& items, QString* erro
         resources.push_back(r);
     }
     files.insert(files.begin(), {QStringLiteral("imsmanifest.xml"), manifestDocument(resources)});
-    return writeZip(files, error);
+    return writeZip(std::move(files), error);
 }
 
 }  // namespace formats

@@ -49,6 +49,7 @@ QString zipError(zip_error_t* error) { return QString::fromLocal8Bit(zip_error_s
 // memory level 9), so the package's bytes are the same either way.
 struct DeflatedEntry {
     const QByteArray* bytes = nullptr;
+    qint64 size = 0;      // of the bytes, which are let go once deflated
     QByteArray deflated;  // empty when deflate failed
     zip_uint32_t crc = 0;
     qsizetype readAt = 0;
@@ -74,6 +75,7 @@ void deflateEntry(DeflatedEntry& entry) {
     stream.avail_out = static_cast<uInt>(out.size());
     const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
     out.truncate(static_cast<qsizetype>(stream.total_out));
+    out.squeeze();  // the bound it was made for is about the unpacked size
     deflateEnd(&stream);
     if (done) {
         entry.deflated = std::move(out);
@@ -103,7 +105,7 @@ zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
         case ZIP_SOURCE_STAT: {
             auto* stat = static_cast<zip_stat_t*>(data);
             zip_stat_init(stat);
-            stat->size = static_cast<zip_uint64_t>(entry->bytes->size());
+            stat->size = static_cast<zip_uint64_t>(entry->size);
             stat->comp_size = static_cast<zip_uint64_t>(entry->deflated.size());
             stat->comp_method = ZIP_CM_DEFLATE;
             stat->crc = entry->crc;
@@ -136,6 +138,7 @@ std::vector<DeflatedEntry> deflatedEntries(
     std::vector<DeflatedEntry> entries(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         entries[i].bytes = &files[i].second;
+        entries[i].size = files[i].second.size();
         zip_error_init(&entries[i].error);
     }
     QtConcurrent::blockingMap(entries, [](DeflatedEntry& entry) {
@@ -240,7 +243,7 @@ ZipContents readZip(const QByteArray& package) {
     return contents;
 }
 
-std::optional<QByteArray> writeZip(const std::vector<std::pair<QString, QByteArray>>& files,
+std::optional<QByteArray> writeZip(std::vector<std::pair<QString, QByteArray>> files,
                                    QString* error) {
     qint64 total = 0;
     for (const auto& [path, bytes] : files) {
@@ -277,6 +280,13 @@ std::optional<QByteArray> writeZip(const std::vector<std::pair<QString, QByteArr
     const bool storedFirst = !files.empty() && files.front().first == u"mimetype";
     if (storedFirst) {
         entries.front().deflated.clear();
+    }
+    // What is deflated no longer needs its bytes, so the package is laid out
+    // without the unpacked files in memory beside it.
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!entries[i].deflated.isEmpty()) {
+            files[i].second = QByteArray();
+        }
     }
     for (size_t i = 0; i < files.size(); ++i) {
         const QString& name = files[i].first;

@@ -32,7 +32,7 @@ ZipContents readZip(const QByteArray& package);
 // also for files beyond what readZip takes, so that what is written can be
 // read back. A first file named "mimetype" is stored uncompressed, as
 // OpenDocument wants.
-std::optional<QByteArray> writeZip(const std::vector<std::pair<QString, QByteArray>>& files,
+std::optional<QByteArray> writeZip(std::vector<std::pair<QString, QByteArray>> files,
                                    QString* error);
 
 }  // namespace formats
