@@ -309,6 +309,23 @@ TEST_P(BrokenFile, IsReportedAtTheBrokenLine) {
     EXPECT_EQ(outcome.code, c.error ? tstconv::failed : tstconv::clean);
 }
 
+// The conversion reads a question file the same way: a file that check finds
+// broken is not converted, though every other reading once took it whole.
+TEST_F(CheckTest, ABrokenFileIsNotConverted) {
+    QStringList lines = windowFile;
+    lines.removeAt(5);  // the score line of option 2
+    filebytes::writeBytes(folder.filePath(QStringLiteral("caspian.bmp")), QByteArray("BM"));
+    const QString in =
+        file(QStringLiteral("broken.tst"),
+             (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    const QString out = folder.filePath(QStringLiteral("broken.gift"));
+    const Outcome outcome = runTool({QStringLiteral("convert"), in, out});
+    EXPECT_EQ(outcome.code, tstconv::failed);
+    EXPECT_TRUE((outcome.out + outcome.err).contains(QStringLiteral("tstconv check %1").arg(in)))
+        << outcome.out.toStdString() << outcome.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     OneEdit, BrokenFile,
     ::testing::Values(
