@@ -7,6 +7,7 @@
 
 #include "platform/tbuttons.h"
 #include "platform/tmemo.h"
+#include "questionlayout/questionlayout.h"
 #include "window/unit1.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -136,6 +137,29 @@ void linesBenchmark(benchmark::State& state, const Case* c) {
 
 std::string nameOf(const Case& c) { return std::string("Lines/") + c.name; }
 
+// One paragraph of a single unbroken word against one of words, as long: the
+// field breaks the word anywhere, and it takes no longer than words do.
+const std::string unbroken = "Lines/one unbroken word";
+constexpr double unbrokenGoal = 3.0;
+
+void unbrokenBenchmark(benchmark::State& state) {
+    const QString words = questionText(textSize, 0);
+    const QString word(textSize, QChar(u'Ж'));
+    const questionlayout::Field shape = questionlayout::questionField();
+    bench::RoundTimer timer;
+    qsizetype lines = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(timer.round({
+            {"word",
+             [&] { return secondsOf([&] { lines = questionlayout::lines(word, shape).size(); }); }},
+            {"words",
+             [&] { return secondsOf([&] { questionlayout::lines(words, shape).size(); }); }},
+        }));
+    }
+    timer.setCounters(state);
+    state.counters["lines"] = static_cast<double>(lines);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +172,11 @@ int main(int argc, char** argv) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark(unbroken.c_str(), unbrokenBenchmark)
+        ->Repetitions(repetitions)
+        ->MinTime(0.2)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     const int result = bench::runAndReport(
         "Displayed lines of the question field, 100 KB of text, median of " +
             std::to_string(repetitions) + " repetitions",
@@ -160,6 +189,10 @@ int main(int argc, char** argv) {
                         std::to_string(static_cast<long long>(lines)) + " lines",
                     goal);
             }
+            bench::addRatioFigure(table, collector, unbroken, "word", "words",
+                                  "questionlayout::lines of one unbroken word against words of "
+                                  "the same length",
+                                  unbrokenGoal);
         });
     shownField.reset();
     return result;
