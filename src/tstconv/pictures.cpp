@@ -58,10 +58,6 @@ QString safePictureName(const QString& picture) {
     return name;
 }
 
-QString pictureFileName(const formats::Picture& picture, int number, QSet<QString>& used) {
-    return uniqueName(safePictureName(picture.name), number, used);
-}
-
 QString shownKindOf(const QByteArray& bytes) {
     const auto at = [&](qsizetype offset, QByteArrayView sign) {
         return bytes.size() >= offset + sign.size() && bytes.mid(offset, sign.size()) == sign;
@@ -125,11 +121,6 @@ std::optional<formats::Picture> shownPicture(const formats::Picture& picture, QS
     }
     return formats::Picture{QFileInfo(picture.name).completeBaseName() + QStringLiteral(".bmp"),
                             bmp};
-}
-
-QString pictureFolderOf(const QString& output) {
-    const QFileInfo out(output);
-    return out.absoluteDir().filePath(out.completeBaseName() + QStringLiteral(".files"));
 }
 
 LoadedPicture loadPicture(const QString& recorded, const QDir& fileFolder,

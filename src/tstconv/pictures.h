@@ -65,10 +65,6 @@ constexpr qint64 maxBitmapPixels = maxPictureBytes / 3;
 // (bmpOf) named .bmp. Nothing, with why in *why, when it is neither or too large.
 std::optional<formats::Picture> shownPicture(const formats::Picture& picture, QString* why);
 
-// The folder beside a question file that holds its pictures: "quiz.files"
-// beside "quiz.tst".
-QString pictureFolderOf(const QString& output);
-
 // A picture a question file names, or why it cannot be had.
 struct LoadedPicture {
     std::optional<formats::Picture> picture;
