@@ -223,6 +223,39 @@ TEST(QtiPackage, WritesEveryScoreExactlyAndReadsItBack) {
         << "the same questions give the same bytes";
 }
 
+// A package of many items is made a batch at a time: every item comes back in
+// its order, and a picture that items of different batches share is one file.
+TEST(QtiPackage, ManyItemsComeBackInTheirOrderWithOneSharedPicture) {
+    const QByteArray picture("\x89PNG\r\n\x1A\nshared", 14);
+    std::vector<Item> items;
+    for (int i = 1; i <= 2500; ++i) {
+        Item item = choiceItem(QStringLiteral("Вопрос %1").arg(i),
+                               {{QStringLiteral("да"), 1}, {QStringLiteral("нет"), 0}}, true);
+        item.number = i;
+        if (i % 1000 == 7) {
+            item.pictures = {{QStringLiteral("общий.png"), picture}};
+        }
+        items.push_back(item);
+    }
+    QString error;
+    const std::optional<QByteArray> package = formats::writeQti(items, &error);
+    ASSERT_TRUE(package) << error.toStdString();
+    const formats::ZipContents contents = formats::readZip(*package);
+    ASSERT_TRUE(contents.error.isEmpty()) << contents.error.toStdString();
+    int pictures = 0;
+    for (const auto& [name, bytes] : contents.files) {
+        pictures += name.startsWith(u"pictures/") ? 1 : 0;
+    }
+    EXPECT_EQ(pictures, 1);
+    const formats::Reading back = formats::readQti(*package);
+    ASSERT_TRUE(back.error.isEmpty()) << back.error.toStdString();
+    ASSERT_EQ(back.items.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(back.items[i].text, items[i].text) << i;
+        EXPECT_EQ(back.items[i].pictures.size(), items[i].pictures.size()) << i;
+    }
+}
+
 TEST(QtiStructure, TheCheckFindsFaults) {
     // The check itself must be able to fail: a package that breaks its rules.
     std::map<QString, QByteArray> broken{

@@ -10,9 +10,11 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 
 namespace formats {
 namespace {
@@ -599,44 +601,66 @@ Reading readQti(const QByteArray& package) {
 }
 
 std::optional<QByteArray> writeQti(const std::vector<Item>& items, QString* error) {
-    std::vector<std::pair<QString, QByteArray>> files;
+    // The items a batch: their documents are made and deflated on all cores,
+    // and only the deflated bytes are kept for the package.
+    constexpr size_t batchSize = 1024;
+    std::vector<PackedFile> files(1);  // the manifest comes first, once all are known
     std::vector<Resource> resources;
     // A picture many items show (the same bytes, shared) is one file of the package.
     std::map<const char*, QString> shared;
     qint64 total = 0;
-    for (const Item& item : items) {
-        Resource r;
-        r.id = QStringLiteral("Q%1").arg(item.number);
-        r.href = r.id + QStringLiteral(".xml");
-        const auto same = item.pictures.empty()
-                              ? shared.end()
-                              : shared.find(item.pictures.front().bytes.constData());
-        if (same != shared.end()) {
-            r.picture = same->second;
-        } else if (!item.pictures.empty()) {
-            // A name of the package's own, safe in a URI; the picture's own
-            // name is its alternative text.
-            const QString suffix = item.pictures.front().name.section(u'.', -1).toLower();
-            r.picture = QStringLiteral("pictures/") + r.id +
-                        (suffix.contains(QRegularExpression(QStringLiteral("^[a-z0-9]{1,5}$")))
-                             ? QLatin1Char('.') + suffix
-                             : QString());
+    for (size_t start = 0; start < items.size() && total <= maxUnpackedBytes; start += batchSize) {
+        const size_t end = std::min(items.size(), start + batchSize);
+        std::vector<Resource> batch;
+        std::vector<bool> newPicture;
+        for (size_t i = start; i < end; ++i) {
+            const Item& item = items[i];
+            Resource r;
+            r.id = QStringLiteral("Q%1").arg(item.number);
+            r.href = r.id + QStringLiteral(".xml");
+            const auto same = item.pictures.empty()
+                                  ? shared.end()
+                                  : shared.find(item.pictures.front().bytes.constData());
+            if (same != shared.end()) {
+                r.picture = same->second;
+            } else if (!item.pictures.empty()) {
+                // A name of the package's own, safe in a URI; the picture's own
+                // name is its alternative text.
+                const QString suffix = item.pictures.front().name.section(u'.', -1).toLower();
+                r.picture = QStringLiteral("pictures/") + r.id +
+                            (suffix.contains(QRegularExpression(QStringLiteral("^[a-z0-9]{1,5}$")))
+                                 ? QLatin1Char('.') + suffix
+                                 : QString());
+                shared.emplace(item.pictures.front().bytes.constData(), r.picture);
+            }
+            newPicture.push_back(!r.picture.isEmpty() && same == shared.end());
+            batch.push_back(r);
         }
-        files.emplace_back(r.href, itemDocument(item, r.id, r.picture));
-        files.back().second.squeeze();  // held until the whole package is made
-        total += files.back().second.size();
-        if (!r.picture.isEmpty() && same == shared.end()) {
-            files.emplace_back(r.picture, item.pictures.front().bytes);
-            total += files.back().second.size();
-            shared.emplace(item.pictures.front().bytes.constData(), r.picture);
+        std::vector<QByteArray> documents(batch.size());
+        std::vector<size_t> indexes(batch.size());
+        std::iota(indexes.begin(), indexes.end(), size_t{0});
+        QtConcurrent::blockingMap(indexes, [&](size_t k) {
+            documents[k] = itemDocument(items[start + k], batch[k].id, batch[k].picture);
+        });
+        std::vector<std::pair<QString, QByteArray>> unpacked;
+        for (size_t k = 0; k < batch.size() && total <= maxUnpackedBytes; ++k) {
+            total += documents[k].size();
+            unpacked.emplace_back(batch[k].href, std::move(documents[k]));
+            if (newPicture[k]) {
+                unpacked.emplace_back(batch[k].picture, items[start + k].pictures.front().bytes);
+                total += unpacked.back().second.size();
+            }
+            if (total <= maxUnpackedBytes) {
+                resources.push_back(batch[k]);
+            }
         }
-        if (total > maxUnpackedBytes) {
-            break;  // writeZip says why, before the rest is made
+        for (PackedFile& file : packFiles(std::move(unpacked))) {
+            files.push_back(std::move(file));
         }
-        resources.push_back(r);
     }
-    files.insert(files.begin(), {QStringLiteral("imsmanifest.xml"), manifestDocument(resources)});
-    return writeZip(std::move(files), error);
+    files.front() = std::move(
+        packFiles({{QStringLiteral("imsmanifest.xml"), manifestDocument(resources)}}).front());
+    return writePackedZip(files, error);  // which says why, where the package would be too large
 }
 
 }  // namespace formats

@@ -46,12 +46,10 @@ QString zipError(zip_error_t* error) { return QString::fromLocal8Bit(zip_error_s
 // An entry deflated before it is added, so that the entries of a package are
 // compressed on all cores at once while libzip lays out the package itself.
 // The stream is the one libzip makes (raw deflate at its default level 9 and
-// memory level 9), so the package's bytes are the same either way.
-struct DeflatedEntry {
-    const QByteArray* bytes = nullptr;
-    qint64 size = 0;      // of the bytes, which are let go once deflated
-    QByteArray deflated;  // empty when deflate failed
-    zip_uint32_t crc = 0;
+// memory level 9), so the package's bytes are the same either way. libzip
+// reads it through deflatedSource.
+struct DeflatedSource {
+    const PackedFile* file = nullptr;
     qsizetype readAt = 0;
     zip_error_t error{};
 };
@@ -60,8 +58,8 @@ constexpr int libzipLevel = Z_BEST_COMPRESSION;
 // The general purpose bits 1 and 2 that libzip sets for that level.
 constexpr zip_uint16_t maximumCompressionFlag = 1 << 1;
 
-void deflateEntry(DeflatedEntry& entry) {
-    const QByteArray& bytes = *entry.bytes;
+void deflateFile(PackedFile& file) {
+    const QByteArray& bytes = file.bytes;
     z_stream stream{};
     if (deflateInit2(&stream, libzipLevel, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL,
                      Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -78,24 +76,26 @@ void deflateEntry(DeflatedEntry& entry) {
     out.squeeze();  // the bound it was made for is about the unpacked size
     deflateEnd(&stream);
     if (done) {
-        entry.deflated = std::move(out);
-        entry.crc = static_cast<zip_uint32_t>(crc32(
-            0, reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<uInt>(bytes.size())));
+        file.deflated = std::move(out);
+        file.crc = static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()),
+                                              static_cast<uInt>(bytes.size())));
+        file.bytes = QByteArray();  // what is deflated no longer needs its bytes
     }
 }
 
 // libzip's view of a deflated entry: data already compressed, with its size,
 // crc and method, which libzip copies as it is.
 zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-    auto* entry = static_cast<DeflatedEntry*>(state);
+    auto* entry = static_cast<DeflatedSource*>(state);
+    const PackedFile& file = *entry->file;
     switch (command) {
         case ZIP_SOURCE_OPEN:
             entry->readAt = 0;
             return 0;
         case ZIP_SOURCE_READ: {
             const auto n = static_cast<qsizetype>(std::min<zip_uint64_t>(
-                length, static_cast<zip_uint64_t>(entry->deflated.size() - entry->readAt)));
-            std::memcpy(data, entry->deflated.constData() + entry->readAt, static_cast<size_t>(n));
+                length, static_cast<zip_uint64_t>(file.deflated.size() - entry->readAt)));
+            std::memcpy(data, file.deflated.constData() + entry->readAt, static_cast<size_t>(n));
             entry->readAt += n;
             return n;
         }
@@ -105,10 +105,10 @@ zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
         case ZIP_SOURCE_STAT: {
             auto* stat = static_cast<zip_stat_t*>(data);
             zip_stat_init(stat);
-            stat->size = static_cast<zip_uint64_t>(entry->size);
-            stat->comp_size = static_cast<zip_uint64_t>(entry->deflated.size());
+            stat->size = static_cast<zip_uint64_t>(file.size);
+            stat->comp_size = static_cast<zip_uint64_t>(file.deflated.size());
             stat->comp_method = ZIP_CM_DEFLATE;
-            stat->crc = entry->crc;
+            stat->crc = file.crc;
             stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
             return sizeof(zip_stat_t);
         }
@@ -132,31 +132,16 @@ zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
     }
 }
 
-// Every non-empty entry deflated, on all cores; an empty one libzip stores.
-std::vector<DeflatedEntry> deflatedEntries(
-    const std::vector<std::pair<QString, QByteArray>>& files) {
-    std::vector<DeflatedEntry> entries(files.size());
-    for (size_t i = 0; i < files.size(); ++i) {
-        entries[i].bytes = &files[i].second;
-        entries[i].size = files[i].second.size();
-        zip_error_init(&entries[i].error);
-    }
-    QtConcurrent::blockingMap(entries, [](DeflatedEntry& entry) {
-        if (!entry.bytes->isEmpty()) {
-            deflateEntry(entry);
-        }
-    });
-    return entries;
-}
-
-// The entry's data as libzip takes it: deflated already where that worked,
+// The file's data as libzip takes it: deflated already where that worked,
 // else the bytes themselves for libzip to compress.
-zip_source_t* entrySource(zip_t* archive, DeflatedEntry& entry) {
-    if (entry.deflated.isEmpty()) {
-        return zip_source_buffer(archive, entry.bytes->constData(),
-                                 static_cast<zip_uint64_t>(entry.bytes->size()), 0);
+zip_source_t* fileSource(zip_t* archive, const PackedFile& file, DeflatedSource& source) {
+    if (file.deflated.isEmpty()) {
+        return zip_source_buffer(archive, file.bytes.constData(),
+                                 static_cast<zip_uint64_t>(file.bytes.size()), 0);
     }
-    return zip_source_function(archive, deflatedSource, &entry);
+    source.file = &file;
+    zip_error_init(&source.error);
+    return zip_source_function(archive, deflatedSource, &source);
 }
 
 }  // namespace
@@ -243,12 +228,32 @@ ZipContents readZip(const QByteArray& package) {
     return contents;
 }
 
+std::vector<PackedFile> packFiles(std::vector<std::pair<QString, QByteArray>> files) {
+    std::vector<PackedFile> packed(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        packed[i].name = files[i].first;
+        packed[i].size = files[i].second.size();
+        packed[i].bytes = std::move(files[i].second);
+    }
+    QtConcurrent::blockingMap(packed, [](PackedFile& file) {
+        // OpenDocument wants its media type stored as it is; libzip stores an empty file.
+        if (!file.bytes.isEmpty() && file.name != u"mimetype") {
+            deflateFile(file);
+        }
+    });
+    return packed;
+}
+
 std::optional<QByteArray> writeZip(std::vector<std::pair<QString, QByteArray>> files,
                                    QString* error) {
+    return writePackedZip(packFiles(std::move(files)), error);
+}
+
+std::optional<QByteArray> writePackedZip(const std::vector<PackedFile>& files, QString* error) {
     qint64 total = 0;
-    for (const auto& [path, bytes] : files) {
-        total += bytes.size();
-        if (bytes.size() > maxDocumentBytes || total > maxTotalBytes) {
+    for (const PackedFile& file : files) {
+        total += file.size;
+        if (file.size > maxDocumentBytes || total > maxTotalBytes) {
             *error = QCoreApplication::translate(
                          "convert",
                          "the package would hold more than the %1 MiB (%2 MiB a file) that "
@@ -275,24 +280,12 @@ std::optional<QByteArray> writeZip(std::vector<std::pair<QString, QByteArray>> f
     // 1 January 2000: zip time stamps begin in 1980, and a fixed one keeps
     // the bytes the same.
     constexpr time_t stamp = 946684800;
-    std::vector<DeflatedEntry> entries = deflatedEntries(files);
-    // OpenDocument wants its first file, the media type, stored as it is.
-    const bool storedFirst = !files.empty() && files.front().first == u"mimetype";
-    if (storedFirst) {
-        entries.front().deflated.clear();
-    }
-    // What is deflated no longer needs its bytes, so the package is laid out
-    // without the unpacked files in memory beside it.
+    std::vector<DeflatedSource> sources(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
-        if (!entries[i].deflated.isEmpty()) {
-            files[i].second = QByteArray();
-        }
-    }
-    for (size_t i = 0; i < files.size(); ++i) {
-        const QString& name = files[i].first;
-        zip_source_t* data = entrySource(archive, entries[i]);
+        zip_source_t* data = fileSource(archive, files[i], sources[i]);
         const zip_int64_t index =
-            data ? zip_file_add(archive, name.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8) : -1;
+            data ? zip_file_add(archive, files[i].name.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8)
+                 : -1;
         if (index < 0) {
             if (data) {
                 zip_source_free(data);
@@ -303,7 +296,7 @@ std::optional<QByteArray> writeZip(std::vector<std::pair<QString, QByteArray>> f
             return std::nullopt;
         }
         zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), stamp, 0);
-        if (index == 0 && storedFirst) {
+        if (index == 0 && files[i].name == u"mimetype") {
             zip_set_file_compression(archive, 0, ZIP_CM_STORE, 0);
         }
     }

@@ -27,11 +27,27 @@ struct ZipContents {
 
 ZipContents readZip(const QByteArray& package);
 
+// A file on its way into a package: deflated as libzip deflates it, its bytes
+// let go, or where it is not deflated (empty, the media type, a failure), its
+// bytes.
+struct PackedFile {
+    QString name;
+    QByteArray bytes;
+    QByteArray deflated;
+    quint32 crc = 0;
+    qint64 size = 0;  // unpacked
+};
+
+// The files deflated on all cores, in their order. A package of many files is
+// made a batch at a time, so that it never holds all of them unpacked.
+std::vector<PackedFile> packFiles(std::vector<std::pair<QString, QByteArray>> files);
+
 // A package of the files in their order, with a fixed time stamp so that the
 // same files always give the same bytes; nothing and an error on failure,
 // also for files beyond what readZip takes, so that what is written can be
 // read back. A first file named "mimetype" is stored uncompressed, as
 // OpenDocument wants.
+std::optional<QByteArray> writePackedZip(const std::vector<PackedFile>& files, QString* error);
 std::optional<QByteArray> writeZip(std::vector<std::pair<QString, QByteArray>> files,
                                    QString* error);
 
