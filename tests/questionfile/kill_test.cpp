@@ -23,6 +23,8 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -71,7 +73,8 @@ struct Timing {
 };
 
 // The run as the program makes it: each question into the journal as it is
-// complete, then the file, then the journal goes. Its timing goes to report.
+// complete, then the file, then the journal goes. A byte goes to report for
+// each question once the journal has it, and the timing at the end.
 [[noreturn]] void makeRun(const QString& target, int report) {
     const auto start = std::chrono::steady_clock::now();
     Timing timing;
@@ -79,6 +82,9 @@ struct Timing {
     for (int i = 0; i < questionCount; ++i) {
         if (!journal.addQuestion(target, questionLines(i), QString())) {
             ::_exit(2);
+        }
+        if (::write(report, "q", 1) != 1) {
+            ::_exit(5);
         }
     }
     timing.journalled = std::chrono::steady_clock::now() - start;
@@ -94,12 +100,38 @@ struct Timing {
     ::_exit(reported ? 0 : 5);
 }
 
+// What a run told before it ended: the questions it had kept, and its timing
+// if it came to the end.
+struct Report {
+    int kept = 0;
+    std::optional<Timing> timing;
+};
+
+// Reads what the run sends to report until it ends.
+Report readReport(int report) {
+    QByteArray bytes;
+    char chunk[256];
+    for (ssize_t got = 0; (got = ::read(report, chunk, sizeof chunk)) != 0;) {
+        if (got < 0 && errno != EINTR) {
+            break;
+        }
+        bytes.append(chunk, std::max<ssize_t>(got, 0));
+    }
+    Report told;
+    told.kept = static_cast<int>(std::min<qsizetype>(bytes.size(), questionCount));
+    if (bytes.size() == questionCount + qsizetype(sizeof(Timing))) {
+        Timing timing;
+        std::memcpy(&timing, bytes.constData() + questionCount, sizeof timing);
+        told.timing = timing;
+    }
+    return told;
+}
+
 // Makes the run in a child process, which a timer kills with SIGKILL after
-// the given time, if it has not ended by then; how the child ended, and the
-// timing of a run that was not killed; -1 when it did not start or did not
-// end in time.
+// the given time, if it has not ended by then; how the child ended, and what
+// it told; -1 when it did not start or did not end in time.
 int runKilledAfter(const QString& target, std::optional<std::chrono::nanoseconds> after,
-                   Timing* timing = nullptr) {
+                   Report* told = nullptr) {
     int report[2];
     if (::pipe(report) != 0) {
         return -1;
@@ -123,9 +155,9 @@ int runKilledAfter(const QString& target, std::optional<std::chrono::nanoseconds
         makeRun(target, report[1]);
     }
     ::close(report[1]);
-    Timing reported;
-    if (::read(report[0], &reported, sizeof reported) == sizeof reported && timing) {
-        *timing = reported;
+    const Report reported = readReport(report[0]);
+    if (told) {
+        *told = reported;
     }
     ::close(report[0]);
     int status = 0;
@@ -165,71 +197,86 @@ TEST_F(KillTest, AtAnyMomentTheFileIsWholeAndTheJournalHoldsTheCompleteQuestions
                     "\r\n.\r\n\xE4\xE0\r\n,1\r\n\xED\xE5\xF2\r\n.0\r\n";
     }
 
-    // A whole run, unkilled, gives the new file and the time a run takes.
-    // The second of two, once the caches are warm, as the killed runs find them.
+    // A first whole run warms the caches, as the killed runs find them.
     freshScene();
-    Timing timing;
     runKilledAfter(target, std::nullopt);
-    freshScene();
-    const int whole = runKilledAfter(target, std::nullopt, &timing);
-    ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0) << whole;
-    const QByteArray written = filebytes::readBytes(target);
-    ASSERT_EQ(written, expected);
 
-    // Moments spread over the keeping of the questions, and over the write of
-    // the file and as long again twice: a killed run takes longer than one
-    // that is not, and some kills come once the file is written.
-    constexpr int moments = 8;
-    const std::chrono::nanoseconds writing = timing.done - timing.journalled;
-    std::vector<std::chrono::nanoseconds> kills;
-    for (int k = 1; k <= moments; ++k) {
-        kills.push_back(timing.journalled * k / (moments + 1));
-    }
-    for (int k = 1; k <= 2 * moments; ++k) {
-        kills.push_back(timing.journalled + 3 * writing * k / (2 * moments));
-    }
     int inTheJournal = 0;  // killed while questions were being kept
     int inTheWrite = 0;    // killed with every question kept, before or after the file
     int replaced = 0;      // the new file in place
-    for (const std::chrono::nanoseconds after : kills) {
-        SCOPED_TRACE(after.count());
+    // The moments come from the time a whole run takes just before. On a loaded machine a killed
+    // run can take far longer or shorter than that one, and its moments can all miss a step:
+    // then another round measures again and kills again, up to a bound.
+    constexpr int rounds = 6;
+    for (int round = 0; round < rounds && (inTheJournal == 0 || inTheWrite == 0 || replaced == 0);
+         ++round) {
+        SCOPED_TRACE(round);
+        // A whole run, unkilled, gives the new file and the time a run takes.
         freshScene();
-        const int status = runKilledAfter(target, after);
-        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
-            << status;
+        Report whole;
+        const int status = runKilledAfter(target, std::nullopt, &whole);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && whole.timing) << status;
+        const QByteArray written = filebytes::readBytes(target);
+        ASSERT_EQ(written, expected);
+        const Timing timing = *whole.timing;
 
-        const QByteArray now = filebytes::readBytes(target);
-        ASSERT_TRUE(now == oldBytes || now == written) << "the file is cut: " << now.size();
-        if (now == written) {
-            ++replaced;
-            EXPECT_EQ(filebytes::readBytes(target + QLatin1Char('~')), oldBytes);
+        // Moments spread over the keeping of the questions, and over the write of
+        // the file and as long again twice: a killed run takes longer than one
+        // that is not, and some kills come once the file is written.
+        constexpr int moments = 8;
+        const std::chrono::nanoseconds writing = timing.done - timing.journalled;
+        std::vector<std::chrono::nanoseconds> kills;
+        for (int k = 1; k <= moments; ++k) {
+            kills.push_back(timing.journalled * k / (moments + 1));
         }
-        std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
-        const int kept = found ? found->contents.questions : 0;
-        // A kill leaves no damage, only a torn end, which is said and kept as for damage.
-        const QDir damaged(RecoveryJournal::damagedFolder());
-        for (const QString& copy : damaged.entryList(QDir::Files)) {
-            const questionfile::ReadJournal torn =
-                questionfile::readJournal(filebytes::readBytes(damaged.filePath(copy)));
-            EXPECT_TRUE(torn.torn && !torn.damaged) << copy.toStdString();
-            EXPECT_EQ(torn.contents.questions, kept);
+        for (int k = 1; k <= 2 * moments; ++k) {
+            kills.push_back(timing.journalled + 3 * writing * k / (2 * moments));
         }
-        EXPECT_EQ(found && !found->damagedCopy.isEmpty(), !damaged.isEmpty());
-        // Past the first tenth of the keeping, questions are complete.
-        EXPECT_TRUE(kept > 0 || now == written || after < timing.journalled / 10) << "nothing kept";
-        if (found) {
-            EXPECT_EQ(found->contents.questionFile, target);
-            EXPECT_EQ(found->contents.lines, runLines(kept)) << "whole questions, in order";
-            questionfile::removeLeftoversOfRun(found->contents);
-        }
-        QStringList left = entriesOf(dir.path());
-        left.removeOne(u"run.tst~"_qs);
-        EXPECT_EQ(left, QStringList({u"run.tst"_qs})) << "the start leaves nothing of the write";
-        if (now == oldBytes && kept < questionCount) {
-            ++inTheJournal;
-        } else {
-            ++inTheWrite;
-            EXPECT_TRUE(now == written || kept == questionCount) << "the run is recoverable";
+        for (const std::chrono::nanoseconds after : kills) {
+            SCOPED_TRACE(after.count());
+            freshScene();
+            Report told;
+            const int killed = runKilledAfter(target, after, &told);
+            ASSERT_TRUE(WIFSIGNALED(killed) || (WIFEXITED(killed) && WEXITSTATUS(killed) == 0))
+                << killed;
+
+            const QByteArray now = filebytes::readBytes(target);
+            ASSERT_TRUE(now == oldBytes || now == written) << "the file is cut: " << now.size();
+            if (now == written) {
+                ++replaced;
+                EXPECT_EQ(filebytes::readBytes(target + QLatin1Char('~')), oldBytes);
+            }
+            std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
+            const int kept = found ? found->contents.questions : 0;
+            // A kill leaves no damage, only a torn end, which is said and kept as for damage.
+            const QDir damaged(RecoveryJournal::damagedFolder());
+            for (const QString& copy : damaged.entryList(QDir::Files)) {
+                const questionfile::ReadJournal torn =
+                    questionfile::readJournal(filebytes::readBytes(damaged.filePath(copy)));
+                EXPECT_TRUE(torn.torn && !torn.damaged) << copy.toStdString();
+                EXPECT_EQ(torn.contents.questions, kept);
+            }
+            EXPECT_EQ(found && !found->damagedCopy.isEmpty(), !damaged.isEmpty());
+            // Every question the run had kept is offered until the new file is in place, and
+            // at most the one it was keeping besides.
+            EXPECT_TRUE(kept >= told.kept || now == written)
+                << "kept questions lost: " << told.kept << " kept, " << kept << " offered";
+            EXPECT_LE(kept, told.kept + 1);
+            if (found) {
+                EXPECT_EQ(found->contents.questionFile, target);
+                EXPECT_EQ(found->contents.lines, runLines(kept)) << "whole questions, in order";
+                questionfile::removeLeftoversOfRun(found->contents);
+            }
+            QStringList left = entriesOf(dir.path());
+            left.removeOne(u"run.tst~"_qs);
+            EXPECT_EQ(left, QStringList({u"run.tst"_qs}))
+                << "the start leaves nothing of the write";
+            if (now == oldBytes && kept < questionCount) {
+                ++inTheJournal;
+            } else {
+                ++inTheWrite;
+                EXPECT_TRUE(now == written || kept == questionCount) << "the run is recoverable";
+            }
         }
     }
     EXPECT_GT(inTheJournal, 0);
