@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <grp.h>
@@ -21,9 +22,11 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <future>
 #include <thread>
 #include <utility>
 
@@ -694,6 +697,51 @@ INSTANTIATE_TEST_SUITE_P(Ends, JournalOutlivesTheWriteTest, ::testing::Bool(),
                          [](const auto& info) {
                              return std::string(info.param ? "ClosedWithYes" : "LastPress");
                          });
+
+// A kill during the final write to a file system that then stops answering: the start looks
+// at the question file and cleans its folder, and neither holds the window, whose box offers
+// the run. The disk's calls are held at the moments the disk rules name, until the test ends.
+std::atomic<bool> diskHung{false};
+std::shared_future<void> diskAnswers;
+QStringList heldOnTheWindowThread;
+
+void hangOffTheWindowThread(const char* moment) {
+    if (!diskHung || (std::strcmp(moment, "comparing with the question file") != 0 &&
+                      std::strcmp(moment, "cleaning the question file's folder") != 0)) {
+        return;
+    }
+    if (QThread::currentThread() == qApp->thread()) {
+        heldOnTheWindowThread.append(QString::fromLatin1(moment));  // would freeze the window
+        return;
+    }
+    std::shared_future<void>(diskAnswers).wait();
+}
+
+TEST_F(RecoveryTest, AQuestionFileThatNoLongerAnswersNeverHoldsTheStart) {
+    const QString file = path(QStringLiteral("q.tst"));
+    chooseFile(file);
+    makeQuestion(first, true);
+    makeQuestion(third, false);
+    const QString journal = QDir(RecoveryJournal::folder()).filePath(journals().value(0));
+    const QByteArray kept = filebytes::readBytes(journal);
+    form.reset();
+    filebytes::writeBytes(journal, kept);  // the written mark is its last entry
+    ASSERT_TRUE(QFile::remove(file));      // killed before the file was in place
+
+    std::promise<void> answer;
+    diskAnswers = answer.get_future().share();
+    heldOnTheWindowThread.clear();
+    diskHung = true;
+    questionfile::disk::setMomentHook(hangOffTheWindowThread);
+    startAgain(TModalResult::mrNo);
+    diskHung = false;
+    answer.set_value();
+    questionfile::disk::setMomentHook(nullptr);
+
+    EXPECT_TRUE(heldOnTheWindowThread.isEmpty()) << heldOnTheWindowThread.join(u", ").toStdString();
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages().front().text, recoveryText(2, file));
+}
 
 // A journal changed by hand may hold a character the question file cannot
 // hold: the run is not taken, and it stays on disk as it was.
