@@ -148,6 +148,9 @@ std::optional<BackupFailure> keepNumbered(const QString& backup, const QString& 
         } else if (error != EEXIST) {
             return BackupFailure{to, error};
         }
+        if (n == std::numeric_limits<int>::max()) {
+            return BackupFailure{to, EEXIST};  // no number is left above it
+        }
         // another instance kept one under that number meanwhile
     }
     return BackupFailure{numberedBackupPath(path, nextNumber(path)), EEXIST};

@@ -820,6 +820,26 @@ TEST(WriteQuestionFile, AFailedBackupUnderACutNameNamesTheFileToo) {
     EXPECT_EQ(readBytes(path), "old\r\n"_ba);
 }
 
+// A numbered backup already at the largest number there is: the next has no number to take, so
+// the write fails, saying which, and every version stays as it was.
+TEST(WriteQuestionFile, ABackupNumberAtTheLargestFailsTheWriteAndLosesNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"q.tst"_s);
+    writeBytes(path, "newer\r\n"_ba);
+    writeBytes(path + u'~', "older\r\n"_ba);
+    const QString largest = dir.filePath(u"q.tst.~2147483647~"_s);
+    writeBytes(largest, "planted\r\n"_ba);
+
+    const questionfile::WriteResult result = writeQuestionFile(path, cycleLines(kExample));
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, u"Cannot create file \"%1\". File exists"_s.arg(largest));
+    EXPECT_EQ(readBytes(path), "newer\r\n"_ba);
+    EXPECT_EQ(readBytes(path + u'~'), "older\r\n"_ba);
+    EXPECT_EQ(readBytes(largest), "planted\r\n"_ba);
+    EXPECT_EQ(entries(dir.path()), QStringList({u"q.tst"_s, u"q.tst.~2147483647~"_s, u"q.tst~"_s}));
+}
+
 // What an earlier run that was killed part way may have left beside the file, or an author's
 // file of a similar name, and whether the next write there takes it away.
 enum class Held {
