@@ -28,7 +28,7 @@ def pump():
         pass
 
 
-def wait_for(what, probe, seconds=10):
+def wait_for(what, probe, seconds=30):
     """Polls probe until it gives a true value; its last error on time-out."""
     deadline = time.monotonic() + seconds
     error = None
