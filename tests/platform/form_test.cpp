@@ -149,12 +149,24 @@ class DefaultButtonTest : public FormTest,
                           public ::testing::WithParamInterface<std::tuple<EnterKey, EnterCase>> {
 protected:
     QWidget* component(const std::string& where) {
-        if (where == "edit") return form.edit;
-        if (where == "check") return form.check;
-        if (where == "spin") return form.spin;
-        if (where == "memo") return form.memo;
-        if (where == "button") return form.button;
-        if (where == "ok") return form.ok;
+        if (where == "edit") {
+            return form.edit;
+        }
+        if (where == "check") {
+            return form.check;
+        }
+        if (where == "spin") {
+            return form.spin;
+        }
+        if (where == "memo") {
+            return form.memo;
+        }
+        if (where == "button") {
+            return form.button;
+        }
+        if (where == "ok") {
+            return form.ok;
+        }
         return &form;
     }
 };
@@ -208,8 +220,12 @@ void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
 class ClickWithoutFocusTest : public FormTest, public ::testing::WithParamInterface<ClickCase> {
 protected:
     QWidget* clicked(const std::string& what) {
-        if (what == "label") return form.label;
-        if (what == "panel") return form.panel;
+        if (what == "label") {
+            return form.label;
+        }
+        if (what == "panel") {
+            return form.panel;
+        }
         return &form;
     }
 };

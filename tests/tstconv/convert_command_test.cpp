@@ -80,54 +80,53 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral(".0")},
                  QString(),
                  0},
-        IntoCase{
-            "GiftScaleRefusal",
-            "a.gift",
-            "::Q::Сколько?{=два ~%50%полтора}\n\nЕщё{=a ~b}",
-            {},
-            {},
-            QStringLiteral(
-                "a.gift:1: Question 1 \"Q\" (Сколько?): not taken: a score is not whole at --scale 1; "
-                "--scale 2 makes every score of the input whole\n"),
-            1},
-        IntoCase{
-            "TheLeastScaleIsForTheWholeInput",
-            "a.gift",
-            "A{=a ~%50%b}\n\nB{=a ~%33.33333%b}",
-            {QStringLiteral("--scale"), QStringLiteral("2")},
-            {},
-            QStringLiteral("a.gift:3: Question 2 (B): not taken: a score is not whole at --scale 2; "
-                           "--scale 6 makes every score of the input whole\n"),
-            1},
-        IntoCase{"ALargeScaleRoundsNoHalfAway",
+        IntoCase{"GiftScaleRefusal",
                  "a.gift",
-                 "D{=a ~%50%b}",
-                 {QStringLiteral("--scale"), QStringLiteral("2147483647")},
+                 "::Q::Сколько?{=два ~%50%полтора}\n\nЕщё{=a ~b}",
+                 {},
+                 {},
+                 QStringLiteral("a.gift:1: Question 1 \"Q\" (Сколько?): not taken: a score is not "
+                                "whole at --scale 1; "
+                                "--scale 2 makes every score of the input whole\n"),
+                 1},
+        IntoCase{"TheLeastScaleIsForTheWholeInput",
+                 "a.gift",
+                 "A{=a ~%50%b}\n\nB{=a ~%33.33333%b}",
+                 {QStringLiteral("--scale"), QStringLiteral("2")},
                  {},
                  QStringLiteral(
-                     "a.gift:1: Question 1 (D): not taken: a score is not whole at --scale 2147483647; "
-                     "--scale 2 makes every score of the input whole\n"),
+                     "a.gift:3: Question 2 (B): not taken: a score is not whole at --scale 2; "
+                     "--scale 6 makes every score of the input whole\n"),
                  1},
         IntoCase{
-            "NoScaleMakesItWhole",
+            "ALargeScaleRoundsNoHalfAway",
             "a.gift",
-            "C{=a ~%0.001%b}",
+            "D{=a ~%50%b}",
+            {QStringLiteral("--scale"), QStringLiteral("2147483647")},
             {},
-            {},
-            QStringLiteral("a.gift:1: Question 1 (C): not taken: a score is not whole at --scale 1; "
-                           "no scale up to 10000 makes every score of the input whole\n"),
-            1},
-        IntoCase{
-            "GiftSkipWritesTheRest",
-            "a.gift",
-            "::Q::Сколько?{=два ~%50%полтора}\n\nЕщё{=a ~b}",
-            {QStringLiteral("--skip")},
-            {QStringLiteral("Ещё"), QStringLiteral("."), QStringLiteral("a"), QStringLiteral(",1"),
-             QStringLiteral("b"), QStringLiteral(".0")},
             QStringLiteral(
-                "a.gift:1: Question 1 \"Q\" (Сколько?): not taken: a score is not whole at --scale 1; "
+                "a.gift:1: Question 1 (D): not taken: a score is not whole at --scale 2147483647; "
                 "--scale 2 makes every score of the input whole\n"),
-            0},
+            1},
+        IntoCase{"NoScaleMakesItWhole",
+                 "a.gift",
+                 "C{=a ~%0.001%b}",
+                 {},
+                 {},
+                 QStringLiteral(
+                     "a.gift:1: Question 1 (C): not taken: a score is not whole at --scale 1; "
+                     "no scale up to 10000 makes every score of the input whole\n"),
+                 1},
+        IntoCase{"GiftSkipWritesTheRest",
+                 "a.gift",
+                 "::Q::Сколько?{=два ~%50%полтора}\n\nЕщё{=a ~b}",
+                 {QStringLiteral("--skip")},
+                 {QStringLiteral("Ещё"), QStringLiteral("."), QStringLiteral("a"),
+                  QStringLiteral(",1"), QStringLiteral("b"), QStringLiteral(".0")},
+                 QStringLiteral("a.gift:1: Question 1 \"Q\" (Сколько?): not taken: a score is not "
+                                "whole at --scale 1; "
+                                "--scale 2 makes every score of the input whole\n"),
+                 0},
         IntoCase{"GiftMissingWordAndTrueFalse",
                  "a.gift",
                  "Москва — {=столица ~село} России.\n\nЗемля круглая.{T}",
@@ -156,15 +155,15 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("a.gift:1: Question 1 (Q): not taken: it has 7 options; a question "
                                 "file holds 2 to 6\n"),
                  1},
-        IntoCase{
-            "NoWindows1251",
-            "a.gift",
-            "::Знак::Верно ✓?{=да ~нет}",
-            {},
-            {},
-            QStringLiteral("a.gift:1: Question 1 \"Знак\" (Верно ✓?): not taken: Windows-1251 cannot "
-                           "hold \"✓\" (U+2713)\n"),
-            1},
+        IntoCase{"NoWindows1251",
+                 "a.gift",
+                 "::Знак::Верно ✓?{=да ~нет}",
+                 {},
+                 {},
+                 QStringLiteral(
+                     "a.gift:1: Question 1 \"Знак\" (Верно ✓?): not taken: Windows-1251 cannot "
+                     "hold \"✓\" (U+2713)\n"),
+                 1},
         IntoCase{
             "OtherKinds",
             "a.gift",
@@ -187,19 +186,20 @@ INSTANTIATE_TEST_SUITE_P(
              QStringLiteral(",0"), QStringLiteral("тонна железа"), QStringLiteral(".5")},
             QString(),
             0},
-        IntoCase{"MoodleXmlGradesAndScale",
-                 "bank.xml",
-                 moodleXml,
-                 {QStringLiteral("--skip")},
-                 {QStringLiteral("Половина от четырёх?"), QStringLiteral("."), QStringLiteral("2"),
-                  QStringLiteral(",2"), QStringLiteral("1"), QStringLiteral(",1"),
-                  QStringLiteral("8"), QStringLiteral(".-1")},
-                 QStringLiteral("bank.xml:11: Question 2 \"Без балла\" (Треть?): not taken: a score is "
-                                "not whole at --scale 1; "
-                                "--scale 3 makes every score of the input whole\n"
-                                "bank.xml:18: Question 3 \"Эссе\" (Опишите лето): not taken: a question "
-                                "of the type essay\n"),
-                 0}),
+        IntoCase{
+            "MoodleXmlGradesAndScale",
+            "bank.xml",
+            moodleXml,
+            {QStringLiteral("--skip")},
+            {QStringLiteral("Половина от четырёх?"), QStringLiteral("."), QStringLiteral("2"),
+             QStringLiteral(",2"), QStringLiteral("1"), QStringLiteral(",1"), QStringLiteral("8"),
+             QStringLiteral(".-1")},
+            QStringLiteral("bank.xml:11: Question 2 \"Без балла\" (Треть?): not taken: a score is "
+                           "not whole at --scale 1; "
+                           "--scale 3 makes every score of the input whole\n"
+                           "bank.xml:18: Question 3 \"Эссе\" (Опишите лето): not taken: a question "
+                           "of the type essay\n"),
+            0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IntoTst, TextIsLaidOutAsTheWindowLaysItOut) {

@@ -124,7 +124,7 @@ TEST_F(PictureTest, OnlyTheFirstEmbeddedPictureIsKept) {
     EXPECT_EQ(out.code, 0);
     EXPECT_EQ(out.out.toStdString(),
               (QStringLiteral("bank.xml:1: Question 1 \"Два\" (Какой больше?): only its first "
-                                   "picture is kept, 1 more left out\n"))
+                              "picture is kept, 1 more left out\n"))
                   .toStdString());
     const QString kept = path(QStringLiteral("quiz.files/a.bmp"));
     EXPECT_EQ(QImage(kept, "BMP").convertToFormat(QImage::Format_RGB32), smallImage());

@@ -144,10 +144,12 @@ inline QStringList checkItem(const QByteArray& bytes, const std::map<QString, QB
         faults << QStringLiteral("the root is no QTI 2.1 assessmentItem");
     }
     require(*root, {"identifier", "title", "adaptive", "timeDependent"}, faults);
-    if (!isNcName(root->at("identifier")))
+    if (!isNcName(root->at("identifier"))) {
         faults << QStringLiteral("the item identifier is no NCName");
-    if (!isBoolean(root->at("adaptive")) || !isBoolean(root->at("timeDependent")))
+    }
+    if (!isBoolean(root->at("adaptive")) || !isBoolean(root->at("timeDependent"))) {
         faults << QStringLiteral("adaptive and timeDependent are booleans");
+    }
     checkSequence(*root,
                   {{"responseDeclaration", 0, -1},
                    {"outcomeDeclaration", 0, -1},
@@ -163,13 +165,15 @@ inline QStringList checkItem(const QByteArray& bytes, const std::map<QString, QB
     for (const Element& child : root->children) {
         if (child.name == u"responseDeclaration" || child.name == u"outcomeDeclaration") {
             require(child, {"identifier", "cardinality"}, faults);
-            if (!isNcName(child.at("identifier")))
+            if (!isNcName(child.at("identifier"))) {
                 faults << QStringLiteral("a declaration identifier is no NCName");
+            }
             static const QStringList cardinalities{
                 QStringLiteral("single"), QStringLiteral("multiple"), QStringLiteral("ordered"),
                 QStringLiteral("record")};
-            if (!cardinalities.contains(child.at("cardinality")))
+            if (!cardinalities.contains(child.at("cardinality"))) {
                 faults << QStringLiteral("unknown cardinality");
+            }
         }
         if (child.name == u"outcomeDeclaration") {
             checkSequence(child, {{"defaultValue", 0, 1}}, faults);
@@ -183,16 +187,19 @@ inline QStringList checkItem(const QByteArray& bytes, const std::map<QString, QB
                            {"areaMapping", 0, 1}},
                           faults);
             for (const Element& part : child.children) {
-                if (part.name == u"correctResponse")
+                if (part.name == u"correctResponse") {
                     checkSequence(part, {{"value", 1, -1}}, faults);
+                }
                 if (part.name == u"mapping") {
                     checkSequence(part, {{"mapEntry", 1, -1}}, faults);
-                    if (part.has("defaultValue") && !isFloat(part.at("defaultValue")))
+                    if (part.has("defaultValue") && !isFloat(part.at("defaultValue"))) {
                         faults << QStringLiteral("defaultValue is no float");
+                    }
                     for (const Element& entry : part.children) {
                         require(entry, {"mapKey", "mappedValue"}, faults);
-                        if (!isFloat(entry.at("mappedValue")))
+                        if (!isFloat(entry.at("mappedValue"))) {
                             faults << QStringLiteral("a mappedValue is no float");
+                        }
                         mapKeys.insert(entry.at("mapKey"));
                     }
                 }
@@ -206,29 +213,34 @@ inline QStringList checkItem(const QByteArray& bytes, const std::map<QString, QB
                         if (inl.name == u"img") {
                             const qsizetype slash = itemPath.lastIndexOf(u'/');
                             const QString path = itemPath.left(slash + 1) + inl.at("src");
-                            if (package.count(path) == 0)
+                            if (package.count(path) == 0) {
                                 faults << QStringLiteral("the picture is not in the package");
+                            }
                         }
                     }
                 } else if (block.name == u"choiceInteraction") {
                     require(block, {"responseIdentifier", "maxChoices"}, faults);
-                    if (!responses.contains(block.at("responseIdentifier")))
+                    if (!responses.contains(block.at("responseIdentifier"))) {
                         faults << QStringLiteral("the interaction's response is not declared");
-                    if (block.has("shuffle") && !isBoolean(block.at("shuffle")))
+                    }
+                    if (block.has("shuffle") && !isBoolean(block.at("shuffle"))) {
                         faults << QStringLiteral("shuffle is a boolean");
+                    }
                     checkSequence(block, {{"prompt", 0, 1}, {"simpleChoice", 1, -1}}, faults);
                     QSet<QString> ids;
                     for (const Element& choice : block.children) {
                         require(choice, {"identifier"}, faults);
                         if (!isNcName(choice.at("identifier")) ||
-                            ids.contains(choice.at("identifier")))
+                            ids.contains(choice.at("identifier"))) {
                             faults << QStringLiteral("choice identifiers are unique NCNames");
+                        }
                         ids.insert(choice.at("identifier"));
                         checkInline(choice, faults);
                     }
                     for (const QString& key : mapKeys) {
-                        if (!ids.contains(key))
+                        if (!ids.contains(key)) {
                             faults << QStringLiteral("a mapKey names no choice");
+                        }
                     }
                 } else {
                     faults << QStringLiteral("itemBody may not hold ") + block.name;
@@ -269,20 +281,25 @@ inline QStringList checkPackage(const std::map<QString, QByteArray>& package) {
         }
         for (const Element& resource : part.children) {
             require(resource, {"identifier", "type", "href"}, faults);
-            if (!isNcName(resource.at("identifier")) || ids.contains(resource.at("identifier")))
+            if (!isNcName(resource.at("identifier")) || ids.contains(resource.at("identifier"))) {
                 faults << QStringLiteral("resource identifiers are unique NCNames");
+            }
             ids.insert(resource.at("identifier"));
-            if (resource.at("type") != u"imsqti_item_xmlv2p1")
+            if (resource.at("type") != u"imsqti_item_xmlv2p1") {
                 faults << QStringLiteral("a resource is no QTI 2.1 item");
+            }
             checkSequence(resource, {{"metadata", 0, 1}, {"file", 1, -1}, {"dependency", 0, -1}},
                           faults);
             bool listsItself = false;
             for (const Element& file : resource.children) {
-                if (package.count(file.at("href")) == 0)
+                if (package.count(file.at("href")) == 0) {
                     faults << QStringLiteral("a file is missing: ") + file.at("href");
+                }
                 listsItself = listsItself || file.at("href") == resource.at("href");
             }
-            if (!listsItself) faults << QStringLiteral("a resource does not list its own file");
+            if (!listsItself) {
+                faults << QStringLiteral("a resource does not list its own file");
+            }
             const auto item = package.find(resource.at("href"));
             if (item != package.end()) {
                 faults += checkItem(item->second, package, item->first);
