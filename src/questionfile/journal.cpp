@@ -429,12 +429,15 @@ void RecoveryJournal::remove() {
 namespace {
 
 // Removes the oldest declined runs beyond the newest that are kept. The names begin with the
-// time the run began, so their order is the runs' order, whatever the clock says now.
-void pruneDeclined(const QString& declined) {
+// time the run began, so their order is the runs' order, whatever the clock says now; the run
+// just declined, at to, is never one of them, though a clock set back gave it the oldest name.
+void pruneDeclined(const QString& to) {
+    const QString declined = QFileInfo(to).absolutePath();
     QStringList names = QDir(declined).entryList({QStringLiteral("*") + suffix + u'*'},
                                                  QDir::Files | QDir::Hidden, QDir::Name);
+    names.removeOne(QFileInfo(to).fileName());
     bool removed = false;
-    while (names.size() > RecoveryJournal::declinedKept) {
+    while (names.size() >= RecoveryJournal::declinedKept) {
         removed =
             ::unlink(QFile::encodeName(QDir(declined).filePath(names.takeFirst())).constData()) ==
                 0 ||
@@ -452,7 +455,7 @@ QString RecoveryJournal::decline() {
     if (fd_.valid()) {
         to = moveAside(QFileInfo(path_).absolutePath(), QFileInfo(path_).fileName(), declinedName);
         if (!to.isEmpty()) {
-            pruneDeclined(QFileInfo(to).absolutePath());
+            pruneDeclined(to);
         }
     }
     fd_.reset();  // releases the lock

@@ -702,13 +702,17 @@ TEST_F(JournalTest, AQuestionFileThatDoesNotAnswerNeverHoldsTheStart) {
 }
 
 // A run declined on the recovery box goes into "declined", where the newest are kept.
-TEST_F(JournalTest, ADeclinedRunIsKeptAsideAmongTheNewest) {
+// The runs declined before were named by a clock that was right, or by one ahead of today's
+// (the clock was set back since: a flat battery): the run just declined stays either way.
+class DeclinedTest : public JournalTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DeclinedTest, ARunIsKeptAsideAmongTheNewest) {
     const QString declined = RecoveryJournal::declinedFolder();
     ASSERT_TRUE(QDir().mkpath(declined));
     QStringList older;
     for (int i = 0; i < RecoveryJournal::declinedKept; ++i) {
-        older.append(
-            u"20200101-0000000%1-1-0.journal"_s.arg(QString::number(i).rightJustified(2, u'0')));
+        older.append(u"%1-0000000%2-1-0.journal"_s.arg(QString::fromLatin1(GetParam()),
+                                                       QString::number(i).rightJustified(2, u'0')));
         writeBytes(QDir(declined).filePath(older.back()), "tstwriter recovery journal 1\n"_ba);
     }
     writeBytes(QDir(declined).filePath(u"notes.txt"_s), "the author's own"_ba);
@@ -725,9 +729,15 @@ TEST_F(JournalTest, ADeclinedRunIsKeptAsideAmongTheNewest) {
     EXPECT_FALSE(RecoveryJournal::takeOverOldest()) << "declined: not offered again";
     QStringList kept = older.mid(1);
     kept.append(QFileInfo(path).fileName());
+    kept.sort();
     EXPECT_EQ(journalsIn(declined), kept) << "the oldest beyond the newest twenty goes";
     EXPECT_EQ(readBytes(QDir(declined).filePath(u"notes.txt"_s)), "the author's own"_ba);
 }
+
+INSTANTIATE_TEST_SUITE_P(Clocks, DeclinedTest, ::testing::Values("20200101", "20990101"),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "ClockRight" : "ClockSetBack");
+                         });
 
 // A state folder on FAT (a stick): no file without a name, no hard link. The journal is made
 // under a fresh name, synced, and renamed to its own; everything a start does with it works.
