@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -30,6 +32,18 @@ bool holdsBytes(const std::optional<struct stat>& info) {
     return info && S_ISREG(info->st_mode) && info->st_size > 0;
 }
 
+// One replace at a time in a folder, among all instances: the look at the backup, the backup
+// and the rename are one step only so, and two instances writing the same file at once keep
+// each other's version. Without a lock (a folder that cannot be opened, a file system without
+// flock) the replace goes on as before.
+Descriptor lockFolder(const QString& folder) {
+    Descriptor fd(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    while (fd.valid() && ::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+    return fd;
+}
+
 }  // namespace
 
 QString replacedFile(const QString& path) {
@@ -41,6 +55,7 @@ std::optional<ReplaceFailure> replaceFile(const QString& path, QByteArrayView by
     using Step = ReplaceFailure::Step;
     const QString replaced = replacedFile(path);
     const QString folder = QFileInfo(replaced).absolutePath();
+    const Descriptor lock = lockFolder(folder);
     removeLeftovers(folder, [&](QByteArrayView leftover) {
         return beginsFile(replaced, leftover) || beginsFile(backupPath(replaced), leftover);
     });

@@ -29,8 +29,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <future>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -818,6 +822,53 @@ TEST(WriteQuestionFile, AFailedBackupUnderACutNameNamesTheFileToo) {
         u"Cannot create file \"%1\". Is a directory; it keeps the old content of \"%2\""_s.arg(
             backup, path));
     EXPECT_EQ(readBytes(path), "old\r\n"_ba);
+}
+
+// Two instances write the same file at the same moment: the second comes while the first has
+// kept its backup and not yet put its file in place. Neither version, nor the original, is lost.
+std::atomic<bool> holdFirstWriter{false};
+std::promise<void>* firstWriterHeld = nullptr;
+std::shared_future<void> firstWriterGoesOn;
+
+void holdTheFirstAfterItsBackup(const char* moment) {
+    if (std::strcmp(moment, "backed up") == 0 && holdFirstWriter.exchange(false)) {
+        firstWriterHeld->set_value();
+        std::shared_future<void>(firstWriterGoesOn).wait();
+    }
+}
+
+TEST(WriteQuestionFile, TwoInstancesAtTheSameMomentKeepEveryVersion) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"q.tst"_s);
+    writeBytes(path, "original\r\n"_ba);
+    std::promise<void> held;
+    std::promise<void> goOn;
+    firstWriterHeld = &held;
+    firstWriterGoesOn = goOn.get_future().share();
+    holdFirstWriter = true;
+    questionfile::disk::setMomentHook(holdTheFirstAfterItsBackup);
+
+    std::future<bool> first =
+        std::async(std::launch::async, [&] { return writeQuestionFile(path, {u"first"_s}).ok; });
+    held.get_future().wait();
+    std::future<bool> second =
+        std::async(std::launch::async, [&] { return writeQuestionFile(path, {u"second"_s}).ok; });
+    // The second may wait for the first; it is let go either way.
+    second.wait_for(std::chrono::seconds(1));
+    goOn.set_value();
+    const bool firstOk = first.get();
+    const bool secondOk = second.get();
+    questionfile::disk::setMomentHook(nullptr);
+
+    ASSERT_TRUE(firstOk);
+    ASSERT_TRUE(secondOk);
+    QList<QByteArray> versions;
+    for (const QString& name : entries(dir.path())) {
+        versions.append(readBytes(dir.filePath(name)));
+    }
+    std::sort(versions.begin(), versions.end());
+    EXPECT_EQ(versions, QList<QByteArray>({"first\r\n"_ba, "original\r\n"_ba, "second\r\n"_ba}))
+        << entries(dir.path()).join(u' ').toStdString();
 }
 
 // A numbered backup already at the largest number there is: the next has no number to take, so
