@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <map>
 
 namespace questionfile::disk {
 namespace {
@@ -48,21 +49,28 @@ QString besideFile(const QString& path, const QString& name) {
     return QFileInfo(path).dir().filePath(name);
 }
 
-// One more than the highest number among the numbered backups of the file at path.
-int nextNumber(const QString& path) {
+// The names of the numbered backups of the file at path in its folder, by their numbers.
+std::map<qint64, QString> numberedNames(const QString& path) {
     const QString stem = fitted(QFileInfo(path).fileName(), numberRoom);
     const QRegularExpression numbered(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(stem) + QStringLiteral("\\.~([1-9][0-9]{0,9})~")));
     // Every name, not a wildcard that a "[" in the name would spoil.
     const QStringList names = QFileInfo(path).dir().entryList(QDir::AllEntries | QDir::Hidden |
                                                               QDir::System | QDir::NoDotAndDotDot);
-    qint64 highest = 0;
+    std::map<qint64, QString> byNumber;
     for (const QString& name : names) {
         const QRegularExpressionMatch match = numbered.match(name);
         if (match.hasMatch()) {
-            highest = std::max(highest, match.captured(1).toLongLong());
+            byNumber.emplace(match.captured(1).toLongLong(), name);
         }
     }
+    return byNumber;
+}
+
+// One more than the highest number among the numbered backups of the file at path.
+int nextNumber(const QString& path) {
+    const std::map<qint64, QString> byNumber = numberedNames(path);
+    const qint64 highest = byNumber.empty() ? 0 : byNumber.rbegin()->first;
     return static_cast<int>(std::min<qint64>(highest + 1, std::numeric_limits<int>::max()));
 }
 
@@ -165,6 +173,15 @@ QString backupPath(const QString& path) {
 QString numberedBackupPath(const QString& path, int n) {
     return besideFile(
         path, fitted(QFileInfo(path).fileName(), numberRoom) + QStringLiteral(".~%1~").arg(n));
+}
+
+QStringList numberedBackups(const QString& path) {
+    QStringList paths;
+    const std::map<qint64, QString> byNumber = numberedNames(path);
+    for (auto kept = byNumber.rbegin(); kept != byNumber.rend(); ++kept) {
+        paths.append(besideFile(path, kept->second));
+    }
+    return paths;
 }
 
 std::optional<BackupFailure> keepBackup(const QString& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -21,6 +22,10 @@ QString backupPath(const QString& path);
 // The path of the n-th older version's backup: path.~n~, cut as backupPath cuts where that
 // would not fit (leaving room for any number).
 QString numberedBackupPath(const QString& path, int n);
+
+// The numbered backups of the file at path that its folder holds, the newest (highest
+// number) first.
+QStringList numberedBackups(const QString& path);
 
 // Keeps the old content of the file at path as its backup. Where the backup already holds
 // other bytes, it is first kept as the next numbered backup (one more than the highest there

@@ -222,8 +222,8 @@ std::optional<std::pair<qint64, QByteArray>> questionsDigest(const JournalConten
 }
 
 // Whether the run was written: its question file holds what the last write was begun with, or
-// the question file or its backup holds the journal's questions exactly (the journal could not
-// be marked or removed, or a later write put the run into the backup).
+// the question file or one of its backups holds the journal's questions exactly (the journal
+// could not be marked or removed, and later writes put the run into a backup).
 bool wasWritten(const JournalContents& contents) {
     disk::reached("comparing with the question file");
     if (!contents.writtenFile.isEmpty() &&
@@ -231,9 +231,15 @@ bool wasWritten(const JournalContents& contents) {
         return true;
     }
     const std::optional<std::pair<qint64, QByteArray>> digest = questionsDigest(contents);
-    return digest && (holdsWritten(contents.questionFile, digest->first, digest->second) ||
-                      holdsWritten(disk::backupPath(disk::replacedFile(contents.questionFile)),
-                                   digest->first, digest->second));
+    if (!digest) {
+        return false;
+    }
+    const QString replaced = disk::replacedFile(contents.questionFile);
+    const QStringList kept = QStringList{contents.questionFile, disk::backupPath(replaced)} +
+                             disk::numberedBackups(replaced);
+    return std::any_of(kept.begin(), kept.end(), [&](const QString& path) {
+        return holdsWritten(path, digest->first, digest->second);
+    });
 }
 
 // How long a start waits for the look at a question file: one on a file system that no longer

@@ -531,14 +531,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrittenRunTest,
                                                      true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The run's question file: whether the journal's questions are in it, in its backup, or in
-// neither; and whether a write was marked.
+// The run's question file: whether the journal's questions are in it, in its backup, in an
+// older numbered backup (two later writes of the file came after), or in neither; and whether
+// a write was marked.
 struct WrittenAsCase {
     const char* name;
     bool inTheFile;
     bool inTheBackup;
     bool offered;
     QString file = u"q.tst"_s;  // the question file's name
+    bool inANumberedBackup = false;
 };
 
 void PrintTo(const WrittenAsCase& c, std::ostream* os) { *os << c.name; }
@@ -566,6 +568,9 @@ TEST_P(UnmarkedWriteTest, ARunWhoseQuestionsTheFileOrItsBackupHoldsIsNotOffered)
     }  // no written mark: the journal could take none
     writeBytes(target, c.inTheFile ? runBytes(2) : "a later run\r\n"_ba);
     writeBytes(questionfile::disk::backupPath(target), c.inTheBackup ? runBytes(2) : runBytes(1));
+    writeBytes(questionfile::disk::numberedBackupPath(target, 1), "the original\r\n"_ba);
+    writeBytes(questionfile::disk::numberedBackupPath(target, 2),
+               c.inANumberedBackup ? runBytes(2) : runBytes(1));
 
     std::optional<RecoveryJournal::Found> found = RecoveryJournal::takeOverOldest();
 
@@ -573,15 +578,16 @@ TEST_P(UnmarkedWriteTest, ARunWhoseQuestionsTheFileOrItsBackupHoldsIsNotOffered)
     EXPECT_EQ(journalsIn(folder()).isEmpty(), !c.offered);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnmarkedWriteTest,
-                         ::testing::Values(WrittenAsCase{"InTheFile", true, false, false},
-                                           WrittenAsCase{"InTheBackup", false, true, false},
-                                           WrittenAsCase{"InNeither", false, false, true},
-                                           // Its backup's name is cut to fit.
-                                           WrittenAsCase{"InTheBackupOfANameOf255Bytes", false,
-                                                         true, false,
-                                                         QString(251, u'n') + u".tst"_s}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnmarkedWriteTest,
+    ::testing::Values(WrittenAsCase{"InTheFile", true, false, false},
+                      WrittenAsCase{"InTheBackup", false, true, false},
+                      WrittenAsCase{"InNeither", false, false, true},
+                      WrittenAsCase{"InANumberedBackup", false, false, false, u"q.tst"_s, true},
+                      // Its backup's name is cut to fit.
+                      WrittenAsCase{"InTheBackupOfANameOf255Bytes", false, true, false,
+                                    QString(251, u'n') + u".tst"_s}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Runs check in a child process as the user nobody, whose state folder the test has made
 // root's: nobody may read the journals there, but neither remove nor change them, nor make
