@@ -14,6 +14,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 QByteArray packaged(std::vector<std::pair<QString, QByteArray>> files) {
@@ -76,7 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const formats::Item& item = reading.items[i];
         require(item.number == static_cast<int>(i) + 1, "questions are numbered from 1 in order");
         require(!item.place.isEmpty(), "every question has a place for the report");
-        if (item.refusal.isEmpty() && item.points && !item.options.empty()) {
+        // The writer takes a question file's questions, whose scores are 32-bit numbers; a
+        // score beyond them never comes into a question file.
+        const bool fileScores = std::all_of(
+            item.options.begin(), item.options.end(), [](const formats::ItemOption& option) {
+                return option.value >= std::numeric_limits<qint32>::min() &&
+                       option.value <= std::numeric_limits<qint32>::max();
+            });
+        if (item.refusal.isEmpty() && item.points && !item.options.empty() && fileScores) {
             taken.push_back(item);
         }
     }
