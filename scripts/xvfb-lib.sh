@@ -120,8 +120,10 @@ has_keyboard() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" 
 # window the keys keep their order.
 wait_keyboard() { wait_for "the window \"$1\" with the keyboard" 30 has_keyboard "$1"; }
 
-# The client size of a window, as "WIDTHxHEIGHT".
+# The client size of a window, as "WIDTHxHEIGHT"; nothing for no window (with
+# an empty id, xwininfo would wait for a click on the screen).
 client_size() {
+  [ -n "$1" ] || return 1
   xwininfo -id "$1" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }'
 }
 
@@ -138,6 +140,7 @@ box_centred() {
   # xwininfo, not xdotool: under a reparenting window manager xdotool counts
   # the frame into the position twice.
   local info extents
+  [ -n "$box" ] || return 1
   info=$(xwininfo -id "$box")
   X=$(sed -n "s/.*Absolute upper-left X: *//p" <<< "$info")
   Y=$(sed -n "s/.*Absolute upper-left Y: *//p" <<< "$info")
