@@ -24,15 +24,19 @@ struct Outcome {
     QString err;
 };
 
-inline Outcome runTool(const QStringList& arguments) {
+// A command of the tool, its name first among the arguments.
+inline Outcome runCommand(const QStringList& arguments) {
     Outcome outcome;
     QTextStream out(&outcome.out);
     QTextStream err(&outcome.err);
-    outcome.code = tstconv::run(
-        QStringList{QStringLiteral("tstconv"), QStringLiteral("convert")} + arguments, out, err);
+    outcome.code = tstconv::run(QStringList{QStringLiteral("tstconv")} + arguments, out, err);
     out.flush();
     err.flush();
     return outcome;
+}
+
+inline Outcome runTool(const QStringList& arguments) {
+    return runCommand(QStringList{QStringLiteral("convert")} + arguments);
 }
 
 // A question file's bytes: the lines in Windows-1251, each with CR LF.

@@ -5,16 +5,6 @@
 
 namespace {
 
-converttest::Outcome tool(const QStringList& arguments) {
-    converttest::Outcome outcome;
-    QTextStream out(&outcome.out);
-    QTextStream err(&outcome.err);
-    outcome.code = tstconv::run(QStringList{QStringLiteral("tstconv")} + arguments, out, err);
-    out.flush();
-    err.flush();
-    return outcome;
-}
-
 QStringList record(const QString& text, const QString& picture, const QString& a, int scoreA,
                    const QString& b, int scoreB) {
     QStringList lines{text};
@@ -45,7 +35,7 @@ TEST_P(Repeats, AreNamedByCheckWithBothPlaces) {
     const QStringList filler =
         record(QStringLiteral("Q"), QString(), QStringLiteral("x"), 0, QStringLiteral("y"), 1);
     converttest::writeFile(path, converttest::tstBytes(capital + filler + p.other));
-    const converttest::Outcome r = tool({QStringLiteral("check"), path});
+    const converttest::Outcome r = converttest::runCommand({QStringLiteral("check"), path});
     EXPECT_EQ(r.code, 0) << r.out.toStdString();
     const QString warning = path + QStringLiteral(
                                        ":13: warning: question 3 repeats question 1 "
@@ -94,7 +84,8 @@ TEST_F(Merge, JoinsTheFilesInOrderAndNamesRepeatsAcrossThem) {
     const QString a = file(QStringLiteral("a.tst"), capital + rivers);
     const QString b = file(QStringLiteral("b.tst"), seas + capital);
     const QString out = folder.filePath(QStringLiteral("all.tst"));
-    const converttest::Outcome r = tool({QStringLiteral("merge"), a, b, QStringLiteral("-o"), out});
+    const converttest::Outcome r =
+        converttest::runCommand({QStringLiteral("merge"), a, b, QStringLiteral("-o"), out});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(converttest::readFile(out), converttest::tstBytes(capital + rivers + seas + capital));
     EXPECT_TRUE(r.out.contains(b +
@@ -102,7 +93,7 @@ TEST_F(Merge, JoinsTheFilesInOrderAndNamesRepeatsAcrossThem) {
                                a + QStringLiteral(" (line 1)")))
         << r.out.toStdString();
     // check names the same across the two files.
-    const converttest::Outcome c = tool({QStringLiteral("check"), a, b});
+    const converttest::Outcome c = converttest::runCommand({QStringLiteral("check"), a, b});
     EXPECT_TRUE(c.out.contains(b +
                                QStringLiteral(":7: warning: question 2 repeats question 1 of ") +
                                a + QStringLiteral(" (line 1)")))
@@ -113,8 +104,8 @@ TEST_F(Merge, LeavesLaterCopiesOutWhenAskedAndSaysWhich) {
     const QString a = file(QStringLiteral("a.tst"), capital + rivers + capital);
     const QString b = file(QStringLiteral("b.tst"), rivers + seas);
     const converttest::Outcome r =
-        tool({QStringLiteral("merge"), QStringLiteral("--skip-duplicates"), a, b,
-              QStringLiteral("-o"), a});
+        converttest::runCommand({QStringLiteral("merge"), QStringLiteral("--skip-duplicates"), a, b,
+                                 QStringLiteral("-o"), a});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(converttest::readFile(a), converttest::tstBytes(capital + rivers + seas));
     EXPECT_EQ(converttest::readFile(a + u'~'), converttest::tstBytes(capital + rivers + capital));
@@ -131,7 +122,8 @@ TEST_F(Merge, WritesNothingWhenAFileIsNotSound) {
     const QString b = folder.filePath(QStringLiteral("b.tst"));
     converttest::writeFile(b, "q\n.\na\n,0\nb\n.1\n");  // LF only
     const QString out = folder.filePath(QStringLiteral("all.tst"));
-    const converttest::Outcome r = tool({QStringLiteral("merge"), a, b, QStringLiteral("-o"), out});
+    const converttest::Outcome r =
+        converttest::runCommand({QStringLiteral("merge"), a, b, QStringLiteral("-o"), out});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("tstconv check"))) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(out));
@@ -143,7 +135,8 @@ TEST_F(Merge, GivesAPictureNamedFromItsFilesFolderItsFullPath) {
                            record(QStringLiteral("Карта?"), QStringLiteral("карта.bmp"),
                                   QStringLiteral("да"), 1, QStringLiteral("нет"), 0));
     const QString out = folder.filePath(QStringLiteral("all.tst"));
-    const converttest::Outcome r = tool({QStringLiteral("merge"), a, QStringLiteral("-o"), out});
+    const converttest::Outcome r =
+        converttest::runCommand({QStringLiteral("merge"), a, QStringLiteral("-o"), out});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     const QString full = folder.filePath(QStringLiteral("in/карта.bmp"));
     EXPECT_EQ(converttest::readFile(out),

@@ -9,16 +9,6 @@
 
 namespace {
 
-converttest::Outcome tool(const QStringList& arguments) {
-    converttest::Outcome outcome;
-    QTextStream out(&outcome.out);
-    QTextStream err(&outcome.err);
-    outcome.code = tstconv::run(QStringList{QStringLiteral("tstconv")} + arguments, out, err);
-    out.flush();
-    err.flush();
-    return outcome;
-}
-
 QByteArray imageBytes(const char* format) {
     QImage image(3, 2, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -79,8 +69,9 @@ TEST_P(PackKinds, CopiesShownKindsAndMakesBitmapsOfTheOthers) {
     const QString tst = folder.filePath(QStringLiteral("физика.tst"));
     converttest::writeFile(tst, converttest::tstBytes(questionWith(picture)));
     const QString out = folder.filePath(QStringLiteral("out"));
-    const converttest::Outcome r = tool({QStringLiteral("pack"), tst, out, QStringLiteral("--base"),
-                                         QStringLiteral("C:\\Тесты\\физика")});
+    const converttest::Outcome r =
+        converttest::runCommand({QStringLiteral("pack"), tst, out, QStringLiteral("--base"),
+                                 QStringLiteral("C:\\Тесты\\физика")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
     const QString name = QString::fromUtf8(k.packedName);
     EXPECT_EQ(converttest::readFile(out + QStringLiteral("/физика.tst")),
@@ -131,8 +122,9 @@ TEST_F(Pack, GivesTwoPicturesOfOneNameNamesOfTheirOwnAndOnePictureOneCopy) {
         write(QStringLiteral("q.tst"),
               converttest::tstBytes(questionWith(a) + questionWith(b) + questionWith(a)));
     const QString out = folder.filePath(QStringLiteral("out"));
-    const converttest::Outcome r = tool({QStringLiteral("pack"), tst, out, QStringLiteral("--base"),
-                                         QStringLiteral("\\\\школа\\тесты")});
+    const converttest::Outcome r =
+        converttest::runCommand({QStringLiteral("pack"), tst, out, QStringLiteral("--base"),
+                                 QStringLiteral("\\\\школа\\тесты")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(converttest::readFile(out + QStringLiteral("/q.tst")),
               converttest::tstBytes(questionWith(QStringLiteral("\\\\школа\\тесты\\карта.bmp")) +
@@ -152,14 +144,15 @@ TEST_F(Pack, WritesNothingWhenAPictureIsMissingUnlessToldToSkip) {
     const QString out = folder.filePath(QStringLiteral("out"));
     const QStringList args{QStringLiteral("pack"), tst, out, QStringLiteral("--base"),
                            QStringLiteral("D:\\т")};
-    const converttest::Outcome refused = tool(args);
+    const converttest::Outcome refused = converttest::runCommand(args);
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(
         refused.out.contains(tst + QStringLiteral(":10: question 2: the picture /нет/такого.png")))
         << refused.out.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
 
-    const converttest::Outcome skipped = tool(args + QStringList{QStringLiteral("--skip")});
+    const converttest::Outcome skipped =
+        converttest::runCommand(args + QStringList{QStringLiteral("--skip")});
     ASSERT_EQ(skipped.code, 0) << skipped.err.toStdString();
     EXPECT_EQ(converttest::readFile(out + QStringLiteral("/q.tst")),
               converttest::tstBytes(questionWith(QStringLiteral("D:\\т\\есть.bmp")) +
@@ -173,8 +166,9 @@ TEST_F(Pack, NeverWritesOverTheFileItPacks) {
         QStringLiteral("q.tst"),
         converttest::tstBytes(questionWith(write(QStringLiteral("p.bmp"), imageBytes("BMP")))));
     const QByteArray before = converttest::readFile(tst);
-    const converttest::Outcome r = tool({QStringLiteral("pack"), tst, folder.path(),
-                                         QStringLiteral("--base"), QStringLiteral("C:\\t")});
+    const converttest::Outcome r =
+        converttest::runCommand({QStringLiteral("pack"), tst, folder.path(),
+                                 QStringLiteral("--base"), QStringLiteral("C:\\t")});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(converttest::readFile(tst), before);
 }
