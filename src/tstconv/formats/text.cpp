@@ -97,8 +97,11 @@ QStringList pictureSources(const QString& html) {
     for (auto it = img.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const QString value = m.captured(1) + m.captured(2) + m.captured(3);
-        sources << (value.contains(u'&') ? QTextDocumentFragment::fromHtml(value).toRawText()
-                                         : value);
+        const QString source =
+            value.contains(u'&') ? QTextDocumentFragment::fromHtml(value).toRawText() : value;
+        if (!source.trimmed().isEmpty()) {  // an empty source names no picture to look for
+            sources << source;
+        }
     }
     return sources;
 }

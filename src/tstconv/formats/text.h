@@ -21,7 +21,7 @@ std::optional<QString> utf8Text(const QByteArray& bytes);
 QString htmlToPlain(const QString& html);
 
 // The sources of the pictures (<img src>) of a piece of HTML, in order, their
-// entities decoded.
+// entities decoded; an empty source, which names none, is left out.
 QStringList pictureSources(const QString& html);
 
 // What a picture's source names: the bytes of a data: URI, else a picture to
