@@ -1,5 +1,6 @@
 // tstconv recover: the runs that the window's journals hold, listed and
 // brought back as question files, for each kind of run set aside.
+#include "convert_test_support.h"
 #include "questionfile/journal.h"
 #include "questionfile/outputbuffer.h"
 #include "support/file_bytes.h"
@@ -22,20 +23,10 @@ namespace {
 using namespace Qt::StringLiterals;
 using questionfile::RecoveryJournal;
 
-struct Outcome {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using converttest::Outcome;
 
 Outcome recover(const QStringList& arguments) {
-    Outcome outcome;
-    QTextStream out(&outcome.out);
-    QTextStream err(&outcome.err);
-    outcome.code = tstconv::run(QStringList{u"tstconv"_s, u"recover"_s} + arguments, out, err);
-    out.flush();
-    err.flush();
-    return outcome;
+    return converttest::runCommand(QStringList{u"recover"_s} + arguments);
 }
 
 const QStringList questions[] = {
