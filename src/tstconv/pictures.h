@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tstconv/formats/item.h"
+#include "tstconv/picturekind.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -36,21 +37,9 @@ QString uniqueName(const QString& name, int number, QSet<QString>& used);
 // forbids in a name, and not hidden.
 QString safePictureName(const QString& name);
 
-// Whether the bytes are a picture of a kind the testing program shows: a
-// Windows bitmap, an icon, an enhanced metafile or a metafile, as their
-// first bytes tell.
-bool isShownKind(const QByteArray& bytes);
-
-// Its extension, "bmp", "ico", "emf" or "wmf"; empty for another kind.
-QString shownKindOf(const QByteArray& bytes);
-
 // The picture's name with the extension of its kind where it is one of those
 // and its name says another: the testing program goes by the extension.
 QString nameOfItsKind(const formats::Picture& picture);
-
-// Whether the file at path is a picture of such a kind, as its first bytes
-// tell; false for one that cannot be read.
-bool isShownKindFile(const QString& path);
 
 // The most bytes of pictures one conversion writes, so that no input (a
 // package whose items all show one large picture, a small compressed picture
