@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the release build and checks that it unpacks
-# with the programs (the window and tstconv), the desktop entry, the icons, the
-# metainfo, the manual pages, tstconv's translations and the documents in
-# place; that lintian, appstreamcli and man find nothing to report on it; and
-# that the unpacked programs start.
+# with the programs (the window and tstconv, with its conversions' library),
+# the desktop entry, the icons, the metainfo, the manual pages, tstconv's
+# translations and the documents in place; that lintian, appstreamcli and man
+# find nothing to report on it; and that the unpacked programs start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --workflow --preset release
@@ -27,6 +27,10 @@ for file in usr/bin/tstwriter usr/bin/tstconv usr/share/applications/tstwriter.d
             usr/share/doc/tstwriter/copyright usr/share/doc/tstwriter/changelog.gz; do
   [ -e "$root/$file" ] || { echo "The package lacks $file" >&2; exit 1; }
 done
+# tstconv's conversions, a private library in the multiarch folder, which
+# tstconv loads from beside its bin/.
+part=$(ls "$root"/usr/lib/*-linux-gnu/tstconv/libtstconv-conversions.so 2>/dev/null || true)
+[ -n "$part" ] || { echo "The package lacks tstconv's conversions library" >&2; exit 1; }
 desktop-file-validate "$root/usr/share/applications/tstwriter.desktop"
 # A menu search in Russian finds the program only through these keys.
 for key in 'Name[ru]' 'Comment[ru]' Keywords 'Keywords[ru]'; do
@@ -87,6 +91,9 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$root/usr/b
   grep -q '1 question, 0 errors, 0 warnings' || { echo "The packaged tstconv does not check a file." >&2; exit 1; }
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=ru_RU.UTF-8 "$root/usr/bin/tstconv" check "$quiz" |
   grep -q '1 вопрос' || { echo "The packaged tstconv does not speak Russian." >&2; exit 1; }
+# A conversion takes the library: the packaged tstconv finds it where the package puts it.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$root/usr/bin/tstconv" convert "$quiz" "$root/quiz.gift" &&
+  grep -q '^::Q1::' "$root/quiz.gift" || { echo "The packaged tstconv does not convert a file." >&2; exit 1; }
 
 scripts/xvfb-check.sh "$root/usr/bin/tstwriter"
-echo "Package $(basename "$deb") unpacks with its files in place, lintian and appstreamcli find nothing, its manual pages render, its program starts and tstconv checks a file."
+echo "Package $(basename "$deb") unpacks with its files in place, lintian and appstreamcli find nothing, its manual pages render, its program starts and tstconv checks and converts a file."

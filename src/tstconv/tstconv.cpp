@@ -3,17 +3,12 @@
 #include "tstconv/arguments.h"
 #include "tstconv/check.h"
 #include "tstconv/commandline.h"
-#include "tstconv/convertcommand.h"
-#include "tstconv/edit.h"
-#include "tstconv/merge.h"
-#include "tstconv/pack.h"
+#include "tstconv/conversionpart.h"
 #include "tstconv/recover.h"
-#include "tstconv/templatecommand.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTextStream>
@@ -27,43 +22,44 @@
 namespace tstconv {
 namespace {
 
-// One subcommand: its name, what it does in a line, the function that runs it
-// on the arguments after its name, and whether it lays no text out: such a
-// command starts on Qt Core alone, without the fonts and platform plugin a
-// layout needs.
+// One subcommand: its name, what it does in a line, and the function that
+// runs it on the arguments after its name: here, on Qt Core alone, or in the
+// conversion part. A command that lays text out gets the application object a
+// layout takes (fonts, a platform plugin); the others start without one.
 struct Command {
     const char* name;
     const char* summary;
-    int (*run)(const QStringList& arguments, QTextStream& out, QTextStream& err);
-    bool laysNothingOut = false;
+    CommandFunction run = nullptr;
+    CommandFunction ConversionPart::*inPart = nullptr;
+    bool laysOut = false;
 };
 
 const Command commands[] = {
     {"check",
      QT_TRANSLATE_NOOP("tstconv", "read question files back and say what is wrong with them"),
-     runCheck, true},
+     runCheck},
     {"convert",
      QT_TRANSLATE_NOOP("tstconv",
                        "convert questions to and from GIFT, Aiken, Moodle XML, QTI 2.1 and "
                        "spreadsheets"),
-     runConvert},
+     nullptr, &ConversionPart::convert, true},
     {"template", QT_TRANSLATE_NOOP("tstconv", "write a spreadsheet to fill in with questions"),
-     runTemplate, true},
+     nullptr, &ConversionPart::templateCommand},
     {"recover",
      QT_TRANSLATE_NOOP("tstconv",
                        "list the window's unfinished and set-aside runs, or write one as a "
                        "question file"),
-     runRecover, true},
+     runRecover},
     {"edit",
      QT_TRANSLATE_NOOP("tstconv", "mend a question file in a text editor, in its plain-text form"),
-     runEdit},
+     nullptr, &ConversionPart::edit, true},
     {"merge",
      QT_TRANSLATE_NOOP("tstconv", "join question files into one, naming repeated questions"),
-     runMerge, true},
+     nullptr, &ConversionPart::merge},
     {"pack",
      QT_TRANSLATE_NOOP("tstconv",
                        "make a folder for the testing computer: the file and its pictures"),
-     runPack},
+     nullptr, &ConversionPart::pack, true},
 };
 
 QString commandList() {
@@ -126,9 +122,24 @@ void installTranslations(QCoreApplication* app) {
     });
 }
 
+// The command, from the conversion part where it lives there.
+int runCommand(const Command& command, const QStringList& arguments, QTextStream& out,
+               QTextStream& err, PartSource part) {
+    if (command.run) {
+        return command.run(arguments, out, err);
+    }
+    QString why;
+    const ConversionPart* conversions = part(&why);
+    if (!conversions) {
+        err << why << u'\n';
+        return failed;
+    }
+    return (conversions->*command.inPart)(arguments, out, err);
+}
+
 }  // namespace
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err, PartSource part) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate(
         "tstconv", "Reads, checks and converts question files (.tst) of the tstwriter program."));
@@ -162,7 +173,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     }
     for (const Command& command : commands) {
         if (positional.first() == QLatin1String(command.name)) {
-            return command.run(positional.mid(1), out, err);
+            return runCommand(command, positional.mid(1), out, err, part);
         }
     }
     err << QCoreApplication::translate("tstconv", "Unknown command: %1").arg(positional.first())
@@ -182,21 +193,32 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext& context, const QStrin
     }
 }
 
-// Whether the command line asks for nothing that lays text out: the help, the
-// version, no command at all, or a command that reads and writes files only.
-bool laysNothingOut(const QStringList& arguments) {
+// Whether the command line asks for a command that lays text out; not the
+// help, the version, no command at all or an unknown one.
+bool laysOut(const QStringList& arguments) {
     for (const QString& argument : arguments.mid(1)) {
         if (argument.startsWith(u'-')) {
             continue;  // the tool's own options, which take no value
         }
         for (const Command& command : commands) {
             if (argument == QLatin1String(command.name)) {
-                return command.laysNothingOut;
+                return command.laysOut;
             }
         }
         return false;
     }
-    return true;
+    return false;
+}
+
+// The application object: a layout's from the conversion part where the
+// command lays text out, Qt Core's alone otherwise, and where the part cannot
+// be loaded (the command then says why).
+std::unique_ptr<QCoreApplication> applicationFor(const QStringList& arguments, int& argc,
+                                                 char** argv) {
+    QString why;
+    const ConversionPart* part = laysOut(arguments) ? loadedConversionPart(&why) : nullptr;
+    return part ? std::unique_ptr<QCoreApplication>(part->layoutApplication(argc, argv))
+                : std::make_unique<QCoreApplication>(argc, argv);
 }
 
 }  // namespace
@@ -213,9 +235,7 @@ int main(int argc, char** argv) {
     static char name[] = "tstconv";
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : name, nullptr};
-    const std::unique_ptr<QCoreApplication> app =
-        laysNothingOut(arguments) ? std::make_unique<QCoreApplication>(qtArgc, qtArgv)
-                                  : std::make_unique<QGuiApplication>(qtArgc, qtArgv);
+    const std::unique_ptr<QCoreApplication> app = applicationFor(arguments, qtArgc, qtArgv);
     QCoreApplication::setApplicationName(QStringLiteral("tstconv"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TSTCONV_VERSION));
     installTranslations(app.get());
@@ -230,7 +250,7 @@ int main(int argc, char** argv) {
             << u'\n';
         return usage;
     }
-    return run(arguments, out, err);
+    return run(arguments, out, err, loadedConversionPart);
 }
 
 }  // namespace tstconv

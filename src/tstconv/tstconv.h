@@ -19,9 +19,11 @@ enum ExitCode : int {
 // failures to err.
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
-// The whole program: the application object (on the offscreen platform
-// unless QT_QPA_PLATFORM says otherwise: the layout of text needs fonts, no
-// display), the translations for the system's locale, then run().
+// The whole program: the application object (for a command that lays text
+// out, a layout's on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise: the layout of text needs fonts, no display), the translations for
+// the system's locale, then run() with the conversion part loaded from its
+// library where a command takes it.
 int main(int argc, char** argv);
 
 }  // namespace tstconv

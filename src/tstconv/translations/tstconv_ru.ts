@@ -1216,6 +1216,14 @@
         <source>makes the folder that goes to the testing computer</source>
         <translation>готовит папку для компьютера тестирования</translation>
     </message>
+    <message>
+        <source>The library %1 is of version %2, tstconv of %3: install both from the same package.</source>
+        <translation>Библиотека %1 версии %2, а tstconv версии %3: установите обе из одного пакета.</translation>
+    </message>
+    <message>
+        <source>The library %1, which this command takes, cannot be loaded: %2</source>
+        <translation>Библиотеку %1, нужную этой команде, не удаётся загрузить: %2</translation>
+    </message>
 </context>
 <context>
     <name>tstconv::check</name>
