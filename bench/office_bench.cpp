@@ -1,8 +1,9 @@
 // tstconv convert of 10,000 questions from the office formats into a question
 // file, against the same questions from GIFT: a workbook (.xlsx, as this
-// program writes it), an OpenDocument sheet, a CSV file, and a Word document
-// made here as Word lays one out (automatic numbers for the questions,
-// automatic letters for the options, the right one in bold).
+// program writes it), an OpenDocument sheet, a CSV file, a Word document made
+// here as Word lays one out and an OpenDocument text made here as LibreOffice
+// Writer lays one out (automatic numbers for the questions, automatic letters
+// for the options, the right one in bold).
 #include "conversion_run.h"
 #include "figures.h"
 #include "setup.h"
@@ -37,6 +38,21 @@ std::vector<Input> inputs;
 
 QString escaped(const QString& text) { return text.toHtmlEscaped(); }
 
+// Whether each option is the one marked right: the first of the top score.
+std::vector<bool> rightOptions(const questionfile::Question& question) {
+    qint32 top = 0;
+    for (const questionfile::Option& o : question.options) {
+        top = std::max(top, o.score);
+    }
+    std::vector<bool> right;
+    bool marked = false;
+    for (const questionfile::Option& o : question.options) {
+        right.push_back(o.score == top && !marked);
+        marked = marked || right.back();
+    }
+    return right;
+}
+
 // A Word document of the questions: word/document.xml with numbering.xml.
 QByteArray wordDocument(const std::vector<questionfile::Question>& questions,
                         const std::vector<QString>& texts) {
@@ -46,19 +62,13 @@ QByteArray wordDocument(const std::vector<questionfile::Question>& questions,
                     "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/>"
                     "</w:numPr></w:pPr><w:r><w:t>%1</w:t></w:r></w:p>")
                     .arg(escaped(texts[q]));
-        qint32 top = 0;
-        for (const questionfile::Option& o : questions[q].options) {
-            top = std::max(top, o.score);
-        }
-        bool marked = false;
-        for (const questionfile::Option& o : questions[q].options) {
-            const bool right = o.score == top && !marked;
-            marked = marked || right;
+        const std::vector<bool> right = rightOptions(questions[q]);
+        for (size_t k = 0; k < right.size(); ++k) {
             body += QStringLiteral(
                         "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"1\"/>"
                         "</w:numPr></w:pPr><w:r>%1<w:t>%2</w:t></w:r></w:p>")
-                        .arg(right ? QStringLiteral("<w:rPr><w:b/></w:rPr>") : QString(),
-                             escaped(o.text));
+                        .arg(right[k] ? QStringLiteral("<w:rPr><w:b/></w:rPr>") : QString(),
+                             escaped(questions[q].options[k].text));
         }
     }
     const QByteArray w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
@@ -79,6 +89,59 @@ QByteArray wordDocument(const std::vector<questionfile::Question>& questions,
                               {QStringLiteral("word/numbering.xml"), numbering}},
                              &error)
         .value_or(QByteArray());
+}
+
+// An OpenDocument text of the questions: content.xml with one list whose
+// items are the questions, each holding the list of its options, and the
+// automatic paragraph styles that give the list style and the bold.
+QByteArray writerDocument(const std::vector<questionfile::Question>& questions,
+                          const std::vector<QString>& texts) {
+    QString body;
+    for (size_t q = 0; q < questions.size(); ++q) {
+        body +=
+            QStringLiteral("<text:list-item><text:p text:style-name=\"P1\">%1</text:p><text:list>")
+                .arg(escaped(texts[q]));
+        const std::vector<bool> right = rightOptions(questions[q]);
+        for (size_t k = 0; k < right.size(); ++k) {
+            body += QStringLiteral(
+                        "<text:list-item><text:p text:style-name=\"%1\">%2</text:p>"
+                        "</text:list-item>")
+                        .arg(right[k] ? QStringLiteral("P2") : QStringLiteral("P1"),
+                             escaped(questions[q].options[k].text));
+        }
+        body += QStringLiteral("</text:list></text:list-item>");
+    }
+    const QByteArray content =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+        "office:version=\"1.3\"><office:automatic-styles>"
+        "<style:style style:name=\"P1\" style:family=\"paragraph\" "
+        "style:parent-style-name=\"Standard\" style:list-style-name=\"Q\"/>"
+        "<style:style style:name=\"P2\" style:family=\"paragraph\" "
+        "style:parent-style-name=\"Standard\" style:list-style-name=\"Q\">"
+        "<style:text-properties fo:font-weight=\"bold\"/></style:style>"
+        "<text:list-style style:name=\"Q\">"
+        "<text:list-level-style-number text:level=\"1\" style:num-suffix=\".\" "
+        "style:num-format=\"1\"/>"
+        "<text:list-level-style-number text:level=\"2\" style:num-suffix=\")\" "
+        "style:num-format=\"а\"/></text:list-style></office:automatic-styles>"
+        "<office:body><office:text><text:list text:style-name=\"Q\">" +
+        body.toUtf8() + "</text:list></office:text></office:body></office:document-content>";
+    QString error;
+    return formats::writeZip({{QStringLiteral("mimetype"),
+                               QByteArrayLiteral("application/vnd.oasis.opendocument.text")},
+                              {QStringLiteral("content.xml"), content}},
+                             &error)
+        .value_or(QByteArray());
+}
+
+// Writes bytes to path; false when they are empty or not written.
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 bool convertOnce(const Input& input, const QString& output) {
@@ -118,14 +181,15 @@ bool makeInputs() {
         }
         inputs.push_back(input);
     }
-    Input word{".docx", folder->filePath(QStringLiteral("run.docx")), Format::Docx, 1};
-    QFile file(word.path);
-    const QByteArray bytes = wordDocument(bench::runQuestions(texts), texts);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    const std::vector<questionfile::Question> questions = bench::runQuestions(texts);
+    const Input word{".docx", folder->filePath(QStringLiteral("run.docx")), Format::Docx, 1};
+    const Input writer{".odt", folder->filePath(QStringLiteral("run.odt")), Format::Odt, 1};
+    if (!writeFile(word.path, wordDocument(questions, texts)) ||
+        !writeFile(writer.path, writerDocument(questions, texts))) {
         return false;
     }
-    file.close();
     inputs.push_back(word);
+    inputs.push_back(writer);
     for (const Input& input : inputs) {
         if (!convertOnce(input, folder->filePath(QStringLiteral("check.tst")))) {
             std::fprintf(stderr, "%s does not convert every question\n", input.name.c_str());
