@@ -18,11 +18,15 @@ struct Marks {
     bool bold = false;
     bool underline = false;
     bool highlight = false;
+
+    friend bool operator==(const Marks&, const Marks&) = default;
 };
 
 struct Run {
     QString text;
     Marks marks;
+
+    friend bool operator==(const Run&, const Run&) = default;
 };
 
 // How the word processor itself numbers a paragraph.
@@ -35,6 +39,8 @@ struct Paragraph {
     int level = 0;                          // of the list, from 0
     Alphabet alphabet = Alphabet::Unknown;  // of automatic lettering
     std::vector<Picture> pictures;
+
+    friend bool operator==(const Paragraph&, const Paragraph&) = default;
 };
 
 struct DocumentReading {

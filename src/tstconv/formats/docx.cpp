@@ -1,6 +1,7 @@
 #include "docx.h"
 
 #include "tstconv/formats/opc.h"
+#include "tstconv/formats/xmlslices.h"
 #include "tstconv/formats/xmlstart.h"
 
 #include <QCoreApplication>
@@ -200,32 +201,22 @@ std::map<QString, std::map<int, ListFormat>> listsOf(const QByteArray& bytes, co
     return formats;
 }
 
+// What the body's paragraphs refer to: pictures, styles and lists.
+struct Definitions {
+    std::map<QString, Relationship> links;
+    std::map<QString, Style> styles;
+    std::map<QString, std::map<int, ListFormat>> lists;
+};
+
+// The paragraphs of a body, or of a slice of one.
 class BodyReader {
 public:
-    BodyReader(const ZipContents& package, QString part)
-        : package_(package), part_(std::move(part)) {}
+    BodyReader(const ZipContents& package, const Definitions& definitions, const QString& part)
+        : package_(package), definitions_(definitions), part_(part) {}
 
-    DocumentReading read() {
+    DocumentReading read(const QByteArray& bytes) {
+        body(bytes);
         DocumentReading reading;
-        const QByteArray* bytes = partBytes(package_, part_, &error_);
-        links_ = relationshipsOf(package_, part_, &error_);
-        for (const auto& [id, link] : links_) {
-            if (link.target.isEmpty() || !error_.isEmpty()) {
-                continue;
-            }
-            const auto found = package_.files.find(link.target);
-            if (found == package_.files.end()) {
-                continue;
-            }
-            if (link.type == u"styles") {
-                styles_ = stylesOf(found->second, link.target, &error_);
-            } else if (link.type == u"numbering") {
-                lists_ = listsOf(found->second, link.target, &error_);
-            }
-        }
-        if (bytes && error_.isEmpty()) {
-            body(*bytes);
-        }
         reading.error = error_;
         if (error_.isEmpty()) {
             reading.paragraphs = std::move(paragraphs_);
@@ -310,10 +301,11 @@ private:
             number = styleNumbering(style);
         }
         if (number && !number->id.isEmpty() && number->id != u"0") {
-            const auto list = lists_.find(number->id);
-            const ListFormat format = list == lists_.end() || !list->second.count(number->level)
-                                          ? ListFormat{}
-                                          : list->second.at(number->level);
+            const auto list = definitions_.lists.find(number->id);
+            const ListFormat format =
+                list == definitions_.lists.end() || !list->second.count(number->level)
+                    ? ListFormat{}
+                    : list->second.at(number->level);
             p.list = format.kind;
             p.alphabet = format.alphabet;
             p.level = number->level;
@@ -393,8 +385,8 @@ private:
     }
 
     void picture(const QString& id, Paragraph& p) {
-        const auto link = links_.find(id);
-        if (link == links_.end() || link->second.target.isEmpty()) {
+        const auto link = definitions_.links.find(id);
+        if (link == definitions_.links.end() || link->second.target.isEmpty()) {
             return;  // a linked picture outside the package is none of the document
         }
         const auto found = package_.files.find(link->second.target);
@@ -411,8 +403,8 @@ private:
         for (const QString& start : {direct.style, paragraphStyle}) {
             QString id = start;
             for (int depth = 0; depth < 20 && !id.isEmpty(); ++depth) {
-                const auto style = styles_.find(id);
-                if (style == styles_.end()) {
+                const auto style = definitions_.styles.find(id);
+                if (style == definitions_.styles.end()) {
                     break;
                 }
                 if (style->second.run.*property) {
@@ -427,8 +419,8 @@ private:
     std::optional<Numbering> styleNumbering(const QString& paragraphStyle) const {
         QString id = paragraphStyle;
         for (int depth = 0; depth < 20 && !id.isEmpty(); ++depth) {
-            const auto style = styles_.find(id);
-            if (style == styles_.end()) {
+            const auto style = definitions_.styles.find(id);
+            if (style == definitions_.styles.end()) {
                 break;
             }
             if (style->second.numbering) {
@@ -440,17 +432,61 @@ private:
     }
 
     const ZipContents& package_;
-    QString part_;
+    const Definitions& definitions_;
+    const QString& part_;
     QString error_;
-    std::map<QString, Relationship> links_;
-    std::map<QString, Style> styles_;
-    std::map<QString, std::map<int, ListFormat>> lists_;
     std::vector<Paragraph> paragraphs_;
 };
 
+// The body of the main part, read a slice to a core where it is large: the
+// paragraphs of the slices are the body's, numbered on from the slice before.
+DocumentReading readBody(const ZipContents& package, const QString& part, qsizetype pieceBytes) {
+    QString error;
+    const QByteArray* bytes = partBytes(package, part, &error);
+    Definitions definitions;
+    definitions.links = relationshipsOf(package, part, &error);
+    for (const auto& [id, link] : definitions.links) {
+        if (link.target.isEmpty() || !error.isEmpty()) {
+            continue;
+        }
+        const auto found = package.files.find(link.target);
+        if (found == package.files.end()) {
+            continue;
+        }
+        if (link.type == u"styles") {
+            definitions.styles = stylesOf(found->second, link.target, &error);
+        } else if (link.type == u"numbering") {
+            definitions.lists = listsOf(found->second, link.target, &error);
+        }
+    }
+    if (!bytes || !error.isEmpty()) {
+        return {{}, error};
+    }
+    const XmlSlices slices(*bytes, {"body"}, pieceBytes);
+    std::vector<DocumentReading> pieces =
+        readSlices<DocumentReading>(slices, [&](const QByteArray& slice) {
+            return BodyReader(package, definitions, part).read(slice);
+        });
+    const bool whole =
+        pieces.empty() ||
+        std::any_of(pieces.begin(), pieces.end(), [](const auto& p) { return !p.error.isEmpty(); });
+    if (whole) {
+        return BodyReader(package, definitions, part).read(*bytes);  // and its error there
+    }
+    DocumentReading reading;
+    for (DocumentReading& piece : pieces) {
+        const int before = static_cast<int>(reading.paragraphs.size());
+        for (Paragraph& p : piece.paragraphs) {
+            p.number += before;
+            reading.paragraphs.push_back(std::move(p));
+        }
+    }
+    return reading;
+}
+
 }  // namespace
 
-DocumentReading readDocx(const QByteArray& package) {
+DocumentReading readDocx(const QByteArray& package, qsizetype pieceBytes) {
     const ZipContents contents = readZip(package);
     if (!contents.error.isEmpty()) {
         return {{}, contents.error};
@@ -460,7 +496,7 @@ DocumentReading readDocx(const QByteArray& package) {
     if (!error.isEmpty()) {
         return {{}, error};
     }
-    return BodyReader(contents, main).read();
+    return readBody(contents, main, pieceBytes);
 }
 
 }  // namespace formats

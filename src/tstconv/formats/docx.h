@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tstconv/formats/document.h"
+#include "tstconv/formats/xmlslices.h"
 
 #include <QByteArray>
 
@@ -13,7 +14,8 @@ namespace formats {
 // underline and highlight of their runs, styles' included (styles.xml).
 // Tracked changes read as accepted: insertions are kept, deletions left out.
 // Comments, footnotes, headers and footers stand in parts of their own and
-// are not read; text boxes are left out.
-DocumentReading readDocx(const QByteArray& package);
+// are not read; text boxes are left out. A large body is read in pieces of
+// about pieceBytes on all cores.
+DocumentReading readDocx(const QByteArray& package, qsizetype pieceBytes = xmlPieceBytes);
 
 }  // namespace formats

@@ -1,6 +1,7 @@
 #include "ods.h"
 
 #include "tstconv/formats/odftext.h"
+#include "tstconv/formats/xmlslices.h"
 #include "tstconv/formats/xmlstart.h"
 #include "tstconv/formats/zippackage.h"
 
@@ -10,6 +11,8 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace formats {
 namespace {
@@ -20,10 +23,55 @@ int repeatOf(const QXmlStreamReader& xml, const QString& attribute) {
     return value.isEmpty() ? 1 : std::clamp(value.toInt(), 1, maxSheetRows);
 }
 
+// A row as its element gives it: its cells (column and text) and how many
+// times it stands.
+struct RowRecord {
+    int repeat = 1;
+    std::vector<std::pair<int, QString>> cells;
+};
+
+// A table of the content, or the part of one that a slice holds.
+struct TablePart {
+    QString name;
+    bool read = false;  // else skipped, as not the table asked for
+    std::vector<RowRecord> rows;
+};
+
+struct Piece {
+    std::vector<TablePart> tables;
+    QString error;
+};
+
+// The rows of a table put into a sheet, as many times as each stands.
+class RowSink {
+public:
+    // False, with builder.error set, once a limit of the sheet is passed.
+    bool put(const RowRecord& record) {
+        if (record.cells.empty()) {
+            row_ += record.repeat;
+            return true;
+        }
+        for (int k = 0; k < record.repeat; ++k) {
+            ++row_;
+            for (const auto& [c, text] : record.cells) {
+                if (!builder.put(row_, c, text)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    SheetBuilder builder;
+
+private:
+    int row_ = 0;
+};
+
 class TableReader {
 public:
     explicit TableReader(const QByteArray& content) : xml_(content) {}
 
+    // The table asked for, put into the sheet row by row as it is read.
     SheetReading read(const QString& sheetName) {
         SheetReading reading;
         QStringList names;
@@ -31,48 +79,88 @@ public:
             if (xml_.namespaceUri() != odfTable || xml_.name() != u"table") {
                 continue;
             }
-            const QString name =
-                xml_.attributes().value(odfTable, QLatin1String("name")).toString();
+            const QString name = tableName();
             if (!sheetName.isEmpty() && name != sheetName) {
                 names << name;
                 xml_.skipCurrentElement();
                 continue;
             }
-            rows();
-            reading.error = builder_.error;
+            RowSink sink;
+            rows([&sink](RowRecord record) { return sink.put(record); });
+            reading.error = sink.builder.error;
             if (xml_.hasError()) {
                 break;
             }
             if (reading.error.isEmpty()) {
-                reading.sheet = builder_.take(name);
+                reading.sheet = sink.builder.take(name);
             }
             return reading;
         }
         if (xml_.hasError()) {
-            reading.error = QCoreApplication::translate("convert", "%1, line %2: %3")
-                                .arg(QStringLiteral("content.xml"))
-                                .arg(xml_.lineNumber())
-                                .arg(xml_.errorString());
+            reading.error = xmlError();
         } else if (names.isEmpty() && sheetName.isEmpty()) {
             reading.error = QCoreApplication::translate("convert", "the workbook has no sheet");
         } else if (reading.error.isEmpty()) {
-            reading.error =
-                QCoreApplication::translate("convert", "the workbook has no sheet %1; it has %2")
-                    .arg(sheetName, names.join(QStringLiteral(", ")));
+            reading.error = noSheet(sheetName, names);
         }
         return reading;
     }
 
+    // Every table of a slice, the rows of those that could be the one asked
+    // for kept as they are.
+    Piece readPiece(const QString& sheetName) {
+        Piece piece;
+        while (nextStartElement(xml_)) {
+            if (xml_.namespaceUri() != odfTable || xml_.name() != u"table") {
+                continue;
+            }
+            TablePart part;
+            part.name = tableName();
+            part.read = sheetName.isEmpty() || part.name == sheetName;
+            if (part.read) {
+                rows([&part](RowRecord record) {
+                    part.rows.push_back(std::move(record));
+                    return true;
+                });
+            } else {
+                xml_.skipCurrentElement();
+            }
+            piece.tables.push_back(std::move(part));
+        }
+        if (xml_.hasError()) {
+            piece.error = xmlError();
+        }
+        return piece;
+    }
+
+    static QString noSheet(const QString& sheetName, const QStringList& names) {
+        return QCoreApplication::translate("convert", "the workbook has no sheet %1; it has %2")
+            .arg(sheetName, names.join(QStringLiteral(", ")));
+    }
+
 private:
+    QString tableName() const {
+        return xml_.attributes().value(odfTable, QLatin1String("name")).toString();
+    }
+
+    QString xmlError() const {
+        return QCoreApplication::translate("convert", "%1, line %2: %3")
+            .arg(QStringLiteral("content.xml"))
+            .arg(xml_.lineNumber())
+            .arg(xml_.errorString());
+    }
+
     // The rows of the table the reader is at, those in row groups and header
-    // rows included.
-    void rows() {
+    // rows included, each given to take until it says no more.
+    template <typename Take>
+    void rows(Take take) {
         int depth = 1;
-        while (depth > 0 && !xml_.atEnd() && builder_.error.isEmpty()) {
+        bool more = true;
+        while (depth > 0 && !xml_.atEnd() && more) {
             const QXmlStreamReader::TokenType token = xml_.readNext();
             if (token == QXmlStreamReader::StartElement) {
                 if (xml_.name() == u"table-row") {
-                    row();
+                    more = take(row());
                 } else if (xml_.name() == u"table" || xml_.name() == u"shapes") {
                     xml_.skipCurrentElement();
                 } else {
@@ -84,9 +172,9 @@ private:
         }
     }
 
-    void row() {
-        const int repeat = repeatOf(xml_, QStringLiteral("number-rows-repeated"));
-        std::vector<std::pair<int, QString>> cells;  // column and text
+    RowRecord row() {
+        RowRecord record;
+        record.repeat = repeatOf(xml_, QStringLiteral("number-rows-repeated"));
         int column = 0;
         while (xml_.readNextStartElement()) {
             if (xml_.name() != u"table-cell" && xml_.name() != u"covered-table-cell") {
@@ -98,23 +186,12 @@ private:
             if (!text.isEmpty()) {
                 // Beyond the columns a sheet keeps, one copy is enough to refuse.
                 for (int k = 0; k < times && column + k <= maxSheetColumns; ++k) {
-                    cells.emplace_back(column + k, text);
+                    record.cells.emplace_back(column + k, text);
                 }
             }
             column = std::min(column + times, maxSheetColumns + 1);
         }
-        if (cells.empty()) {
-            row_ += repeat;
-            return;
-        }
-        for (int k = 0; k < repeat; ++k) {
-            ++row_;
-            for (const auto& [c, text] : cells) {
-                if (!builder_.put(row_, c, text)) {
-                    return;
-                }
-            }
-        }
+        return record;
     }
 
     // A number by its value, anything else by its paragraphs.
@@ -140,13 +217,62 @@ private:
     }
 
     QXmlStreamReader xml_;
-    SheetBuilder builder_;
-    int row_ = 0;
 };
+
+// The content read a slice to a core. The slices' tables are the content's,
+// a table that a slice continues joined to the one before; the table asked
+// for is then put into its sheet as a whole reading puts it. Nothing where
+// a slice does not read.
+std::optional<SheetReading> readSlices(const QByteArray& content, const QString& sheetName,
+                                       qsizetype pieceBytes) {
+    const XmlSlices slices(content, {"table", "table-row-group", "table-rows", "table-header-rows"},
+                           pieceBytes);
+    std::vector<Piece> pieces = readSlices<Piece>(slices, [&sheetName](const QByteArray& slice) {
+        return TableReader(slice).readPiece(sheetName);
+    });
+    std::vector<TablePart> tables;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        if (!pieces[k].error.isEmpty()) {
+            return std::nullopt;
+        }
+        auto part = pieces[k].tables.begin();
+        if (slices.continues(k, "table") && part != pieces[k].tables.end() && !tables.empty()) {
+            std::move(part->rows.begin(), part->rows.end(), std::back_inserter(tables.back().rows));
+            ++part;
+        }
+        std::move(part, pieces[k].tables.end(), std::back_inserter(tables));
+    }
+    if (pieces.empty()) {
+        return std::nullopt;
+    }
+    SheetReading reading;
+    QStringList names;
+    for (const TablePart& table : tables) {
+        if (!table.read) {
+            names << table.name;
+            continue;
+        }
+        RowSink sink;
+        for (const RowRecord& record : table.rows) {
+            if (!sink.put(record)) {
+                break;
+            }
+        }
+        reading.error = sink.builder.error;
+        if (reading.error.isEmpty()) {
+            reading.sheet = sink.builder.take(table.name);
+        }
+        return reading;
+    }
+    reading.error = names.isEmpty() && sheetName.isEmpty()
+                        ? QCoreApplication::translate("convert", "the workbook has no sheet")
+                        : TableReader::noSheet(sheetName, names);
+    return reading;
+}
 
 }  // namespace
 
-SheetReading readOds(const QByteArray& package, const QString& sheetName) {
+SheetReading readOds(const QByteArray& package, const QString& sheetName, qsizetype pieceBytes) {
     const ZipContents contents = readZip(package);
     if (!contents.error.isEmpty()) {
         return {{}, contents.error};
@@ -156,6 +282,9 @@ SheetReading readOds(const QByteArray& package, const QString& sheetName) {
         return {{},
                 QCoreApplication::translate("convert", "the package holds no %1")
                     .arg(QStringLiteral("content.xml"))};
+    }
+    if (std::optional<SheetReading> sliced = readSlices(content->second, sheetName, pieceBytes)) {
+        return *sliced;
     }
     return TableReader(content->second).read(sheetName);
 }

@@ -1,6 +1,7 @@
 #include "odt.h"
 
 #include "tstconv/formats/odftext.h"
+#include "tstconv/formats/xmlslices.h"
 #include "tstconv/formats/xmlstart.h"
 #include "tstconv/formats/zippackage.h"
 
@@ -167,12 +168,12 @@ struct ListContext {
 
 class BodyReader {
 public:
-    explicit BodyReader(const ZipContents& package) : package_(package) {}
+    explicit BodyReader(const ZipContents& package) : package_(&package) {}
 
-    DocumentReading read() {
+    DocumentReading read(qsizetype pieceBytes) {
         DocumentReading reading;
-        const auto styles = package_.files.find(QStringLiteral("styles.xml"));
-        if (styles != package_.files.end()) {
+        const auto styles = package_->files.find(QStringLiteral("styles.xml"));
+        if (styles != package_->files.end()) {
             QXmlStreamReader xml(styles->second);
             while (nextStartElement(xml)) {
                 styles_.take(xml);
@@ -182,15 +183,69 @@ public:
                 return reading;
             }
         }
-        const auto content = package_.files.find(QStringLiteral("content.xml"));
-        if (content == package_.files.end()) {
+        const auto content = package_->files.find(QStringLiteral("content.xml"));
+        if (content == package_->files.end()) {
             reading.error = QCoreApplication::translate("convert", "the package holds no %1")
                                 .arg(QStringLiteral("content.xml"));
             return reading;
         }
-        QXmlStreamReader xml(content->second);
+        const XmlSlices slices(content->second, {"text", "list", "section"}, pieceBytes);
+        if (std::optional<std::vector<Paragraph>> paragraphs = sliced(slices)) {
+            reading.paragraphs = std::move(*paragraphs);
+            return reading;
+        }
+        reading.error = this->content(content->second);
+        if (reading.error.isEmpty()) {
+            reading.paragraphs = std::move(paragraphs_);
+        }
+        return reading;
+    }
+
+private:
+    // The paragraphs of the content, or nothing where a slice does not read.
+    // The first slice holds the styles of the content and goes first; the
+    // others take its styles, and a slice that holds a style of its own
+    // would have given it to the slices after it: the content is then read
+    // whole.
+    std::optional<std::vector<Paragraph>> sliced(const XmlSlices& slices) const {
+        if (slices.size() == 0) {
+            return std::nullopt;
+        }
+        BodyReader first = *this;
+        if (!first.content(slices[0]).isEmpty()) {
+            return std::nullopt;
+        }
+        BodyReader next = first;
+        next.paragraphs_.clear();
+        next.stylesTaken_ = 0;
+        std::vector<BodyReader> readers(slices.size(), next);
+        readers[0] = std::move(first);
+        std::vector<char> read(slices.size(), 1);
+        forEachSlice(slices, [&](size_t k, const QByteArray& slice) {
+            if (k > 0) {
+                read[k] = readers[k].content(slice).isEmpty() && readers[k].stylesTaken_ == 0;
+            }
+        });
+        std::vector<Paragraph> paragraphs;
+        for (size_t k = 0; k < readers.size(); ++k) {
+            if (!read[k]) {
+                return std::nullopt;
+            }
+            const int before = static_cast<int>(paragraphs.size());
+            for (Paragraph& p : readers[k].paragraphs_) {
+                p.number += before;
+                paragraphs.push_back(std::move(p));
+            }
+        }
+        return paragraphs;
+    }
+
+    // Reads content.xml, or a slice of it; the error, if any.
+    QString content(const QByteArray& bytes) {
+        QXmlStreamReader xml(bytes);
         while (nextStartElement(xml)) {
             if (styles_.take(xml)) {
+                ++stylesTaken_;
                 continue;
             }
             if (xml.namespaceUri() == odfOffice && xml.name() == u"text") {
@@ -198,15 +253,9 @@ public:
                 block(xml, none);
             }
         }
-        if (xml.hasError()) {
-            reading.error = error(QStringLiteral("content.xml"), xml);
-            return reading;
-        }
-        reading.paragraphs = std::move(paragraphs_);
-        return reading;
+        return xml.hasError() ? error(QStringLiteral("content.xml"), xml) : QString();
     }
 
-private:
     static QString error(const QString& part, const QXmlStreamReader& xml) {
         return QCoreApplication::translate("convert", "%1, line %2: %3")
             .arg(part)
@@ -347,8 +396,8 @@ private:
                 const QString path = QDir::cleanPath(href);
                 if (!href.isEmpty() && !href.contains(u':') &&
                     !path.startsWith(QLatin1String(".."))) {
-                    const auto found = package_.files.find(path);
-                    p.pictures.push_back({path.section(u'/', -1), found == package_.files.end()
+                    const auto found = package_->files.find(path);
+                    p.pictures.push_back({path.section(u'/', -1), found == package_->files.end()
                                                                       ? QByteArray()
                                                                       : found->second});
                 }
@@ -357,19 +406,20 @@ private:
         }
     }
 
-    const ZipContents& package_;
+    const ZipContents* package_;
     Styles styles_;
+    int stylesTaken_ = 0;
     std::vector<Paragraph> paragraphs_;
 };
 
 }  // namespace
 
-DocumentReading readOdt(const QByteArray& package) {
+DocumentReading readOdt(const QByteArray& package, qsizetype pieceBytes) {
     const ZipContents contents = readZip(package);
     if (!contents.error.isEmpty()) {
         return {{}, contents.error};
     }
-    return BodyReader(contents).read();
+    return BodyReader(contents).read(pieceBytes);
 }
 
 }  // namespace formats

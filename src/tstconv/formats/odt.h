@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tstconv/formats/document.h"
+#include "tstconv/formats/xmlslices.h"
 
 #include <QByteArray>
 
@@ -13,7 +14,8 @@ namespace formats {
 // underline and background of their text, styles' included. Tracked changes
 // read as accepted: the deleted text stands apart in the document and is
 // not read. Comments and notes are left out; headers and footers stand in
-// the page styles and are not read; text boxes are left out.
-DocumentReading readOdt(const QByteArray& package);
+// the page styles and are not read; text boxes are left out. A large content
+// is read in pieces of about pieceBytes on all cores.
+DocumentReading readOdt(const QByteArray& package, qsizetype pieceBytes = xmlPieceBytes);
 
 }  // namespace formats

@@ -24,11 +24,15 @@ constexpr int maxSheetRows = 1 << 20;
 struct SheetRow {
     int number = 0;
     std::vector<QString> cells;
+
+    friend bool operator==(const SheetRow&, const SheetRow&) = default;
 };
 
 struct Sheet {
     QString name;  // empty for a CSV file
     std::vector<SheetRow> rows;
+
+    friend bool operator==(const Sheet&, const Sheet&) = default;
 };
 
 struct SheetReading {

@@ -1,6 +1,7 @@
 #include "xlsx.h"
 
 #include "tstconv/formats/opc.h"
+#include "tstconv/formats/xmlslices.h"
 #include "tstconv/formats/xmlstart.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,9 @@ QString xmlError(const QString& part, const QXmlStreamReader& xml) {
         .arg(xml.errorString());
 }
 
+// The most characters the shared strings hold, each counted once.
+constexpr qint64 maxSharedChars = maxCellChars * 256;
+
 std::vector<QString> sharedStrings(const QByteArray& bytes, const QString& part, QString* error) {
     std::vector<QString> strings;
     QXmlStreamReader xml(bytes);
@@ -71,7 +75,7 @@ std::vector<QString> sharedStrings(const QByteArray& bytes, const QString& part,
         if (xml.name() == u"si") {
             strings.push_back(stringText(xml));
             held += strings.back().size();
-            if (held > maxCellChars * 256) {
+            if (held > maxSharedChars) {
                 *error = QCoreApplication::translate("convert", "%1 holds too much text").arg(part);
                 return {};
             }
@@ -81,6 +85,33 @@ std::vector<QString> sharedStrings(const QByteArray& bytes, const QString& part,
         *error = xmlError(part, xml);
     }
     return strings;
+}
+
+// The shared strings, a slice to a core where they are many.
+std::vector<QString> slicedSharedStrings(const QByteArray& bytes, const QString& part,
+                                         qsizetype pieceBytes, QString* error) {
+    struct Piece {
+        std::vector<QString> strings;
+        QString error;
+    };
+    const XmlSlices slices(bytes, {"sst"}, pieceBytes);
+    std::vector<Piece> pieces = readSlices<Piece>(slices, [&part](const QByteArray& slice) {
+        Piece piece;
+        piece.strings = sharedStrings(slice, part, &piece.error);
+        return piece;
+    });
+    std::vector<QString> strings;
+    qint64 held = 0;
+    for (Piece& piece : pieces) {
+        for (QString& text : piece.strings) {
+            held += text.size();
+            strings.push_back(std::move(text));
+        }
+        if (!piece.error.isEmpty() || held > maxSharedChars) {
+            return sharedStrings(bytes, part, error);  // whole, for the error it gives there
+        }
+    }
+    return pieces.empty() ? sharedStrings(bytes, part, error) : strings;
 }
 
 // "D14": column 3 (from 0) and row 14; nothing for another text.
@@ -110,7 +141,8 @@ struct SheetEntry {
 
 class WorkbookReader {
 public:
-    explicit WorkbookReader(const ZipContents& package) : package_(package) {}
+    WorkbookReader(const ZipContents& package, qsizetype pieceBytes)
+        : package_(package), pieceBytes_(pieceBytes) {}
 
     SheetReading read(const QString& sheetName) {
         SheetReading reading;
@@ -138,7 +170,8 @@ public:
         for (const auto& [id, link] : links) {
             if (link.type == u"sharedStrings" && !link.target.isEmpty() && !strings.isValid()) {
                 if (const QByteArray* shared = partBytes(package_, link.target, &error_)) {
-                    strings = QtConcurrent::run(sharedStrings, *shared, link.target, &stringsError);
+                    strings = QtConcurrent::run(slicedSharedStrings, *shared, link.target,
+                                                pieceBytes_, &stringsError);
                 }
             }
         }
@@ -212,13 +245,55 @@ private:
         return nullptr;
     }
 
+    // The cells of the sheet, a slice to a core where they are many. A slice
+    // that has a row without its number is read again with the whole sheet,
+    // since that row's number is the one after the row before it.
     void cells(const QByteArray& bytes, const QString& part) {
+        const XmlSlices slices(bytes, {"sheetData"}, pieceBytes_);
+        std::vector<SheetCells> pieces = readSlices<SheetCells>(
+            slices, [&part](const QByteArray& slice) { return cellsOf(slice, part); });
+        size_t count = 0;
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            count += pieces[k].raw.size();
+            if (!pieces[k].error.isEmpty() || (k > 0 && pieces[k].unnumbered) ||
+                count > maxRawCells) {
+                pieces.clear();
+                break;
+            }
+        }
+        if (pieces.empty()) {
+            SheetCells whole = cellsOf(bytes, part);
+            raw_ = std::move(whole.raw);
+            error_ = whole.error;
+            return;
+        }
+        raw_.reserve(count);
+        for (SheetCells& piece : pieces) {
+            std::move(piece.raw.begin(), piece.raw.end(), std::back_inserter(raw_));
+        }
+    }
+
+    struct RawCell {
+        int row;
+        int column;
+        bool shared;
+        QString text;
+    };
+    struct SheetCells {
+        std::vector<RawCell> raw;
+        QString error;
+        bool unnumbered = false;  // a row without its number
+    };
+
+    static SheetCells cellsOf(const QByteArray& bytes, const QString& part) {
+        SheetCells cells;
         QXmlStreamReader xml(bytes);
         int row = 0;
         int column = -1;
         while (nextStartElement(xml)) {
             if (xml.name() == u"row") {
                 const int number = xml.attributes().value(QLatin1String("r")).toInt();
+                cells.unnumbered = cells.unnumbered || number <= 0;
                 row = number > 0 ? number : row + 1;
                 column = -1;
             } else if (xml.name() == u"c") {
@@ -227,29 +302,31 @@ private:
                 int r = row;
                 int c = column + 1;
                 if (!reference.isEmpty() && !parseReference(reference, &c, &r)) {
-                    error_ = QCoreApplication::translate("convert", "%1 names a cell %2")
-                                 .arg(part, reference.toString());
-                    return;
+                    cells.error = QCoreApplication::translate("convert", "%1 names a cell %2")
+                                      .arg(part, reference.toString());
+                    return cells;
                 }
                 column = c;
                 const QString type = attributes.value(QLatin1String("t")).toString();
                 const QString text = cellText(xml, type);
-                if (raw_.size() >= maxRawCells) {
-                    error_ = QCoreApplication::translate("convert", "%1 holds more than %2 cells")
-                                 .arg(part)
-                                 .arg(maxRawCells);
-                    return;
+                if (cells.raw.size() >= maxRawCells) {
+                    cells.error =
+                        QCoreApplication::translate("convert", "%1 holds more than %2 cells")
+                            .arg(part)
+                            .arg(maxRawCells);
+                    return cells;
                 }
-                raw_.push_back({r, c, type == u"s", text});
+                cells.raw.push_back({r, c, type == u"s", text});
             }
         }
         if (xml.hasError()) {
-            error_ = xmlError(part, xml);
+            cells.error = xmlError(part, xml);
         }
+        return cells;
     }
 
     // The value of the cell element the reader is at.
-    QString cellText(QXmlStreamReader& xml, const QString& type) {
+    static QString cellText(QXmlStreamReader& xml, const QString& type) {
         QString value;
         QString inlineText;
         while (xml.readNextStartElement()) {
@@ -301,16 +378,11 @@ private:
         }
     }
 
-    struct RawCell {
-        int row;
-        int column;
-        bool shared;
-        QString text;
-    };
     // The most cells a sheet is read with: far beyond 100,000 questions.
     static constexpr size_t maxRawCells = 4'000'000;
 
     const ZipContents& package_;
+    const qsizetype pieceBytes_;
     std::vector<RawCell> raw_;
     std::vector<QString> strings_;
     SheetBuilder builder_;
@@ -319,12 +391,12 @@ private:
 
 }  // namespace
 
-SheetReading readXlsx(const QByteArray& package, const QString& sheetName) {
+SheetReading readXlsx(const QByteArray& package, const QString& sheetName, qsizetype pieceBytes) {
     const ZipContents contents = readZip(package);
     if (!contents.error.isEmpty()) {
         return {{}, contents.error};
     }
-    return WorkbookReader(contents).read(sheetName);
+    return WorkbookReader(contents, pieceBytes).read(sheetName);
 }
 
 std::optional<QByteArray> writeXlsx(const std::vector<Item>& items, QString* error) {

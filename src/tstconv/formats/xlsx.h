@@ -2,6 +2,7 @@
 
 #include "tstconv/formats/item.h"
 #include "tstconv/formats/sheet.h"
+#include "tstconv/formats/xmlslices.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +17,9 @@ namespace formats {
 
 // The sheet named sheetName, or the workbook's first sheet when it is empty:
 // shared strings, inline strings, numbers, and formulas by their last value.
-SheetReading readXlsx(const QByteArray& package, const QString& sheetName);
+// Large parts are read in pieces of about pieceBytes on all cores.
+SheetReading readXlsx(const QByteArray& package, const QString& sheetName,
+                      qsizetype pieceBytes = xmlPieceBytes);
 
 // Layout (a) with its header row, in a sheet named "Вопросы"; nothing, with
 // error set, when the workbook cannot be made.
