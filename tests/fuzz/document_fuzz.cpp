@@ -19,7 +19,8 @@ QByteArray packaged(std::vector<std::pair<QString, QByteArray>> files) {
     return formats::writeZip(files, &error).value_or(QByteArray());
 }
 
-formats::DocumentReading readDocxBody(const QByteArray& body) {
+// pieceBytes 1 cuts a part at every place it may be cut.
+formats::DocumentReading readDocxBody(const QByteArray& body, qsizetype pieceBytes) {
     static const QByteArray rels =
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
         "<Relationship Id=\"s\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
@@ -41,7 +42,8 @@ formats::DocumentReading readDocxBody(const QByteArray& body) {
                                        {QStringLiteral("word/_rels/document.xml.rels"), rels},
                                        {QStringLiteral("word/styles.xml"), styles},
                                        {QStringLiteral("word/numbering.xml"), numbering},
-                                       {QStringLiteral("word/media/a.png"), "png"}}));
+                                       {QStringLiteral("word/media/a.png"), "png"}}),
+                             pieceBytes);
 }
 
 }  // namespace
@@ -56,10 +58,16 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const formats::DocumentReading document =
-        QByteArrayView(FUZZ_DOCUMENT) == "odt"
-            ? formats::readOdt(packaged({{QStringLiteral("content.xml"), bytes}}))
-            : readDocxBody(bytes);
+    const auto read = [&bytes](qsizetype pieceBytes) {
+        return QByteArrayView(FUZZ_DOCUMENT) == "odt"
+                   ? formats::readOdt(packaged({{QStringLiteral("content.xml"), bytes}}),
+                                      pieceBytes)
+                   : readDocxBody(bytes, pieceBytes);
+    };
+    const formats::DocumentReading document = read(formats::xmlPieceBytes);
+    const formats::DocumentReading cut = read(1);
+    require(cut.error == document.error && cut.paragraphs == document.paragraphs,
+            "a part reads alike cut into slices and whole");
     if (!document.error.isEmpty()) {
         return 0;
     }

@@ -24,7 +24,8 @@ QByteArray packaged(std::vector<std::pair<QString, QByteArray>> files) {
     return formats::writeZip(files, &error).value_or(QByteArray());
 }
 
-formats::SheetReading readXlsxSheet(const QByteArray& sheet) {
+// pieceBytes 1 cuts a part at every place it may be cut.
+formats::SheetReading readXlsxSheet(const QByteArray& sheet, qsizetype pieceBytes) {
     static const QByteArray rels =
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
         "<Relationship Id=\"s\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
@@ -41,11 +42,12 @@ formats::SheetReading readXlsxSheet(const QByteArray& sheet) {
                                        {QStringLiteral("xl/_rels/workbook.xml.rels"), rels},
                                        {QStringLiteral("xl/strings.xml"), strings},
                                        {QStringLiteral("xl/sheet.xml"), sheet}}),
-                             QString());
+                             QString(), pieceBytes);
 }
 
-formats::SheetReading readOdsContent(const QByteArray& content) {
-    return formats::readOds(packaged({{QStringLiteral("content.xml"), content}}), QString());
+formats::SheetReading readOdsContent(const QByteArray& content, qsizetype pieceBytes) {
+    return formats::readOds(packaged({{QStringLiteral("content.xml"), content}}), QString(),
+                            pieceBytes);
 }
 
 }  // namespace
@@ -61,9 +63,16 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QByteArrayView kind(FUZZ_SHEET);
-    const formats::SheetReading sheet = kind == "xlsx"  ? readXlsxSheet(bytes)
-                                        : kind == "ods" ? readOdsContent(bytes)
-                                                        : formats::readCsv(bytes);
+    const formats::SheetReading sheet =
+        kind == "xlsx"  ? readXlsxSheet(bytes, formats::xmlPieceBytes)
+        : kind == "ods" ? readOdsContent(bytes, formats::xmlPieceBytes)
+                        : formats::readCsv(bytes);
+    if (kind != "csv") {
+        const formats::SheetReading cut =
+            kind == "xlsx" ? readXlsxSheet(bytes, 1) : readOdsContent(bytes, 1);
+        require(cut.error == sheet.error && cut.sheet == sheet.sheet,
+                "a part reads alike cut into slices and whole");
+    }
     if (!sheet.error.isEmpty()) {
         return 0;
     }
