@@ -27,10 +27,12 @@ struct Loading {
 };
 
 // Loaded once and kept to the end: the application object it makes lives
-// until the program ends.
+// until the program ends. Its calls into Qt are bound as the program's own
+// are: when first made, or all at once where the build binds at load (the
+// package's, hardened, so that a library that does not fit fails here).
 Loading load() {
     Loading loading{partPath(), nullptr, QString(), nullptr};
-    void* library = dlopen(QFile::encodeName(loading.path).constData(), RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(QFile::encodeName(loading.path).constData(), RTLD_LAZY | RTLD_LOCAL);
     void* entry = library ? dlsym(library, "tstconv_conversion_part") : nullptr;
     if (!entry) {
         loading.error = QString::fromLocal8Bit(dlerror());
