@@ -143,6 +143,10 @@ QString TSpinEdit::Text() const { return lineEdit()->text(); }
 
 void TSpinEdit::SetText(const QString& text) { lineEdit()->setText(text); }
 
+// The line edit keeps every edit until its text is set; setting the same text
+// changes nothing else.
+void TSpinEdit::ClearUndo() { lineEdit()->setText(lineEdit()->text()); }
+
 void TSpinEdit::ClampToRange() {
     // The field shows what the file gets, and says so when that is not what was typed.
     const std::optional<qint32> typed = integerFromText(Text());

@@ -27,6 +27,8 @@ public:
     void SetMaxValue(qint32 value);  // the text stays as it is
     QString Text() const;
     void SetText(const QString& text);  // shown as it is, number or not
+    // Forgets the edits that Ctrl+Z would undo; the text stays.
+    void ClearUndo();
 
     // What leaving the field does: a number outside the range becomes the
     // nearest bound, and text that is no 32-bit integer the value it reads as

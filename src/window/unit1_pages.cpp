@@ -31,7 +31,10 @@ void TForm1::clear() {
         optionText(k)->SetText(QString());
         optionText(k)->Hide();
     }
+    // The scores stay for the next question, but not the edits that made them: an undo
+    // history that grew with every question would hold more than the file.
     for (int k = 1; k <= optionCount; ++k) {
+        optionScore(k)->ClearUndo();
         optionScore(k)->Hide();
     }
     CheckBox1->Hide();
