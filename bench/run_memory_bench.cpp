@@ -1,25 +1,37 @@
 // The resident memory of a long run as a user's system monitor shows it: a
-// process of its own, which makes only that run, from its start. Its window
-// makes 100,000 questions of two lines and six options, each pressed through
-// as the author does (with flushing to disk off, so that the journal's syncs
-// do not take the hours a disk would); at 100, 10,000 and 100,000 questions
-// the resident memory it has gained since before the first question, and all
-// that it holds, are set against the file's bytes so far.
+// process of its own, set up as the program sets itself up, which makes only
+// that run, from its start. The author types every question through the
+// keyboard, each key sent to the window, which routes it to the field with the
+// focus: two lines of text, the count, then six options and their scores, each
+// field clicked first; the bottom button is clicked, and the real box that
+// asks for another question is answered with Enter. Flushing to disk is off, so
+// that the journal's syncs do not take the hours a disk would.
+//
+// The figures, against the file's bytes: what each question adds from the
+// 1,000th to the last, and all that the process holds after 100,000 (VmRSS,
+// and its peak, VmHWM).
+//
+// bench_run_memory [QUESTIONS] makes a shorter run by hand.
 #include "flush_switch.h"
-#include "setup.h"
-#include "yes_dialog_host.h"
+#include "platform_notes.h"
+#include "real_box_host.h"
 
+#include "platform/tapplication.h"
 #include "platform/tbuttons.h"
 #include "platform/tedit.h"
+#include "platform/termination.h"
 #include "platform/tmemo.h"
 #include "platform/tspinedit.h"
+#include "questionfile/recordlines.h"
 #include "window/unit1.h"
+
+#include "figures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
-#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -28,71 +40,168 @@
 namespace {
 
 constexpr int optionCount = 6;
-constexpr int checkpoints[] = {100, 1000, 10 * 1000, 100 * 1000};
+constexpr int runLength = 100 * 1000;
+// Before it, the first questions pay for what the window allocates once.
+constexpr int settled = 1000;
 constexpr double memoryGoal = 2.0;
 
-double residentBytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) {
+// A field of /proc/self/status ("VmRSS", "RssFile"), in bytes.
+double statusBytes(const QByteArray& name) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
         std::abort();
     }
-    const QList<QByteArray> pages = statm.readAll().split(' ');
-    return pages.value(1).toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
-
-void press(TForm1& form) {
-    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    QCoreApplication::processEvents();
-}
-
-void makeQuestion(TForm1& form, int number) {
-    form.Memo1->SetText(QStringLiteral("Вопрос %1: сколько будет %2 + %3, если считать в "
-                                       "десятичной системе счисления?\nВыберите один ответ.")
-                            .arg(number)
-                            .arg(number % 97)
-                            .arg(number % 89));
-    form.SpinEdit1->SetValue(optionCount);
-    press(form);
-    for (int k = 1; k <= optionCount; ++k) {
-        form.optionText(k)->SetText(QStringLiteral("ответ %1 (answer %1)").arg(k));
-        form.optionScore(k)->SetValue(k == 2 ? 1 : 0);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name + ':')) {
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toDouble() * 1024;
+        }
     }
-    press(form);
+    std::abort();
 }
+
+struct Resident {
+    double all = 0;
+    double peak = 0;
+    double libraries = 0;  // the pages of the program and its libraries
+
+    static Resident now() {
+        return {statusBytes("VmRSS"), statusBytes("VmHWM"), statusBytes("RssFile")};
+    }
+};
+
+QString questionText(int number) {
+    return QStringLiteral("Вопрос %1: сколько будет %2 + %3?\nВыберите один ответ.")
+        .arg(number)
+        .arg(number % 97)
+        .arg(number % 89);
+}
+
+QString optionText(int k) { return QStringLiteral("ответ %1 (answer %1)").arg(k); }
+
+int score(int k) { return k == 2 ? 1 : 0; }
+
+// The lines that question number makes in the file, to see that every key arrived.
+QStringList questionLines(int number) {
+    QStringList lines = questionText(number).split(u'\n');
+    lines += questionfile::pictureMarker(QString());
+    for (int k = 1; k <= optionCount; ++k) {
+        lines += optionText(k);
+        lines += questionfile::scoreLine(score(k), k == optionCount);
+    }
+    return lines;
+}
+
+class Author {
+public:
+    explicit Author(TForm1& form) : form_(form) {}
+
+    void makeQuestion(int number) {
+        typeInto(form_.Memo1->viewport(), questionText(number));
+        typeInto(form_.SpinEdit1, QString::number(optionCount));
+        click(form_.BitBtn1);
+        for (int k = 1; k <= optionCount; ++k) {
+            typeInto(form_.optionText(k), optionText(k));
+            typeInto(form_.optionScore(k), QString::number(score(k)));
+        }
+        click(form_.BitBtn1);  // the box is answered with Enter
+    }
+
+private:
+    void click(QWidget* widget) {
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(form_.windowHandle(), key, modifiers);
+    }
+
+    // Clicks the field, selects what it holds and types text over it, a key a
+    // character; the event loop turns after each line.
+    void typeInto(QWidget* field, const QString& text) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        typeKey(Qt::Key_A, Qt::ControlModifier);
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) {
+                typeKey(Qt::Key_Return);
+            }
+            for (const QChar c : lines.at(i)) {
+                QTest::sendKeyEvent(QTest::Click, form_.windowHandle(), Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+            }
+            QCoreApplication::processEvents();
+        }
+    }
+
+    TForm1& form_;
+};
+
+std::string mebibytes(double bytes) { return bench::mebibytesText(bytes); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bench::GuiSetup setup(argc, argv);
+    const int questions = argc > 1 ? std::atoi(argv[1]) : runLength;
+    if (questions <= settled) {
+        std::fprintf(stderr, "usage: bench_run_memory [QUESTIONS, more than %d]\n", settled);
+        return 2;
+    }
+    silencePlatformNotes();
+    TApplication application(argc, argv);
+    endCleanlyOnSignals();
     QTemporaryDir folder;
     if (!folder.isValid()) {
         return 2;
     }
     flushswitch::setFlushing(false);
-    YesDialogHost host(folder.filePath(QStringLiteral("run.tst")));
+    RealBoxHost host(folder.filePath(QStringLiteral("run.tst")));
     const std::unique_ptr<TForm1> form = CreateForm<TForm1>(host);
     form->show();
-    if (!QTest::qWaitForWindowExposed(form.get())) {
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get())) {
         return 2;
     }
     QTest::mouseClick(form->Button1, Qt::LeftButton);  // the question file
     QCoreApplication::processEvents();
-    const double before = residentBytes();
-    bench::FigureTable table("The resident memory of a run of questions of two lines and " +
-                             std::to_string(optionCount) +
-                             " options, in a process of its own, against the file's bytes");
-    int made = 0;
-    for (const int checkpoint : checkpoints) {
-        while (made < checkpoint) {
-            makeQuestion(*form, ++made);
+    const Resident atStart = Resident::now();
+
+    Author author(*form);
+    Resident atSettled;
+    double settledBytes = 0;
+    for (int made = 1; made <= questions; ++made) {
+        author.makeQuestion(made);
+        if (form->Memo2.recordCount() != made ||
+            form->Memo2.lastRecordLines() != questionLines(made)) {
+            std::fprintf(stderr, "question %d did not reach the buffer as typed\n", made);
+            return 2;
         }
-        const double grown = residentBytes() - before;
-        const auto file = static_cast<double>(form->Memo2.bytes().size());
-        table.add("gained over " + std::to_string(made) + " questions",
-                  bench::ratioText(grown / file),
-                  bench::mebibytesText(grown) + " against " + bench::mebibytesText(file) + "; " +
-                      bench::mebibytesText(residentBytes()) + " in all",
-                  "<= " + bench::ratioText(memoryGoal), grown <= memoryGoal * file);
+        if (made == settled) {
+            atSettled = Resident::now();
+            settledBytes = static_cast<double>(form->Memo2.bytes().size());
+        }
     }
+    const Resident atEnd = Resident::now();
+    const auto file = static_cast<double>(form->Memo2.bytes().size());
+
+    bench::FigureTable table(
+        "The resident memory of a run typed through the keyboard, questions of two lines and " +
+        std::to_string(optionCount) +
+        " options, in a process of its own from its start, against the file's bytes");
+    const double added = (atEnd.all - atSettled.all) / (file - settledBytes);
+    table.add("each question adds, from question " + std::to_string(settled) + " to " +
+                  std::to_string(questions),
+              bench::ratioText(added),
+              mebibytes(atEnd.all - atSettled.all) + " against " + mebibytes(file - settledBytes),
+              "<= " + bench::ratioText(memoryGoal), added <= memoryGoal);
+    const std::string held = " against " + mebibytes(file) + "; " + mebibytes(atStart.all) +
+                             " before the first question (" + mebibytes(atStart.libraries) +
+                             " of it the pages of the program and its libraries)";
+    table.add("all it holds after " + std::to_string(questions) + " questions (VmRSS)",
+              bench::ratioText(atEnd.all / file), mebibytes(atEnd.all) + held,
+              "<= " + bench::ratioText(memoryGoal), atEnd.all <= memoryGoal * file);
+    table.add("the most it held (VmHWM)", bench::ratioText(atEnd.peak / file),
+              mebibytes(atEnd.peak) + held, "<= " + bench::ratioText(memoryGoal),
+              atEnd.peak <= memoryGoal * file);
     return table.print() == 0 ? 0 : 1;
 }
