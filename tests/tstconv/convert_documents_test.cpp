@@ -220,6 +220,49 @@ TEST(HostileDocuments, ADocumentTypeIsRefused) {
     EXPECT_TRUE(formats::readOdt(odt).error.contains(QStringLiteral("document type")));
 }
 
+// Elements one inside another as deep as a hostile file likes: an error
+// of the document, never the end of the stack; a nesting a program writes
+// still reads.
+struct Nesting {
+    const char* name;
+    const char* format;  // "docx" or "odt"
+    const char* open;
+    const char* close;
+    const char* inside;
+};
+
+class HostileNesting : public ::testing::TestWithParam<Nesting> {};
+
+TEST_P(HostileNesting, IsAnErrorDeepAndReadsShallow) {
+    const Nesting& n = GetParam();
+    const bool odt = QByteArrayView(n.format) == "odt";
+    for (const int depth : {100, 100000}) {
+        SCOPED_TRACE(depth);
+        const QByteArray nested =
+            QByteArray(n.open).repeated(depth) + n.inside + QByteArray(n.close).repeated(depth);
+        const QByteArray part =
+            odt ? "<o:document-content "
+                  "xmlns:o=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                  "xmlns:x=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><o:body><o:text>" +
+                      nested + "</o:text></o:body></o:document-content>"
+                : "<w:document " + wordNamespace + " xmlns:mc=\"m\"><w:body><w:p><w:r>" + nested +
+                      "</w:r></w:p></w:body></w:document>";
+        const formats::DocumentReading reading =
+            odt ? formats::readOdt(package({{QStringLiteral("content.xml"), part}}))
+                : formats::readDocx(package({{QStringLiteral("word/document.xml"), part}}));
+        EXPECT_EQ(reading.error.contains(QStringLiteral("nested deeper than 256")), depth > 256)
+            << reading.error.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, HostileNesting,
+    ::testing::Values(Nesting{"OdtSpans", "odt", "<x:span>", "</x:span>", "<x:p>1. Да?</x:p>"},
+                      Nesting{"OdtSections", "odt", "<x:section>", "</x:section>", "<x:p>Да</x:p>"},
+                      Nesting{"DocxChoices", "docx", "<mc:AlternateContent><mc:Choice>",
+                              "</mc:Choice></mc:AlternateContent>", "<w:t>Да</w:t>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(HostileDocuments, APictureOutsideThePackageIsNotRead) {
     const QByteArray bytes = package(
         {{QStringLiteral("word/document.xml"),

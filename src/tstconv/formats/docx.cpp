@@ -316,7 +316,10 @@ private:
     void run(QXmlStreamReader& xml, const QString& paragraphStyle, Paragraph& p) {
         RunProperties direct;
         Run run;
-        auto content = [&](auto& self) -> void {
+        auto content = [&](auto& self, int depth) -> void {
+            if (!followsNesting(xml, depth)) {
+                return;
+            }
             while (xml.readNextStartElement()) {
                 const QStringView name = xml.name();
                 if (name == u"rPr") {
@@ -342,7 +345,7 @@ private:
                     while (xml.readNextStartElement()) {
                         if (xml.name() == u"Choice" && !chosen) {
                             chosen = true;
-                            self(self);
+                            self(self, depth + 1);
                         } else {
                             xml.skipCurrentElement();
                         }
@@ -352,7 +355,7 @@ private:
                 }
             }
         };
-        content(content);
+        content(content, 1);
         run.marks.bold = resolved(direct, paragraphStyle, &RunProperties::bold);
         run.marks.underline = resolved(direct, paragraphStyle, &RunProperties::underline);
         run.marks.highlight = resolved(direct, paragraphStyle, &RunProperties::highlight);

@@ -250,7 +250,7 @@ private:
             }
             if (xml.namespaceUri() == odfOffice && xml.name() == u"text") {
                 ListContext none;
-                block(xml, none);
+                block(xml, none, 1);
             }
         }
         return xml.hasError() ? error(QStringLiteral("content.xml"), xml) : QString();
@@ -264,7 +264,10 @@ private:
     }
 
     // The children of the element the reader is at, to its end.
-    void block(QXmlStreamReader& xml, ListContext& context) {
+    void block(QXmlStreamReader& xml, ListContext& context, int depth) {
+        if (!followsNesting(xml, depth)) {
+            return;
+        }
         while (xml.readNextStartElement()) {
             const QStringView name = xml.name();
             const bool text = xml.namespaceUri() == odfText;
@@ -278,11 +281,11 @@ private:
                 const QString style =
                     xml.attributes().value(odfText, QLatin1String("style-name")).toString();
                 inner.style = style.isEmpty() ? context.style : style;
-                block(xml, inner);
+                block(xml, inner, depth + 1);
             } else if (text && (name == u"list-item" || name == u"list-header")) {
                 ListContext item = context;
                 item.numbered = name == u"list-item";
-                block(xml, item);
+                block(xml, item, depth + 1);
             } else if (text && (name == u"tracked-changes" || name == u"table-of-content" ||
                                 name == u"sequence-decls" || name == u"variable-decls" ||
                                 name == u"user-field-decls")) {
@@ -290,7 +293,7 @@ private:
             } else if (name == u"annotation" || name == u"forms") {
                 xml.skipCurrentElement();
             } else {
-                block(xml, context);  // tables, their rows and cells, sections
+                block(xml, context, depth + 1);  // tables, their rows and cells, sections
             }
             if (xml.hasError()) {
                 return;
@@ -315,7 +318,7 @@ private:
             p.level = context.level;
         }
         bool afterBlank = true;
-        content(xml, base, p, afterBlank);
+        content(xml, base, p, afterBlank, 1);
         paragraphs_.push_back(std::move(p));
     }
 
@@ -330,7 +333,11 @@ private:
 
     // The text of the element the reader is at, to its end, with the marks
     // its spans give it and OpenDocument's rules for blanks.
-    void content(QXmlStreamReader& xml, const Marks& marks, Paragraph& p, bool& afterBlank) {
+    void content(QXmlStreamReader& xml, const Marks& marks, Paragraph& p, bool& afterBlank,
+                 int depth) {
+        if (!followsNesting(xml, depth)) {
+            return;
+        }
         while (!xml.atEnd()) {
             const QXmlStreamReader::TokenType token = xml.readNext();
             if (token == QXmlStreamReader::EndElement) {
@@ -375,11 +382,11 @@ private:
                 const Marks inner{own.bold.value_or(marks.bold),
                                   own.underline.value_or(marks.underline),
                                   own.highlight.value_or(marks.highlight)};
-                content(xml, inner, p, afterBlank);
+                content(xml, inner, p, afterBlank, depth + 1);
             } else if (name == u"frame") {
                 frame(xml, p);
             } else if (name == u"a" || name == u"meta" || name == u"ruby" || name == u"ruby-base") {
-                content(xml, marks, p, afterBlank);
+                content(xml, marks, p, afterBlank, depth + 1);
             } else {
                 xml.skipCurrentElement();  // comments, notes, change marks, bookmarks, fields'
                                            // codes

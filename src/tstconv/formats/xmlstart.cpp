@@ -26,6 +26,15 @@ bool nextStartElement(QXmlStreamReader& xml) {
     return false;
 }
 
+bool followsNesting(QXmlStreamReader& xml, int depth) {
+    if (depth <= maxNesting) {
+        return true;
+    }
+    xml.raiseError(QCoreApplication::translate("convert", "elements are nested deeper than %1")
+                       .arg(maxNesting));
+    return false;
+}
+
 QString documentTypeError(const QByteArray& bytes) {
     QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {

@@ -12,6 +12,15 @@ namespace formats {
 // is declared, so nothing the document names is ever loaded or expanded.
 bool nextStartElement(QXmlStreamReader& xml);
 
+// The deepest a reader follows elements one inside another by calling
+// itself: far beyond any document a program writes, far below what the
+// stack holds.
+constexpr int maxNesting = 256;
+
+// Whether depth is within maxNesting; else the document's error, so that a
+// hostile nesting ends the reading rather than the stack.
+bool followsNesting(QXmlStreamReader& xml, int depth);
+
 // "line N: ..." where the document holds a document type declaration,
 // wherever it stands (Qt's reader takes one inside an element too), else
 // nothing. Only that is looked for: other faults are the reader's to find.

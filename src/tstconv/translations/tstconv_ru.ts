@@ -705,6 +705,10 @@
         <source>the question file would not read it back: %1</source>
         <translation>файл вопросов не прочитал бы его обратно: %1</translation>
     </message>
+    <message>
+        <source>elements are nested deeper than %1</source>
+        <translation>элементы вложены глубже, чем на %1 уровней</translation>
+    </message>
 </context>
 <context>
     <name>plaintext</name>
