@@ -246,7 +246,11 @@ NewFile::~NewFile() {
 }
 
 bool NewFile::fill(QByteArrayView bytes) {
-    if (!writeAll(fd_.get(), bytes)) {
+    return fill([bytes](int fd) { return writeAll(fd, bytes); });
+}
+
+bool NewFile::fill(const std::function<bool(int fd)>& write) {
+    if (!write(fd_.get())) {
         return false;
     }
     reached("new file written");

@@ -107,6 +107,10 @@ public:
 
     // Writes all of bytes and syncs them: false when they are not all on disk.
     bool fill(QByteArrayView bytes);
+    // The same for bytes that write puts at the descriptor as they are made, so that they
+    // need not all be held at once; write says false (errno set, or 0 for a failure of its
+    // own) when they are not all written.
+    bool fill(const std::function<bool(int fd)>& write);
 
     // Gives the file the name to, replacing what has it (replace) or only where nothing has
     // (a journal's name), and syncs the folder, so that the name survives a power cut: fill,

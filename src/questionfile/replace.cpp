@@ -52,6 +52,11 @@ QString replacedFile(const QString& path) {
 }
 
 std::optional<ReplaceFailure> replaceFile(const QString& path, QByteArrayView bytes) {
+    return replaceFile(path, [bytes](int fd) { return writeAll(fd, bytes); });
+}
+
+std::optional<ReplaceFailure> replaceFile(const QString& path,
+                                          const std::function<bool(int fd)>& write) {
     using Step = ReplaceFailure::Step;
     const QString replaced = replacedFile(path);
     const QString folder = QFileInfo(replaced).absolutePath();
@@ -75,7 +80,7 @@ std::optional<ReplaceFailure> replaceFile(const QString& path, QByteArrayView by
     if (old) {
         ::fchmod(file.fd(), newFileMode(old));  // the old file's permissions, whatever the umask
     }
-    if (!file.fill(bytes)) {
+    if (!file.fill(write)) {
         return ReplaceFailure{Step::Write, 0, {}};
     }
     reached("written");

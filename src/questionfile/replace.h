@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The safe replace of a file by new bytes, for every output of both programs: the rules of the
@@ -28,6 +29,9 @@ struct ReplaceFailure {
 // never written in place, so a folder that takes no new file makes the replace fail. What a killed
 // replace left in the folder is removed first.
 std::optional<ReplaceFailure> replaceFile(const QString& path, QByteArrayView bytes);
+// The same replace for bytes that write puts at the new file as they are made (NewFile::fill).
+std::optional<ReplaceFailure> replaceFile(const QString& path,
+                                          const std::function<bool(int fd)>& write);
 
 // The file a replace at path writes: the file itself, or the file a symlink leads to. The
 // path itself for a new file.

@@ -1,5 +1,6 @@
 #include "writer.h"
 
+#include "disk.h"
 #include "journal.h"
 #include "outputbuffer.h"
 #include "questionfile/codepage.h"
@@ -126,8 +127,8 @@ QString backupReason(const QString& path, const disk::ReplaceFailure& failed) {
 }
 
 // The bytes go through the disk rules' safe replace; its failure as the error text.
-WriteResult replaceWhole(const QString& path, const QByteArray& bytes) {
-    const std::optional<disk::ReplaceFailure> failed = disk::replaceFile(path, bytes);
+WriteResult replaceWhole(const QString& path, const std::function<bool(int fd)>& write) {
+    const std::optional<disk::ReplaceFailure> failed = disk::replaceFile(path, write);
     if (!failed) {
         return {true, {}};
     }
@@ -153,7 +154,7 @@ WriteResult writeQuestionFile(const QString& path, const QStringList& lines,
     if (!bytes) {
         return failure(cannotCreate(path, refusal(lines)));
     }
-    return replaceWhole(path, *bytes);
+    return replaceWhole(path, [&](int fd) { return disk::writeAll(fd, *bytes); });
 }
 
 std::optional<QString> refusedQuestionFile(const QString& path) {
@@ -178,7 +179,15 @@ WriteResult writeFileBytes(const QString& path, const QByteArray& bytes,
     if (const std::optional<QString> reason = refusedTarget(path, untouchable)) {
         return failure(cannotCreate(path, *reason));
     }
-    return replaceWhole(path, bytes);
+    return replaceWhole(path, [&](int fd) { return disk::writeAll(fd, bytes); });
+}
+
+WriteResult writeFileWith(const QString& path, const std::function<bool(int fd)>& write,
+                          const QStringList& untouchable) {
+    if (const std::optional<QString> reason = refusedTarget(path, untouchable)) {
+        return failure(cannotCreate(path, *reason));
+    }
+    return replaceWhole(path, write);
 }
 
 }  // namespace questionfile

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QtContainerFwd>
 
+#include <functional>
 #include <optional>
 
 namespace questionfile {
@@ -39,5 +40,11 @@ std::optional<QString> refusedQuestionFile(const QString& path);
 // of the untouchable files.
 WriteResult writeFileBytes(const QString& path, const QByteArray& bytes,
                            const QStringList& untouchable = {});
+
+// The same write for bytes that write puts at the new file as they are made (from its start,
+// with seeks where it must), so that a large output is never held whole: write says false
+// when they are not all written, and the write then fails with nothing at path.
+WriteResult writeFileWith(const QString& path, const std::function<bool(int fd)>& write,
+                          const QStringList& untouchable = {});
 
 }  // namespace questionfile
