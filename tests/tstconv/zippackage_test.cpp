@@ -1,8 +1,10 @@
 // The package's bytes: entries deflated on all cores give the very bytes that
-// libzip makes when it compresses each entry itself, one after another.
+// libzip makes when it compresses each entry itself, one after another, in
+// memory or written straight to a file.
 #include "tstconv/formats/zippackage.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -78,6 +80,23 @@ TEST_P(PackageBytes, AreLibzipsOwn) {
     }
 }
 
+// The same package written straight to a file as it is laid out, through
+// libzip's going back to each entry's header: what is kept before a write
+// and what is written already.
+TEST_P(PackageBytes, AreLibzipsOwnWrittenToAFile) {
+    const Files& files = GetParam().files;
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    QString error;
+    const std::optional<qint64> size =
+        formats::writePackedZip(formats::packFiles(files), file.handle(), &error);
+    ASSERT_TRUE(size) << error.toStdString();
+    const QByteArray expected = libzipsOwnPackage(files);
+    EXPECT_EQ(*size, expected.size());
+    file.seek(0);
+    EXPECT_EQ(file.readAll(), expected);
+}
+
 Files manyItems() {
     Files files;
     for (int i = 0; i < 300; ++i) {
@@ -95,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    {QStringLiteral("after.xml"), repeatedText(1)}}},
                       PackageCase{"incompressible",
                                   {{QStringLiteral("picture.png"), randomBytes(70000, 7)}}},
+                      PackageCase{"beyondAWrite",
+                                  {{QStringLiteral("a.xml"), repeatedText(10)},
+                                   {QStringLiteral("large.bmp"), randomBytes(3 << 20, 9)},
+                                   {QStringLiteral("b.xml"), repeatedText(10)}}},
                       PackageCase{"many", manyItems()}),
     [](const auto& info) { return std::string(info.param.name); });
 

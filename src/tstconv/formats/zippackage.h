@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-// A zip package read whole into memory, or made from files in memory, with
-// libzip. Reading refuses what a hostile package could do: a path that leaves
-// the package, a name given twice, sizes beyond the limits or that the data
-// does not bear out.
+// A zip package read whole into memory, or made from files in memory into
+// memory or straight to a file, with libzip. Reading refuses what a hostile
+// package could do: a path that leaves the package, a name given twice, sizes
+// beyond the limits or that the data does not bear out.
 namespace formats {
 
 // The most bytes the files of a package take unpacked, which readZip takes;
@@ -48,6 +48,10 @@ std::vector<PackedFile> packFiles(std::vector<std::pair<QString, QByteArray>> fi
 // read back. A first file named "mimetype" is stored uncompressed, as
 // OpenDocument wants.
 std::optional<QByteArray> writePackedZip(const std::vector<PackedFile>& files, QString* error);
+// The same package written straight to the new file open at fd as it is laid
+// out, never held whole: its size, or nothing and an error, which is empty
+// where the disk failed (errno then says how).
+std::optional<qint64> writePackedZip(const std::vector<PackedFile>& files, int fd, QString* error);
 std::optional<QByteArray> writeZip(std::vector<std::pair<QString, QByteArray>> files,
                                    QString* error);
 
