@@ -1,6 +1,5 @@
 #include "convert.h"
 
-#include "questionfile/reader.h"
 #include "questionfile/writer.h"
 #include "tstconv/export.h"
 #include "tstconv/formats/aiken.h"
@@ -72,20 +71,12 @@ ConvertOutcome convert(const ConvertOptions& options) {
         outcome.error = *refusal;
         return outcome;
     }
-    const std::optional<QByteArray> bytes = readInputFile(options.input, &outcome.error);
+    std::optional<QByteArray> bytes = readInputFile(options.input, &outcome.error);
     if (!bytes) {
         return outcome;
     }
     if (options.from == Format::Tst) {
-        const questionfile::ReadResult read = questionfile::readQuestionFile(*bytes);
-        if (read.hasErrors()) {
-            outcome.error =
-                QCoreApplication::translate(
-                    "convert", "%1 is not a sound question file; tstconv check %1 says why")
-                    .arg(options.input);
-            return outcome;
-        }
-        exportQuestions(options, read.questions, outcome);
+        exportQuestionFile(options, std::move(*bytes), outcome);
         return outcome;
     }
     const formats::Reading reading = readItems(options, *bytes);

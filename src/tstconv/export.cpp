@@ -1,5 +1,6 @@
 #include "export.h"
 
+#include "questionfile/reader.h"
 #include "questionfile/writer.h"
 #include "tstconv/fieldlines.h"
 #include "tstconv/formats/aiken.h"
@@ -17,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <map>
 
@@ -35,24 +37,21 @@ public:
     Exporter(const ConvertOptions& options, ConvertOutcome& outcome)
         : options_(options), outcome_(outcome) {}
 
-    void run(const std::vector<questionfile::Question>& questions) {
-        std::vector<QStringList> lines;
-        lines.reserve(questions.size());
-        for (const questionfile::Question& question : questions) {
-            lines.push_back(question.lines);
+    // The next question of the file, in its order.
+    void take(questionfile::Question&& question) {
+        batch_.push_back(std::move(question));
+        if (batch_.size() == batchSize) {
+            makeBatch();
         }
-        const std::vector<QString> texts = sharedFieldLines().textOfEach(lines);
-        std::vector<Item> items;
-        for (size_t i = 0; i < questions.size(); ++i) {
-            std::optional<Item> item = make(questions[i], texts[i], static_cast<int>(i) + 1);
-            if (item) {
-                items.push_back(std::move(*item));
-            }
-        }
+    }
+
+    // Writes the questions taken; nothing when a question was dropped, unless options.skip.
+    void finish() {
+        makeBatch();
         if (outcome_.dropped > 0 && !options_.skip) {
             return;
         }
-        write(items);
+        write();
     }
 
 private:
@@ -60,6 +59,34 @@ private:
         QStringList changes;
         QString refusal;
     };
+
+    // The questions are made into items a batch at a time, their texts laid out on all
+    // cores, so that a large file's questions are never all held at once; a package's
+    // items go into it batch by batch and are let go.
+    static constexpr size_t batchSize = 1024;
+
+    void makeBatch() {
+        std::vector<QStringList> lines;
+        lines.reserve(batch_.size());
+        for (const questionfile::Question& question : batch_) {
+            lines.push_back(question.lines);
+        }
+        const std::vector<QString> texts = sharedFieldLines().textOfEach(lines);
+        std::vector<Item> made;
+        for (size_t i = 0; i < batch_.size(); ++i) {
+            std::optional<Item> item = make(batch_[i], texts[i], ++taken_);
+            if (item) {
+                made.push_back(std::move(*item));
+            }
+        }
+        batch_.clear();
+        made_ += made.size();
+        if (options_.to == Format::Qti21) {
+            package_.add(made);
+            return;
+        }
+        std::move(made.begin(), made.end(), std::back_inserter(items_));
+    }
 
     std::optional<Item> make(const questionfile::Question& question, const QString& text,
                              int number) {
@@ -215,35 +242,30 @@ private:
         item.pictures.push_back(*loaded.picture);
     }
 
-    void write(const std::vector<Item>& items) {
-        if (items.empty()) {
+    void write() {
+        if (made_ == 0) {
             outcome_.error = QCoreApplication::translate("convert", "no question could be written");
             return;
         }
         QByteArray bytes;
         switch (options_.to) {
             case Format::Gift:
-                bytes = formats::writeGift(items);
+                bytes = formats::writeGift(items_);
                 break;
             case Format::Aiken:
-                bytes = formats::writeAiken(items);
+                bytes = formats::writeAiken(items_);
                 break;
             case Format::MoodleXml:
-                bytes = formats::writeMoodleXml(items);
+                bytes = formats::writeMoodleXml(items_);
                 break;
-            case Format::Qti21: {
-                const std::optional<QByteArray> package = formats::writeQti(items, &outcome_.error);
-                if (!package) {
-                    return;
-                }
-                bytes = *package;
-                break;
-            }
+            case Format::Qti21:
+                writePackage();
+                return;
             case Format::Xlsx:
             case Format::Ods:
             case Format::Csv: {
                 const std::optional<QByteArray> sheet =
-                    writeSheet(options_.to, items, &outcome_.error);
+                    writeSheet(options_.to, items_, &outcome_.error);
                 if (!sheet) {
                     return;
                 }
@@ -258,24 +280,11 @@ private:
         }
         // What is written can be read back: a document beyond the readers' bound is not.
         if (bytes.size() > formats::maxDocumentBytes) {
-            outcome_.error = QCoreApplication::translate(
-                                 "convert",
-                                 "%1 would take %2 MiB, more than the %3 MiB that tstconv reads "
-                                 "back; convert the questions in parts")
-                                 .arg(options_.output)
-                                 .arg(bytes.size() >> 20)
-                                 .arg(formats::maxDocumentBytes >> 20);
+            outcome_.error = tooLarge(bytes.size());
             return;
         }
-        // Neither the input nor a picture it names is ever the output.
-        QStringList untouchable{options_.input};
-        for (const auto& [recorded, loaded] : loaded_) {
-            if (!loaded.path.isEmpty()) {
-                untouchable << loaded.path;
-            }
-        }
         const questionfile::WriteResult result =
-            questionfile::writeFileBytes(options_.output, bytes, untouchable);
+            questionfile::writeFileBytes(options_.output, bytes, untouchable());
         if (!result.ok) {
             outcome_.error = writeError(options_.output, bytes.size(), result.error);
             return;
@@ -283,18 +292,76 @@ private:
         outcome_.written = true;
     }
 
+    // The package goes straight to its new file as it is laid out, never held whole.
+    void writePackage() {
+        QString packageError;
+        const questionfile::WriteResult result = questionfile::writeFileWith(
+            options_.output,
+            [&](int fd) {
+                const std::optional<qint64> size = package_.write(fd, &packageError);
+                if (size && *size > formats::maxDocumentBytes) {
+                    packageError = tooLarge(*size);
+                    return false;
+                }
+                return size.has_value();
+            },
+            untouchable());
+        if (!result.ok) {
+            outcome_.error =
+                !packageError.isEmpty()
+                    ? packageError
+                    : writeError(options_.output, package_.packedBytes(), result.error);
+            return;
+        }
+        outcome_.written = true;
+    }
+
+    QString tooLarge(qint64 size) const {
+        return QCoreApplication::translate("convert",
+                                           "%1 would take %2 MiB, more than the %3 MiB that "
+                                           "tstconv reads back; convert the questions in parts")
+            .arg(options_.output)
+            .arg(size >> 20)
+            .arg(formats::maxDocumentBytes >> 20);
+    }
+
+    // Neither the input nor a picture it names is ever the output.
+    QStringList untouchable() const {
+        QStringList files{options_.input};
+        for (const auto& [recorded, loaded] : loaded_) {
+            if (!loaded.path.isEmpty()) {
+                files << loaded.path;
+            }
+        }
+        return files;
+    }
+
     const ConvertOptions& options_;
     ConvertOutcome& outcome_;
     QSet<QString> usedNames_;
     std::map<QString, LoadedPicture> loaded_;  // by the path the question file records
+    std::vector<questionfile::Question> batch_;
+    int taken_ = 0;    // the questions taken so far
+    size_t made_ = 0;  // the items made of them
+    std::vector<Item> items_;
+    formats::QtiPackage package_;
 };
 
 }  // namespace
 
-void exportQuestions(const ConvertOptions& options,
-                     const std::vector<questionfile::Question>& questions,
-                     ConvertOutcome& outcome) {
-    Exporter(options, outcome).run(questions);
+void exportQuestionFile(const ConvertOptions& options, QByteArray bytes, ConvertOutcome& outcome) {
+    Exporter exporter(options, outcome);
+    const questionfile::ReadResult read = questionfile::readQuestionFile(
+        bytes, [&](questionfile::Question&& question, int) { exporter.take(std::move(question)); });
+    bytes = QByteArray();
+    if (read.hasErrors()) {
+        outcome = ConvertOutcome();
+        outcome.error = QCoreApplication::translate(
+                            "convert", "%1 is not a sound question file; tstconv check %1 says why")
+                            .arg(options.input);
+        return;
+    }
+    exporter.finish();
 }
 
 }  // namespace tstconv

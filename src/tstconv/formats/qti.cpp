@@ -515,11 +515,10 @@ QByteArray itemDocument(const Item& item, const QString& id, const QString& pict
     return bytes;
 }
 
-struct Resource {
-    QString id;
-    QString href;
-    QString picture;  // empty for none
-};
+using Resource = QtiPackage::Resource;
+
+QString resourceId(const Resource& r) { return QStringLiteral("Q%1").arg(r.number); }
+QString resourceFile(const Resource& r) { return resourceId(r) + QStringLiteral(".xml"); }
 
 QByteArray manifestDocument(const std::vector<Resource>& resources) {
     QByteArray bytes;
@@ -537,11 +536,12 @@ QByteArray manifestDocument(const std::vector<Resource>& resources) {
     xml.writeStartElement(QStringLiteral("resources"));
     for (const Resource& r : resources) {
         xml.writeStartElement(QStringLiteral("resource"));
-        xml.writeAttribute(QStringLiteral("identifier"), QStringLiteral("RES-") + r.id);
+        const QString href = resourceFile(r);
+        xml.writeAttribute(QStringLiteral("identifier"), QStringLiteral("RES-") + resourceId(r));
         xml.writeAttribute(QStringLiteral("type"), itemType);
-        xml.writeAttribute(QStringLiteral("href"), r.href);
+        xml.writeAttribute(QStringLiteral("href"), href);
         xml.writeEmptyElement(QStringLiteral("file"));
-        xml.writeAttribute(QStringLiteral("href"), r.href);
+        xml.writeAttribute(QStringLiteral("href"), href);
         if (!r.picture.isEmpty()) {
             xml.writeEmptyElement(QStringLiteral("file"));
             xml.writeAttribute(QStringLiteral("href"), r.picture);
@@ -601,66 +601,81 @@ Reading readQti(const QByteArray& package) {
 }
 
 std::optional<QByteArray> writeQti(const std::vector<Item>& items, QString* error) {
-    // The items a batch: their documents are made and deflated on all cores,
-    // and only the deflated bytes are kept for the package.
+    QtiPackage package;
+    package.add(items);
+    return package.bytes(error);
+}
+
+void QtiPackage::add(const std::vector<Item>& items) {
+    // A batch at a time: the documents of a batch are made and deflated on
+    // all cores, and only the deflated bytes are kept.
     constexpr size_t batchSize = 1024;
-    std::vector<PackedFile> files(1);  // the manifest comes first, once all are known
-    std::vector<Resource> resources;
-    // A picture many items show (the same bytes, shared) is one file of the package.
-    std::map<const char*, QString> shared;
-    qint64 total = 0;
-    for (size_t start = 0; start < items.size() && total <= maxUnpackedBytes; start += batchSize) {
+    for (size_t start = 0; start < items.size() && total_ <= maxUnpackedBytes; start += batchSize) {
         const size_t end = std::min(items.size(), start + batchSize);
         std::vector<Resource> batch;
         std::vector<bool> newPicture;
         for (size_t i = start; i < end; ++i) {
             const Item& item = items[i];
             Resource r;
-            r.id = QStringLiteral("Q%1").arg(item.number);
-            r.href = r.id + QStringLiteral(".xml");
+            r.number = item.number;
             const auto same = item.pictures.empty()
-                                  ? shared.end()
-                                  : shared.find(item.pictures.front().bytes.constData());
-            if (same != shared.end()) {
-                r.picture = same->second;
+                                  ? shared_.end()
+                                  : shared_.find(item.pictures.front().bytes.constData());
+            if (same != shared_.end()) {
+                r.picture = same->second.second;
             } else if (!item.pictures.empty()) {
                 // A name of the package's own, safe in a URI; the picture's own
                 // name is its alternative text.
                 const QString suffix = item.pictures.front().name.section(u'.', -1).toLower();
-                r.picture = QStringLiteral("pictures/") + r.id +
+                r.picture = QStringLiteral("pictures/") + resourceId(r) +
                             (suffix.contains(QRegularExpression(QStringLiteral("^[a-z0-9]{1,5}$")))
                                  ? QLatin1Char('.') + suffix
                                  : QString());
-                shared.emplace(item.pictures.front().bytes.constData(), r.picture);
+                const QByteArray& bytes = item.pictures.front().bytes;
+                shared_.emplace(bytes.constData(), std::make_pair(bytes, r.picture));
             }
-            newPicture.push_back(!r.picture.isEmpty() && same == shared.end());
+            newPicture.push_back(!r.picture.isEmpty() && same == shared_.end());
             batch.push_back(r);
         }
         std::vector<QByteArray> documents(batch.size());
         std::vector<size_t> indexes(batch.size());
         std::iota(indexes.begin(), indexes.end(), size_t{0});
         QtConcurrent::blockingMap(indexes, [&](size_t k) {
-            documents[k] = itemDocument(items[start + k], batch[k].id, batch[k].picture);
+            documents[k] = itemDocument(items[start + k], resourceId(batch[k]), batch[k].picture);
         });
         std::vector<std::pair<QString, QByteArray>> unpacked;
-        for (size_t k = 0; k < batch.size() && total <= maxUnpackedBytes; ++k) {
-            total += documents[k].size();
-            unpacked.emplace_back(batch[k].href, std::move(documents[k]));
+        for (size_t k = 0; k < batch.size() && total_ <= maxUnpackedBytes; ++k) {
+            total_ += documents[k].size();
+            unpacked.emplace_back(resourceFile(batch[k]), std::move(documents[k]));
             if (newPicture[k]) {
                 unpacked.emplace_back(batch[k].picture, items[start + k].pictures.front().bytes);
-                total += unpacked.back().second.size();
+                total_ += unpacked.back().second.size();
             }
-            if (total <= maxUnpackedBytes) {
-                resources.push_back(batch[k]);
+            if (total_ <= maxUnpackedBytes) {
+                resources_.push_back(batch[k]);
             }
         }
         for (PackedFile& file : packFiles(std::move(unpacked))) {
-            files.push_back(std::move(file));
+            packed_ += file.deflated.isEmpty() ? file.bytes.size() : file.deflated.size();
+            files_.push_back(std::move(file));
         }
     }
-    files.front() = std::move(
-        packFiles({{QStringLiteral("imsmanifest.xml"), manifestDocument(resources)}}).front());
-    return writePackedZip(files, error);  // which says why, where the package would be too large
+}
+
+void QtiPackage::addManifest() {
+    files_.front() = std::move(
+        packFiles({{QStringLiteral("imsmanifest.xml"), manifestDocument(resources_)}}).front());
+}
+
+// Both say why, where the package would be too large.
+std::optional<QByteArray> QtiPackage::bytes(QString* error) {
+    addManifest();
+    return writePackedZip(files_, error);
+}
+
+std::optional<qint64> QtiPackage::write(int fd, QString* error) {
+    addManifest();
+    return writePackedZip(files_, fd, error);
 }
 
 }  // namespace formats

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "tstconv/formats/item.h"
+#include "tstconv/formats/zippackage.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -21,5 +23,41 @@ Reading readQti(const QByteArray& package);
 // the top score is the correct response. An item's first picture goes into
 // the package. Nothing, and error, when the package cannot be made.
 std::optional<QByteArray> writeQti(const std::vector<Item>& items, QString* error);
+
+// The same package made a batch of items at a time, so that a large one never
+// holds its items or their documents all at once: each batch's documents are
+// made and deflated on all cores as the batch comes, and only the deflated
+// bytes are kept until the package is written.
+class QtiPackage {
+public:
+    // The next items, in their order; they are not needed afterwards.
+    void add(const std::vector<Item>& items);
+
+    // The package of every item added, in memory; or written straight to the
+    // new file open at fd, giving its size. Nothing and an error when it
+    // cannot be made; an empty error where the disk failed (errno says how).
+    std::optional<QByteArray> bytes(QString* error);
+    std::optional<qint64> write(int fd, QString* error);
+
+    // The bytes kept for the package, about the size it will have.
+    qint64 packedBytes() const { return packed_; }
+
+    // An item's entry in the manifest: the item's number names its identifier and file.
+    struct Resource {
+        int number = 0;
+        QString picture;  // the picture's file, empty for none
+    };
+
+private:
+    void addManifest();
+
+    std::vector<PackedFile> files_ = std::vector<PackedFile>(1);  // the manifest first, at the end
+    std::vector<Resource> resources_;
+    // A picture many items show (the same bytes, shared) is one file of the
+    // package; its bytes are held so that no other picture takes their place.
+    std::map<const char*, std::pair<QByteArray, QString>> shared_;
+    qint64 total_ = 0;  // unpacked
+    qint64 packed_ = 0;
+};
 
 }  // namespace formats
