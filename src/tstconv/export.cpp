@@ -63,7 +63,7 @@ private:
     // The questions are made into items a batch at a time, their texts laid out on all
     // cores, so that a large file's questions are never all held at once; a package's
     // items go into it batch by batch and are let go.
-    static constexpr size_t batchSize = 1024;
+    static constexpr size_t batchSize = 4096;
 
     void makeBatch() {
         std::vector<QStringList> lines;
@@ -82,7 +82,7 @@ private:
         batch_.clear();
         made_ += made.size();
         if (options_.to == Format::Qti21) {
-            package_.add(made);
+            package_.add(std::move(made));
             return;
         }
         std::move(made.begin(), made.end(), std::back_inserter(items_));

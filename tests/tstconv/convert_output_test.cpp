@@ -3,6 +3,7 @@
 // Aiken's question on its one line, GIFT's empty text without a format.
 #include "convert_test_support.h"
 
+#include "tstconv/formats/qti.h"
 #include "tstconv/formats/zippackage.h"
 
 #include <QImage>
@@ -164,6 +165,51 @@ TEST(Package, HoldsAPictureManyQuestionsNameOnce) {
     ASSERT_EQ(runTool({zip, back}).code, 0);
     EXPECT_EQ(QDir(folder.filePath(u"back.files"_qs)).entryList(QDir::Files),
               QStringList{u"Q1.bmp"_qs});
+}
+
+// A file of many questions is packed a batch at a time as it is read: every
+// question comes in its order, and a picture that questions of different
+// batches name is one file.
+TEST(Package, HoldsEveryQuestionOfManyBatchesInItsOrder) {
+    QTemporaryDir folder;
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString shared = folder.filePath(u"map.bmp"_qs);
+    ASSERT_TRUE(image.save(shared, "BMP"));
+    image.fill(Qt::red);
+    const QString last = folder.filePath(u"last.bmp"_qs);
+    ASSERT_TRUE(image.save(last, "BMP"));
+    constexpr int count = 9000;
+    QStringList lines;
+    for (int i = 1; i <= count; ++i) {
+        lines << QStringLiteral("Вопрос %1").arg(i);
+        if (i % 4100 == 1 || i == count) {
+            lines << u"./"_qs << (i == count ? last : shared);
+        } else {
+            lines << u"."_qs;
+        }
+        lines << u"a"_qs << u",1"_qs << u"b"_qs << u".0"_qs;
+    }
+    const QString in = folder.filePath(u"in.tst"_qs);
+    writeFile(in, tstBytes(lines));
+    const QString zip = folder.filePath(u"out.zip"_qs);
+    ASSERT_EQ(runTool({in, zip}).code, 0);
+    const QByteArray package = readFile(zip);
+    const formats::ZipContents contents = formats::readZip(package);
+    ASSERT_TRUE(contents.error.isEmpty()) << contents.error.toStdString();
+    QStringList pictures;
+    for (const auto& [path, bytes] : contents.files) {
+        if (path.startsWith(u"pictures/"_qs)) {
+            pictures << path;
+        }
+    }
+    EXPECT_EQ(pictures, (QStringList{u"pictures/Q1.png"_qs, u"pictures/Q9000.png"_qs}));
+    EXPECT_TRUE(contents.files.at(u"Q8201.xml"_qs).contains("src=\"pictures/Q1.png\""));
+    const formats::Reading back = formats::readQti(package);
+    ASSERT_EQ(back.items.size(), size_t{count});
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(back.items[i].text, QStringLiteral("Вопрос %1").arg(i + 1)) << i;
+    }
 }
 
 // OUT that is the picture a question names is refused, and the picture stays.

@@ -10,11 +10,10 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <future>
 #include <map>
-#include <numeric>
 
 namespace formats {
 namespace {
@@ -602,18 +601,33 @@ Reading readQti(const QByteArray& package) {
 
 std::optional<QByteArray> writeQti(const std::vector<Item>& items, QString* error) {
     QtiPackage package;
-    package.add(items);
+    package.add(items);  // a copy: these items are the caller's
     return package.bytes(error);
 }
 
-void QtiPackage::add(const std::vector<Item>& items) {
+QtiPackage::~QtiPackage() { wait(); }
+
+void QtiPackage::add(std::vector<Item> items) {
+    wait();
+    packing_ = std::async(std::launch::async, [this, items = std::move(items)] { pack(items); });
+}
+
+void QtiPackage::wait() {
+    if (packing_.valid()) {
+        packing_.get();
+    }
+}
+
+void QtiPackage::pack(const std::vector<Item>& items) {
     // A batch at a time: the documents of a batch are made and deflated on
     // all cores, and only the deflated bytes are kept.
     constexpr size_t batchSize = 1024;
     for (size_t start = 0; start < items.size() && total_ <= maxUnpackedBytes; start += batchSize) {
         const size_t end = std::min(items.size(), start + batchSize);
         std::vector<Resource> batch;
-        std::vector<bool> newPicture;
+        // The files of the batch: each item's document, and after it a picture new to the
+        // package, by the item's place in the batch.
+        std::vector<std::pair<size_t, bool>> entries;
         for (size_t i = start; i < end; ++i) {
             const Item& item = items[i];
             Resource r;
@@ -634,35 +648,39 @@ void QtiPackage::add(const std::vector<Item>& items) {
                 const QByteArray& bytes = item.pictures.front().bytes;
                 shared_.emplace(bytes.constData(), std::make_pair(bytes, r.picture));
             }
-            newPicture.push_back(!r.picture.isEmpty() && same == shared_.end());
+            entries.emplace_back(batch.size(), false);
+            if (!r.picture.isEmpty() && same == shared_.end()) {
+                entries.emplace_back(batch.size(), true);
+            }
             batch.push_back(r);
         }
-        std::vector<QByteArray> documents(batch.size());
-        std::vector<size_t> indexes(batch.size());
-        std::iota(indexes.begin(), indexes.end(), size_t{0});
-        QtConcurrent::blockingMap(indexes, [&](size_t k) {
-            documents[k] = itemDocument(items[start + k], resourceId(batch[k]), batch[k].picture);
-        });
-        std::vector<std::pair<QString, QByteArray>> unpacked;
+        std::vector<PackedFile> packed =
+            packFiles(entries.size(), [&](size_t e) -> std::pair<QString, QByteArray> {
+                const auto [k, picture] = entries[e];
+                const Item& item = items[start + k];
+                if (picture) {
+                    return {batch[k].picture, item.pictures.front().bytes};
+                }
+                return {resourceFile(batch[k]),
+                        itemDocument(item, resourceId(batch[k]), batch[k].picture)};
+            });
+        size_t e = 0;
         for (size_t k = 0; k < batch.size() && total_ <= maxUnpackedBytes; ++k) {
-            total_ += documents[k].size();
-            unpacked.emplace_back(resourceFile(batch[k]), std::move(documents[k]));
-            if (newPicture[k]) {
-                unpacked.emplace_back(batch[k].picture, items[start + k].pictures.front().bytes);
-                total_ += unpacked.back().second.size();
+            for (; e < entries.size() && entries[e].first == k; ++e) {
+                total_ += packed[e].size;
+                packed_ += packed[e].deflated.isEmpty() ? packed[e].bytes.size()
+                                                        : packed[e].deflated.size();
+                files_.push_back(std::move(packed[e]));
             }
             if (total_ <= maxUnpackedBytes) {
                 resources_.push_back(batch[k]);
             }
         }
-        for (PackedFile& file : packFiles(std::move(unpacked))) {
-            packed_ += file.deflated.isEmpty() ? file.bytes.size() : file.deflated.size();
-            files_.push_back(std::move(file));
-        }
     }
 }
 
 void QtiPackage::addManifest() {
+    wait();
     files_.front() = std::move(
         packFiles({{QStringLiteral("imsmanifest.xml"), manifestDocument(resources_)}}).front());
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <future>
 #include <map>
 #include <optional>
 #include <vector>
@@ -30,8 +31,15 @@ std::optional<QByteArray> writeQti(const std::vector<Item>& items, QString* erro
 // bytes are kept until the package is written.
 class QtiPackage {
 public:
-    // The next items, in their order; they are not needed afterwards.
-    void add(const std::vector<Item>& items);
+    QtiPackage() = default;
+    ~QtiPackage();
+    QtiPackage(const QtiPackage&) = delete;
+    QtiPackage& operator=(const QtiPackage&) = delete;
+
+    // The next items, in their order. They are packed on a thread of their
+    // own while the caller makes the next ones; add waits for the items
+    // before them.
+    void add(std::vector<Item> items);
 
     // The package of every item added, in memory; or written straight to the
     // new file open at fd, giving its size. Nothing and an error when it
@@ -49,6 +57,8 @@ public:
     };
 
 private:
+    void pack(const std::vector<Item>& items);
+    void wait();
     void addManifest();
 
     std::vector<PackedFile> files_ = std::vector<PackedFile>(1);  // the manifest first, at the end
@@ -58,6 +68,7 @@ private:
     std::map<const char*, std::pair<QByteArray, QString>> shared_;
     qint64 total_ = 0;  // unpacked
     qint64 packed_ = 0;
+    std::future<void> packing_;
 };
 
 }  // namespace formats

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <tuple>
 
 namespace formats {
 namespace {
@@ -427,22 +428,23 @@ ZipContents readZip(const QByteArray& package) {
 }
 
 std::vector<PackedFile> packFiles(std::vector<std::pair<QString, QByteArray>> files) {
-    std::vector<PackedFile> packed(files.size());
-    for (size_t i = 0; i < files.size(); ++i) {
-        packed[i].name = files[i].first;
-        packed[i].size = files[i].second.size();
-        packed[i].bytes = std::move(files[i].second);
-    }
+    return packFiles(files.size(), [&files](size_t i) { return std::move(files[i]); });
+}
+
+std::vector<PackedFile> packFiles(size_t count, const MakeFile& make) {
+    std::vector<PackedFile> packed(count);
     // Runs of files on all cores, each run with a stream of its own.
-    constexpr size_t run = 32;
+    constexpr size_t run = 8;
     std::vector<size_t> starts;
-    for (size_t start = 0; start < packed.size(); start += run) {
+    for (size_t start = 0; start < count; start += run) {
         starts.push_back(start);
     }
-    QtConcurrent::blockingMap(starts, [&packed](size_t start) {
+    QtConcurrent::blockingMap(starts, [&](size_t start) {
         Deflater deflater;
-        for (size_t i = start; i < std::min(packed.size(), start + run); ++i) {
+        for (size_t i = start; i < std::min(count, start + run); ++i) {
             PackedFile& file = packed[i];
+            std::tie(file.name, file.bytes) = make(i);
+            file.size = file.bytes.size();
             // OpenDocument wants its media type stored as it is; libzip stores an empty file.
             if (!file.bytes.isEmpty() && file.name != u"mimetype") {
                 deflateFile(deflater, file);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -41,6 +42,10 @@ struct PackedFile {
 // The files deflated on all cores, in their order. A package of many files is
 // made a batch at a time, so that it never holds all of them unpacked.
 std::vector<PackedFile> packFiles(std::vector<std::pair<QString, QByteArray>> files);
+// The same for files that make(i) makes, on all cores too, each deflated as
+// soon as it is made: the i-th file's name and bytes, for i below count.
+using MakeFile = std::function<std::pair<QString, QByteArray>(size_t)>;
+std::vector<PackedFile> packFiles(size_t count, const MakeFile& make);
 
 // A package of the files in their order, with a fixed time stamp so that the
 // same files always give the same bytes; nothing and an error on failure,
