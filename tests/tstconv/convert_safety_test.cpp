@@ -384,4 +384,23 @@ TEST_F(FullDisk, AFileTooLargeForTheDiskLeavesNothing) {
     EXPECT_EQ(entriesUnder(folder.path()), QStringList());
 }
 
+// A package goes to the disk as it is laid out: the disk filling on the way
+// names the file and leaves nothing, not even the part written.
+TEST_F(FullDisk, APackageTooLargeForTheDiskLeavesNothing) {
+    QStringList lines;
+    for (int i = 0; i < 2000; ++i) {
+        lines << QStringLiteral("Вопрос %1 ").arg(i).repeated(8) << u"."_qs << u"a"_qs << u",1"_qs
+              << u"b"_qs << u".0"_qs;
+    }
+    const QTemporaryDir elsewhere;
+    const QString in = QDir(elsewhere.path()).filePath(u"bank.tst"_qs);
+    writeFile(in, converttest::tstBytes(lines));
+    const QString out = QDir(folder.path()).filePath(u"q.zip"_qs);
+    const converttest::Outcome outcome = runTool({in, out});
+    EXPECT_EQ(outcome.code, 1) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(out)) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(u"no space left on the disk"_qs)) << outcome.err.toStdString();
+    EXPECT_EQ(entriesUnder(folder.path()), QStringList());
+}
+
 }  // namespace
