@@ -8,18 +8,27 @@
 namespace tstconv {
 namespace {
 
-// A key that two questions share only when they are equal: no line, path or
-// option text holds a line break, and the count of lines comes first.
-QString keyOf(const questionfile::Question& question) {
-    QString key = QString::number(question.lines.size()) + u'\n';
+// The digest of a key that two questions share only when they are equal: the
+// count of lines, each line, the picture, each option's score and text, every
+// one followed by a line break. No line, path or option text holds a line
+// break, and the count of lines comes first. The key is hashed a part at a
+// time, never made whole.
+void hashKeyOf(const questionfile::Question& question, QCryptographicHash& hash) {
+    static constexpr char16_t lineBreak = u'\n';
+    const auto add = [&hash](QStringView text) {
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&lineBreak), sizeof lineBreak));
+    };
+    QString number;
+    add(number.setNum(question.lines.size()));
     for (const QString& line : question.lines) {
-        key += line + u'\n';
+        add(line);
     }
-    key += question.picture + u'\n';
+    add(question.picture);
     for (const questionfile::Option& option : question.options) {
-        key += QString::number(option.score) + u'\n' + option.text + u'\n';
+        add(number.setNum(option.score));
+        add(option.text);
     }
-    return key;
 }
 
 }  // namespace
@@ -28,12 +37,10 @@ std::optional<Duplicate> DuplicateFinder::take(const QString& file,
                                                const questionfile::Question& question, int number,
                                                int firstLine) {
     const QuestionPlace place{file, number, firstLine};
-    const QString key = keyOf(question);
-    const QByteArray hash = QCryptographicHash::hash(
-        QByteArrayView(reinterpret_cast<const char*>(key.constData()), key.size() * 2),
-        QCryptographicHash::Blake2b_256);
+    hash_.reset();
+    hashKeyOf(question, hash_);
     Digest digest{};
-    std::memcpy(digest.data(), hash.constData(), sizeof digest);
+    std::memcpy(digest.data(), hash_.resultView().data(), sizeof digest);
     if (files_.isEmpty() || files_.back() != file) {
         files_.append(file);
     }

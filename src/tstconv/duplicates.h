@@ -2,6 +2,7 @@
 
 #include "questionfile/question.h"
 
+#include <QCryptographicHash>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,7 @@ private:
     };
     QStringList files_;
     std::unordered_map<Digest, Seen, DigestHash> seen_;
+    QCryptographicHash hash_{QCryptographicHash::Blake2b_256};  // one for every question
 };
 
 // The warning about a duplicate, as check prints it after "file:line: warning: ".

@@ -62,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Pair{"AnotherText",
                            record(QStringLiteral("Столица России? "), QString(),
                                   QStringLiteral("Москва"), 1, QStringLiteral("Казань"), 0),
+                           false},
+                      Pair{"AnotherOptionText",
+                           record(QStringLiteral("Столица России?"), QString(),
+                                  QStringLiteral("Москва"), 1, QStringLiteral("Казань "), 0),
                            false}),
     [](const auto& info) { return std::string(info.param.name); });
 
