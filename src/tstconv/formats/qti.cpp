@@ -11,6 +11,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <future>
 #include <map>
@@ -693,6 +695,9 @@ std::optional<QByteArray> QtiPackage::bytes(QString* error) {
 
 std::optional<qint64> QtiPackage::write(int fd, QString* error) {
     addManifest();
+    // What the batches took, freed in the heaps of the threads that made them, goes back to
+    // the system before the package is laid out.
+    ::malloc_trim(0);
     return writePackedZip(files_, fd, error);
 }
 
