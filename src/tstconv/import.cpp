@@ -117,8 +117,7 @@ private:
         if (item.place.isEmpty()) {
             return line;
         }
-        return QStringLiteral("%1:%2: %3")
-            .arg(QFileInfo(options_.input).fileName(), item.place, line);
+        return QStringLiteral("%1:%2: %3").arg(reportedFileName(options_.input), item.place, line);
     }
 
     void drop(const Item& item, const QString& why) {

@@ -32,6 +32,10 @@ QString refusedCharacters(const QString& text, bool lineBreaks) {
     return named.join(QStringLiteral(", "));
 }
 
+QString reportedFileName(const QString& path) {
+    return path.startsWith(u"/proc/self/fd/") ? path : QFileInfo(path).fileName();
+}
+
 QString writeError(const QString& path, qint64 size, const QString& error) {
     // The writer's words for bytes that did not all reach the disk.
     if (error != u"Stream write error") {

@@ -6,6 +6,11 @@
 // The lines of a conversion's report.
 namespace tstconv {
 
+// The input's name as a report line begins with it: the file's name, or for a
+// file opened under /proc/self/fd (a name that is no UTF-8) that path, which
+// the program's output shows as the name the author gave.
+QString reportedFileName(const QString& path);
+
 // "Question 3 "Capitals" (What is the capital of…): why".
 QString reportLine(int number, const QString& name, const QString& text, const QString& what);
 

@@ -239,8 +239,11 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("tstconv"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TSTCONV_VERSION));
     installTranslations(app.get());
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    // Where a name had to be opened under /proc/self/fd, the messages show the name itself.
+    NamedOutput namedOut(stdout, line.shownNames);
+    NamedOutput namedErr(stderr, line.shownNames);
+    QTextStream out(&namedOut);
+    QTextStream err(&namedErr);
     for (const QString& name : line.undecodable) {
         err << QCoreApplication::translate("tstconv",
                                            "The name %1 is not text of the system's encoding "
