@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 
@@ -134,34 +136,54 @@ struct Draft {
     int keyParagraph = 0;
 };
 
+// What a paragraph's text says of itself, whatever stands around it.
+struct Look {
+    QString text;
+    TypedOption typed;
+    qsizetype number = 0;  // of a typed question number
+    std::optional<QString> key;
+};
+
+Look lookOf(const Paragraph& p) {
+    Look look;
+    look.text = textOf(p);
+    look.typed = typedOption(look.text);
+    look.number = typedQuestion(look.text);
+    look.key = answerLine(look.text);
+    return look;
+}
+
 class Questions {
 public:
     Reading read(const std::vector<Paragraph>& paragraphs) {
-        for (const Paragraph& paragraph : paragraphs) {
-            numbered_ = numbered_ || paragraph.list == ListKind::Numbered ||
-                        typedQuestion(textOf(paragraph)) > 0;
+        // Each paragraph's patterns on all cores; what they make together, in order.
+        std::vector<Look> looks(paragraphs.size());
+        std::vector<size_t> indexes(paragraphs.size());
+        std::iota(indexes.begin(), indexes.end(), size_t{0});
+        QtConcurrent::blockingMap(indexes, [&](size_t k) { looks[k] = lookOf(paragraphs[k]); });
+        for (size_t k = 0; k < paragraphs.size(); ++k) {
+            numbered_ =
+                numbered_ || paragraphs[k].list == ListKind::Numbered || looks[k].number > 0;
         }
-        for (const Paragraph& paragraph : paragraphs) {
-            take(paragraph);
+        for (size_t k = 0; k < paragraphs.size(); ++k) {
+            take(paragraphs[k], looks[k]);
         }
         finish();
         return std::move(reading_);
     }
 
 private:
-    void take(const Paragraph& p) {
-        const QString text = textOf(p);
+    void take(const Paragraph& p, const Look& look) {
+        const QString& text = look.text;
         if (text.trimmed().isEmpty() && p.pictures.empty()) {
             return;
         }
-        if (draft_ && !draft_->options.empty() && draft_->key.isEmpty()) {
-            if (const std::optional<QString> key = answerLine(text)) {
-                draft_->key = *key;
-                draft_->keyParagraph = p.number;
-                return;
-            }
+        if (draft_ && !draft_->options.empty() && draft_->key.isEmpty() && look.key) {
+            draft_->key = *look.key;
+            draft_->keyParagraph = p.number;
+            return;
         }
-        const TypedOption typed = typedOption(text);
+        const TypedOption& typed = look.typed;
         // Automatic numbers below a question's own level, or after a typed
         // question number, number its options.
         const bool optionNumber =
@@ -178,7 +200,7 @@ private:
             addOption(p, text, typed);
             return;
         }
-        const qsizetype number = typedQuestion(text);
+        const qsizetype number = look.number;
         if (p.list == ListKind::Numbered || number > 0) {
             finish();
             seenNumber_ = true;
