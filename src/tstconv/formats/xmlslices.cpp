@@ -47,6 +47,31 @@ bool isUtf8(QByteArrayView bytes) {
            declaration.sliced(at + 1, close - at - 1).compare("utf-8", Qt::CaseInsensitive) == 0;
 }
 
+// The '>' that ends the tag going on at j, past any quoted value, which may
+// hold one; -1 where there is none.
+qsizetype tagEnd(const char* d, qsizetype n, qsizetype j) {
+    for (;;) {
+        const void* end = std::memchr(d + j, '>', static_cast<size_t>(n - j));
+        if (!end) {
+            return -1;
+        }
+        const qsizetype gt = static_cast<const char*>(end) - d;
+        qsizetype quote = j;
+        while (quote < gt && d[quote] != '"' && d[quote] != '\'') {
+            ++quote;
+        }
+        if (quote == gt) {
+            return gt;
+        }
+        const void* close =
+            std::memchr(d + quote + 1, d[quote], static_cast<size_t>(n - quote - 1));
+        if (!close) {
+            return -1;
+        }
+        j = static_cast<const char*>(close) - d + 1;
+    }
+}
+
 QByteArrayView localName(QByteArrayView name) { return name.sliced(name.lastIndexOf(':') + 1); }
 
 }  // namespace
@@ -89,9 +114,11 @@ bool XmlSlices::cut(std::initializer_list<QByteArrayView> containers, qsizetype 
         }
         const char kind = d[i + 1];
         if (kind == '/') {
-            if (depth == 0 || !skipTo(">", i + 2)) {
+            const void* end = std::memchr(d + i + 2, '>', static_cast<size_t>(n - i - 2));
+            if (depth == 0 || !end) {
                 return false;
             }
+            i = static_cast<const char*>(end) - d + 1;
             if (depth <= maxCutDepth) {
                 open.pop_back();
             }
@@ -119,22 +146,16 @@ bool XmlSlices::cut(std::initializer_list<QByteArrayView> containers, qsizetype 
             }
             continue;
         }
-        qsizetype j = i + 1;
-        while (j < n && d[j] != '>') {
-            if (d[j] == '"' || d[j] == '\'') {
-                const void* quote = std::memchr(d + j + 1, d[j], static_cast<size_t>(n - j - 1));
-                if (!quote) {
-                    return false;
-                }
-                j = static_cast<const char*>(quote) - d;
-            }
-            ++j;
-        }
-        if (j >= n) {
+        const qsizetype j = tagEnd(d, n, i + 1);
+        if (j < 0) {
             return false;
         }
         qsizetype nameEnd = i + 1;
+        qsizetype local = i + 1;  // where the name's local part begins
         while (nameEnd < j && !isBlank(d[nameEnd]) && d[nameEnd] != '/') {
+            if (d[nameEnd] == ':') {
+                local = nameEnd + 1;
+            }
             ++nameEnd;
         }
         if (nameEnd == i + 1) {
@@ -148,7 +169,7 @@ bool XmlSlices::cut(std::initializer_list<QByteArrayView> containers, qsizetype 
         if (d[j - 1] != '/') {
             ++depth;
             if (depth <= maxCutDepth) {
-                const QByteArrayView name = localName(all.sliced(i + 1, nameEnd - i - 1));
+                const QByteArrayView name = all.sliced(local, nameEnd - local);
                 bool container = false;
                 for (const QByteArrayView c : containers) {
                     container = container || name == c;
