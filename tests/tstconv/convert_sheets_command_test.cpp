@@ -2,6 +2,8 @@
 // report names the cell, --sheet picks the sheet, and the template converts.
 #include "convert_test_support.h"
 
+#include "tstconv/formats/zippackage.h"
+
 namespace {
 
 QString office(const char* name) {
@@ -21,6 +23,36 @@ TEST(SheetReport, NamesTheFileSheetAndCell) {
               "a score is not whole at --scale 1; --scale 2 makes every score of the input "
               "whole\n");
     EXPECT_FALSE(QFile::exists(out));
+}
+
+// A workbook's number with a fraction in an option is taken as the file
+// keeps it, and the report names its cell: a Russian sheet shows 0,1.
+TEST(SheetReport, NamesANumberCellOfAnOption) {
+    QTemporaryDir folder;
+    const QString in = folder.filePath(QStringLiteral("n.xlsx"));
+    QString error;
+    converttest::writeFile(
+        in, formats::writeZip(
+                {{QStringLiteral("xl/workbook.xml"),
+                  "<workbook xmlns:r=\"r\"><sheets><sheet name=\"Лист1\" r:id=\"s\"/></sheets>"
+                  "</workbook>"},
+                 {QStringLiteral("xl/_rels/workbook.xml.rels"),
+                  "<Relationships><Relationship Id=\"s\" Type=\"x/worksheet\" "
+                  "Target=\"sheet.xml\"/></Relationships>"},
+                 {QStringLiteral("xl/sheet.xml"),
+                  "<worksheet><sheetData><row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>Сколько "
+                  "будет 0,05·2?</t></is></c><c r=\"B3\"><v>0.1</v></c><c r=\"C3\"><v>1</v></c>"
+                  "<c r=\"D3\"><v>1</v></c><c r=\"E3\"><v>0</v></c></row></sheetData>"
+                  "</worksheet>"}},
+                &error)
+                .value_or(QByteArray()));
+    const QString out = folder.filePath(QStringLiteral("n.tst"));
+    const converttest::Outcome outcome = converttest::runTool({in, out});
+    EXPECT_EQ(outcome.code, 0) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.out.toStdString(),
+              "n.xlsx:Лист1!B3: Question 1 (Сколько будет 0,05·2?): Лист1!B3 holds the number "
+              "0.1, taken as the file keeps it; the sheet may show it otherwise, as 0,1\n");
+    EXPECT_TRUE(QFile::exists(out));
 }
 
 TEST(SheetReport, TheSheetOptionPicksTheSheet) {

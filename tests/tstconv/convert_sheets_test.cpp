@@ -261,6 +261,87 @@ TEST(XlsxByHand, InlineStringsFormulasAndNumbers) {
                 QStringLiteral("Тест"));
 }
 
+QByteArray odsContent(const QByteArray& table) {
+    return package({{QStringLiteral("content.xml"),
+                     "<office:document-content "
+                     "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                     "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                     "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+                     "<office:spreadsheet><table:table table:name=\"T\">" +
+                         table +
+                         "</table:table></office:spreadsheet></office:body>"
+                         "</office:document-content>"}});
+}
+
+// Numbers in a question's or option's cell, as a teacher sees them: a
+// workbook does not say how it shows one (its viewer's language does: 0,1
+// in Russian), so a number with a fraction is taken as the file keeps it
+// and reported; an OpenDocument sheet keeps the text it shows, which is
+// taken. Whole numbers read the same either way.
+struct NumberCase {
+    const char* name;
+    bool ods;
+    QByteArray row;  // layout (b): question, options A and B, the key
+    const char* options[2];
+    const char* place;
+    const char* note;  // nullptr: none
+};
+
+class NumbersInTextCells : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumbersInTextCells, AreTakenAsShownOrReported) {
+    const NumberCase& c = GetParam();
+    const QByteArray bytes = c.ods ? odsContent(c.row)
+                                   : inlineWorkbook(
+                                         "<worksheet xmlns=\"http://schemas.openxmlformats.org/"
+                                         "spreadsheetml/2006/main\"><sheetData>" +
+                                         c.row + "</sheetData></worksheet>");
+    const formats::SheetReading sheet =
+        c.ods ? formats::readOds(bytes, QString()) : formats::readXlsx(bytes, QString());
+    ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
+    const formats::Reading reading = formats::itemsOfSheet(sheet.sheet);
+    ASSERT_EQ(reading.items.size(), 1u);
+    const Item& item = reading.items[0];
+    EXPECT_TRUE(item.refusal.isEmpty()) << item.refusal.toStdString();
+    EXPECT_EQ(item.options, (std::vector<ItemOption>{{QString::fromUtf8(c.options[0]), 1},
+                                                     {QString::fromUtf8(c.options[1]), 0}}));
+    EXPECT_EQ(item.place, QString::fromUtf8(c.place));
+    EXPECT_EQ(item.notes.join(u'|').toStdString(), c.note ? c.note : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, NumbersInTextCells,
+    ::testing::Values(
+        NumberCase{"XlsxFraction",
+                   false,
+                   "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>Сколько?</t></is></c>"
+                   "<c r=\"B2\"><v>0.1</v></c><c r=\"C2\"><v>5</v></c><c r=\"D2\" "
+                   "t=\"inlineStr\"><is><t>А</t></is></c></row>",
+                   {"0.1", "5"},
+                   "Тест!B2",
+                   "Тест!B2 holds the number 0.1, taken as the file keeps it; the sheet may show "
+                   "it otherwise, as 0,1"},
+        NumberCase{"XlsxTextThatLooksLikeANumber",
+                   false,
+                   "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>Сколько?</t></is></c>"
+                   "<c r=\"B2\" t=\"inlineStr\"><is><t>0,1</t></is></c><c r=\"C2\"><v>5</v>"
+                   "</c><c r=\"D2\" t=\"inlineStr\"><is><t>А</t></is></c></row>",
+                   {"0,1", "5"},
+                   "Тест!A2",
+                   nullptr},
+        NumberCase{"OdsAsShown",
+                   true,
+                   "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>"
+                   "Сколько?</text:p></table:table-cell><table:table-cell office:value-type="
+                   "\"float\" office:value=\"0.1\"><text:p>0,1</text:p></table:table-cell>"
+                   "<table:table-cell office:value-type=\"percentage\" office:value=\"0.5\">"
+                   "<text:p>50 %</text:p></table:table-cell><table:table-cell office:value-type="
+                   "\"string\"><text:p>А</text:p></table:table-cell></table:table-row>",
+                   {"0,1", "50 %"},
+                   "T!A1",
+                   nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct HostileCase {
     const char* name;
     QByteArray package;
@@ -276,18 +357,6 @@ TEST_P(HostileWorkbook, IsRefusedWithAReason) {
         ods ? formats::readOds(bytes, QString()) : formats::readXlsx(bytes, QString());
     EXPECT_TRUE(reading.error.contains(QString::fromUtf8(GetParam().error)))
         << reading.error.toStdString();
-}
-
-QByteArray odsContent(const QByteArray& table) {
-    return package({{QStringLiteral("content.xml"),
-                     "<office:document-content "
-                     "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                     "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-                     "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
-                     "<office:spreadsheet><table:table table:name=\"T\">" +
-                         table +
-                         "</table:table></office:spreadsheet></office:body>"
-                         "</office:document-content>"}});
 }
 
 const QByteArray entityBomb =

@@ -23,11 +23,19 @@ int repeatOf(const QXmlStreamReader& xml, const QString& attribute) {
     return value.isEmpty() ? 1 : std::clamp(value.toInt(), 1, maxSheetRows);
 }
 
-// A row as its element gives it: its cells (column and text) and how many
-// times it stands.
+// A cell of a row: a number by its value, with the text the sheet shows of
+// it, anything else by its paragraphs.
+struct RowCell {
+    int column = 0;
+    QString text;
+    bool number = false;
+    QString shown;
+};
+
+// A row as its element gives it: its cells and how many times it stands.
 struct RowRecord {
     int repeat = 1;
-    std::vector<std::pair<int, QString>> cells;
+    std::vector<RowCell> cells;
 };
 
 // A table of the content, or the part of one that a slice holds.
@@ -53,8 +61,9 @@ public:
         }
         for (int k = 0; k < record.repeat; ++k) {
             ++row_;
-            for (const auto& [c, text] : record.cells) {
-                if (!builder.put(row_, c, text)) {
+            for (const RowCell& cell : record.cells) {
+                if (!builder.put(row_, cell.column, cell.text,
+                                 cell.number ? &cell.shown : nullptr)) {
                     return false;
                 }
             }
@@ -182,11 +191,12 @@ private:
                 continue;
             }
             const int times = repeatOf(xml_, QStringLiteral("number-columns-repeated"));
-            const QString text = cellText();
-            if (!text.isEmpty()) {
+            RowCell cell = cellOf();
+            if (!cell.text.isEmpty()) {
                 // Beyond the columns a sheet keeps, one copy is enough to refuse.
                 for (int k = 0; k < times && column + k <= maxSheetColumns; ++k) {
-                    record.cells.emplace_back(column + k, text);
+                    cell.column = column + k;
+                    record.cells.push_back(cell);
                 }
             }
             column = std::min(column + times, maxSheetColumns + 1);
@@ -194,8 +204,7 @@ private:
         return record;
     }
 
-    // A number by its value, anything else by its paragraphs.
-    QString cellText() {
+    RowCell cellOf() {
         const QXmlStreamAttributes attributes = xml_.attributes();
         const QStringView type = attributes.value(odfOffice, QLatin1String("value-type"));
         const QString value = attributes.value(odfOffice, QLatin1String("value")).toString();
@@ -207,13 +216,17 @@ private:
                 xml_.skipCurrentElement();  // comments, shapes, a table inside the cell
             }
         }
+        RowCell cell;
+        cell.text = paragraphs.join(u'\n');
         if ((type == u"float" || type == u"percentage" || type == u"currency") &&
             !value.isEmpty()) {
             bool ok = false;
             const double number = value.toDouble(&ok);
-            return ok ? QString::number(number, 'g', 15) : value;
+            cell.shown = cell.text;
+            cell.number = ok;
+            cell.text = ok ? QString::number(number, 'g', 15) : value;
         }
-        return paragraphs.join(u'\n');
+        return cell;
     }
 
     QXmlStreamReader xml_;

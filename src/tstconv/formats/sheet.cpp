@@ -12,7 +12,7 @@
 
 namespace formats {
 
-bool SheetBuilder::put(int row, int column, const QString& text) {
+bool SheetBuilder::put(int row, int column, const QString& text, const QString* shown) {
     if (text.isEmpty()) {
         return true;
     }
@@ -52,6 +52,11 @@ bool SheetBuilder::put(int row, int column, const QString& text) {
         cells.resize(static_cast<size_t>(column) + 1);
     }
     cells[static_cast<size_t>(column)] = text;
+    if (shown) {
+        rows_.back().numbers[column] = *shown;
+    } else {
+        rows_.back().numbers.erase(column);
+    }
     return true;
 }
 
@@ -355,7 +360,7 @@ private:
         Item item;
         item.number = number;
         item.place = placeOf(layout.question, row.number);
-        item.text = paragraphs(cellOf(row, layout.question));
+        item.text = paragraphs(textCell(row, layout.question, item));
         auto refuse = [&](int column, const QString& why) {
             item.place = placeOf(column, row.number);
             item.refusal = why;
@@ -381,6 +386,33 @@ private:
             }
         }
         return item;
+    }
+
+    // A cell of a text column. A number there is taken as the sheet shows it
+    // where the file says how. Where it does not (a workbook shows it by its
+    // viewer's language: 0,1 in Russian), a number with a fraction is
+    // reported, so that its point never comes in unseen.
+    QString textCell(const SheetRow& row, int column, Item& item) const {
+        const QString text = cellOf(row, column);
+        const auto number = row.numbers.find(column);
+        if (number == row.numbers.end()) {
+            return text;
+        }
+        if (!number->second.isEmpty()) {
+            return number->second;
+        }
+        if (text.contains(u'.') || text.contains(u'e')) {
+            const QString cell = placeOf(column, row.number);
+            if (item.notes.isEmpty()) {
+                item.place = cell;  // the report names the first such cell
+            }
+            item.notes << QCoreApplication::translate(
+                              "convert",
+                              "%1 holds the number %2, taken as the file keeps it; the sheet may "
+                              "show it otherwise, as %3")
+                              .arg(cell, text, QString(text).replace(u'.', u','));
+        }
+        return text;
     }
 
     static QString firstWordsOf(const QString& text) {
@@ -430,7 +462,7 @@ private:
                 fractionCell = s;
             }
             whole = whole && value->whole;
-            item.options.push_back({paragraphs(text), value->value});
+            item.options.push_back({paragraphs(textCell(row, o, item)), value->value});
             lastOption = s;
         }
         lastOption = std::max(lastOption, picture);
@@ -475,7 +507,8 @@ private:
                                                    "its option is empty while a later one is not"));
                 return false;
             }
-            item.options.push_back({paragraphs(text), 0});
+            item.options.push_back(
+                {paragraphs(textCell(row, columns[static_cast<size_t>(k)], item)), 0});
         }
         const QString key = cellOf(row, right);
         if (right <= layout.question || isBlank(key)) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <map>
 #include <vector>
 
 // A sheet of a workbook or a CSV file as the spreadsheet readers give it, and
@@ -24,6 +25,10 @@ constexpr int maxSheetRows = 1 << 20;
 struct SheetRow {
     int number = 0;
     std::vector<QString> cells;
+    // The cells that hold a number (cells keeps its value), by column: how
+    // the sheet shows it, where the file says (OpenDocument keeps the text it
+    // shows), else empty.
+    std::map<int, QString> numbers{};
 
     friend bool operator==(const SheetRow&, const SheetRow&) = default;
 };
@@ -46,8 +51,9 @@ struct SheetReading {
 class SheetBuilder {
 public:
     // Puts text at the column (from 0) of the row (from 1); false, with error
-    // set, when a limit is passed.
-    bool put(int row, int column, const QString& text);
+    // set, when a limit is passed. shown is given for a number: how the sheet
+    // shows it, or empty.
+    bool put(int row, int column, const QString& text, const QString* shown = nullptr);
     Sheet take(QString name);
     QString error;
 

@@ -278,6 +278,7 @@ private:
         int column;
         bool shared;
         QString text;
+        bool number = false;
     };
     struct SheetCells {
         std::vector<RawCell> raw;
@@ -308,7 +309,8 @@ private:
                 }
                 column = c;
                 const QString type = attributes.value(QLatin1String("t")).toString();
-                const QString text = cellText(xml, type);
+                bool number = false;
+                const QString text = cellText(xml, type, &number);
                 if (cells.raw.size() >= maxRawCells) {
                     cells.error =
                         QCoreApplication::translate("convert", "%1 holds more than %2 cells")
@@ -316,7 +318,7 @@ private:
                             .arg(maxRawCells);
                     return cells;
                 }
-                cells.raw.push_back({r, c, type == u"s", text});
+                cells.raw.push_back({r, c, type == u"s", text, number});
             }
         }
         if (xml.hasError()) {
@@ -326,7 +328,7 @@ private:
     }
 
     // The value of the cell element the reader is at.
-    static QString cellText(QXmlStreamReader& xml, const QString& type) {
+    static QString cellText(QXmlStreamReader& xml, const QString& type, bool* isNumber) {
         QString value;
         QString inlineText;
         while (xml.readNextStartElement()) {
@@ -353,6 +355,7 @@ private:
         // A number, in XML's form; written back as short as it reads the same.
         bool ok = false;
         const double number = value.trimmed().toDouble(&ok);
+        *isNumber = ok;
         return ok ? QString::number(number, 'g', 15) : value;
     }
 
@@ -372,7 +375,10 @@ private:
                 }
                 text = strings_[static_cast<size_t>(index)];
             }
-            if (!builder_.put(cell.row, cell.column, text)) {
+            // How the workbook shows a number is its viewer's: a number format
+            // and the viewer's language.
+            const QString unknown;
+            if (!builder_.put(cell.row, cell.column, text, cell.number ? &unknown : nullptr)) {
                 return;
             }
         }

@@ -709,6 +709,10 @@
         <source>elements are nested deeper than %1</source>
         <translation>элементы вложены глубже, чем на %1 уровней</translation>
     </message>
+    <message>
+        <source>%1 holds the number %2, taken as the file keeps it; the sheet may show it otherwise, as %3</source>
+        <translation>в %1 число %2, взято так, как его хранит файл; в таблице оно может выглядеть иначе, как %3</translation>
+    </message>
 </context>
 <context>
     <name>plaintext</name>
