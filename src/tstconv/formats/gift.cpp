@@ -1,5 +1,6 @@
 #include "gift.h"
 
+#include "tstconv/formats/inparallel.h"
 #include "tstconv/formats/text.h"
 
 #include <QCoreApplication>
@@ -415,58 +416,82 @@ QString percentText(double fraction, double grade) {
 
 namespace {
 
-QString escaped(const QString& text) {
-    QString out;
-    out.reserve(text.size() + text.size() / 8);
+// Whether GIFT gives the character a meaning, so that it is written after a backslash.
+bool isGiftMarkup(QChar c) {
+    switch (c.unicode()) {
+        case u'\\':
+        case u'~':
+        case u'=':
+        case u'#':
+        case u'{':
+        case u'}':
+        case u':':
+            return true;
+        default:
+            return false;
+    }
+}
+
+void appendEscaped(const QString& text, QString& out) {
     for (const QChar c : text) {
         if (c == u'\n') {
             out += QLatin1String("\\n");
             continue;
         }
-        if (QStringView(u"\\~=#{}:").contains(c)) {
+        if (isGiftMarkup(c)) {
             out += QLatin1Char('\\');
         }
         out += c;
     }
-    return out;
 }
 
 // An option's mark: "=" for the top grade, "~" for none, "~%n%" between.
 // A text that could read as a weight or a format gets both written out.
-QString optionLine(const ItemOption& option, double grade) {
-    QString mark;
+void appendOption(const ItemOption& option, double grade, QString& out) {
     if (option.value == 1) {
-        mark = QStringLiteral("=");
+        out += QLatin1Char('=');
     } else if (option.value == 0 && !option.text.startsWith(u'%')) {
-        mark = QStringLiteral("~");
+        out += QLatin1Char('~');
     } else {
-        mark = QStringLiteral("~%") + percentText(option.value, grade) + QStringLiteral("%");
+        out += QLatin1String("~%") + percentText(option.value, grade) + QLatin1Char('%');
     }
     if (option.text.startsWith(u'[')) {
-        mark += QLatin1String("[plain]");
+        out += QLatin1String("[plain]");
     }
-    return mark + escaped(option.text);
+    appendEscaped(option.text, out);
+}
+
+void appendQuestion(const Item& item, QString& out) {
+    const QString name = QStringLiteral("Q%1").arg(item.number);
+    const double grade = item.defaultGrade > 0 ? item.defaultGrade : 1;
+    out += QLatin1String("// ") + name + QLatin1Char('\n');
+    out += QLatin1String("::") + name + QLatin1String("::");
+    // The format keeps a text from reading as one; an empty text needs none, and
+    // "[plain]{" is more than some readers take.
+    if (!item.text.isEmpty()) {
+        out += QLatin1String("[plain]");
+    }
+    appendEscaped(item.text, out);
+    out += QLatin1String("{\n");
+    for (const ItemOption& option : item.options) {
+        out += QLatin1Char('\t');
+        appendOption(option, grade, out);
+        out += QLatin1Char('\n');
+    }
+    out += QLatin1String("}\n\n");
 }
 
 }  // namespace
 
 QByteArray writeGift(const std::vector<Item>& items) {
-    QString out;
-    for (const Item& item : items) {
-        const QString name = QStringLiteral("Q%1").arg(item.number);
-        const double grade = item.defaultGrade > 0 ? item.defaultGrade : 1;
-        out += QStringLiteral("// ") + name + QLatin1Char('\n');
-        // The format keeps a text from reading as one; an empty text needs none, and
-        // "[plain]{" is more than some readers take.
-        const QString format = item.text.isEmpty() ? QString() : QStringLiteral("[plain]");
-        out += QStringLiteral("::") + name + QStringLiteral("::") + format + escaped(item.text) +
-               QStringLiteral("{\n");
-        for (const ItemOption& option : item.options) {
-            out += QLatin1Char('\t') + optionLine(option, grade) + QLatin1Char('\n');
+    // Each question's text is whole in its run: the runs' UTF-8 joined is the file's.
+    return joinedRuns(items.size(), [&](size_t begin, size_t end) {
+        QString out;
+        for (size_t i = begin; i < end; ++i) {
+            appendQuestion(items[i], out);
         }
-        out += QStringLiteral("}\n\n");
-    }
-    return out.toUtf8();
+        return out.toUtf8();
+    });
 }
 
 }  // namespace formats

@@ -1,6 +1,7 @@
 #include "moodlexml.h"
 
 #include "tstconv/formats/gift.h"
+#include "tstconv/formats/inparallel.h"
 #include "tstconv/formats/text.h"
 #include "tstconv/formats/xmlstart.h"
 
@@ -329,17 +330,38 @@ Reading readMoodleXml(const QByteArray& bytes) {
 }
 
 QByteArray writeMoodleXml(const std::vector<Item>& items) {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("quiz"));
-    for (const Item& item : items) {
-        writeQuestion(xml, item);
+    // Each run of questions is written by a writer of its own inside a <quiz> of its
+    // own, as the one writer of the whole file writes them there: the first run also
+    // begins the document and the last one ends it, and the others leave out the
+    // "<quiz>" that only their writer needs.
+    const QByteArray quizStart = QByteArrayLiteral("<quiz>");
+    if (items.empty()) {
+        QByteArray bytes;
+        QXmlStreamWriter xml(&bytes);
+        xml.setAutoFormatting(true);
+        xml.writeStartDocument();
+        xml.writeStartElement(QStringLiteral("quiz"));
+        xml.writeEndElement();
+        xml.writeEndDocument();
+        return bytes;
     }
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return bytes;
+    return joinedRuns(items.size(), [&](size_t begin, size_t end) {
+        QByteArray bytes;
+        QXmlStreamWriter xml(&bytes);
+        xml.setAutoFormatting(true);
+        if (begin == 0) {
+            xml.writeStartDocument();
+        }
+        xml.writeStartElement(QStringLiteral("quiz"));
+        for (size_t i = begin; i < end; ++i) {
+            writeQuestion(xml, items[i]);
+        }
+        if (end == items.size()) {
+            xml.writeEndElement();
+            xml.writeEndDocument();
+        }
+        return begin == 0 ? bytes : bytes.sliced(bytes.indexOf(quizStart) + quizStart.size());
+    });
 }
 
 }  // namespace formats

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <vector>
+
+// Work that is the same for each question of a file and depends on no other
+// question, spread over all of the machine's cores: a conversion of many
+// questions is otherwise bound by one core while the others wait.
+namespace formats {
+
+// Questions a thread takes in a row: enough that handing them over is nothing
+// beside their work, few enough that every core gets some.
+inline constexpr size_t questionsPerRun = 256;
+
+// Calls work(begin, end) for the runs of consecutive indices that cover 0 to
+// count, on all cores; a single run on the calling thread.
+template <typename Work>
+void forEachRun(size_t count, const Work& work) {
+    if (count <= questionsPerRun) {
+        if (count > 0) {
+            work(size_t{0}, count);
+        }
+        return;
+    }
+    std::vector<size_t> starts;
+    for (size_t start = 0; start < count; start += questionsPerRun) {
+        starts.push_back(start);
+    }
+    QtConcurrent::blockingMap(
+        starts, [&](size_t start) { work(start, std::min(count, start + questionsPerRun)); });
+}
+
+// Calls work(i) for every i below count, on all cores.
+template <typename Work>
+void forEachIndex(size_t count, const Work& work) {
+    forEachRun(count, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            work(i);
+        }
+    });
+}
+
+// The bytes that makeRun(begin, end) makes of each run, made on all cores and
+// joined in the order of the runs.
+template <typename MakeRun>
+QByteArray joinedRuns(size_t count, const MakeRun& makeRun) {
+    std::vector<QByteArray> runs((count + questionsPerRun - 1) / questionsPerRun);
+    forEachRun(count, [&](size_t begin, size_t end) {
+        runs[begin / questionsPerRun] = makeRun(begin, end);
+    });
+    if (runs.size() == 1) {
+        return runs.front();
+    }
+    qsizetype size = 0;
+    for (const QByteArray& run : runs) {
+        size += run.size();
+    }
+    QByteArray joined;
+    joined.reserve(size);
+    for (QByteArray& run : runs) {
+        joined += run;
+        run = QByteArray();  // the copy is made: its memory goes back now
+    }
+    return joined;
+}
+
+}  // namespace formats
