@@ -5,6 +5,7 @@
 #include "tstconv/fieldlines.h"
 #include "tstconv/formats/aiken.h"
 #include "tstconv/formats/gift.h"
+#include "tstconv/formats/inparallel.h"
 #include "tstconv/formats/moodle.h"
 #include "tstconv/formats/moodlexml.h"
 #include "tstconv/formats/qti.h"
@@ -72,13 +73,22 @@ private:
             lines.push_back(question.lines);
         }
         const std::vector<QString> texts = sharedFieldLines().textOfEach(lines);
+        lines.clear();
+        // What each question alone decides is made on all cores; its picture and
+        // the report, which follow the order of the file, here.
+        std::vector<Made> prepared(batch_.size());
+        formats::forEachIndex(batch_.size(), [&](size_t i) {
+            prepared[i] = prepare(batch_[i], texts[i], taken_ + static_cast<int>(i) + 1);
+        });
+        taken_ += static_cast<int>(batch_.size());
         std::vector<Item> made;
+        made.reserve(batch_.size());
         for (size_t i = 0; i < batch_.size(); ++i) {
-            std::optional<Item> item = make(batch_[i], texts[i], ++taken_);
-            if (item) {
-                made.push_back(std::move(*item));
+            if (complete(batch_[i], prepared[i])) {
+                made.push_back(std::move(prepared[i].item));
             }
         }
+        prepared.clear();
         batch_.clear();
         made_ += made.size();
         if (options_.to == Format::Qti21) {
@@ -88,12 +98,18 @@ private:
         std::move(made.begin(), made.end(), std::back_inserter(items_));
     }
 
-    std::optional<Item> make(const questionfile::Question& question, const QString& text,
-                             int number) {
+    struct Made {
         Item item;
+        Notes notes;
+    };
+
+    // The item of a question with what its scores and the format's rules change.
+    Made prepare(const questionfile::Question& question, const QString& text, int number) const {
+        Made made;
+        Item& item = made.item;
+        Notes& notes = made.notes;
         item.number = number;
         item.text = text;
-        Notes notes;
         if (options_.to == Format::Qti21 || isSheet(options_.to)) {
             item.points = true;
             for (const questionfile::Option& option : question.options) {
@@ -105,6 +121,13 @@ private:
         if (notes.refusal.isEmpty()) {
             formatRules(item, notes);
         }
+        return made;
+    }
+
+    // The question's picture and its line of the report; whether it is taken.
+    bool complete(const questionfile::Question& question, Made& made) {
+        Item& item = made.item;
+        Notes& notes = made.notes;
         if (notes.refusal.isEmpty() && !question.picture.isEmpty()) {
             picture(question.picture, item, notes);
         }
@@ -114,14 +137,14 @@ private:
                 << QCoreApplication::translate("convert", "not taken: %1").arg(notes.refusal);
         }
         if (!notes.changes.isEmpty()) {
-            outcome_.report << reportLine(number, QString(), item.text,
+            outcome_.report << reportLine(item.number, QString(), item.text,
                                           notes.changes.join(QStringLiteral("; ")));
         }
-        return notes.refusal.isEmpty() ? std::optional<Item>(std::move(item)) : std::nullopt;
+        return notes.refusal.isEmpty();
     }
 
     // Fractions of the top score M, as Moodle accepts them.
-    void fractions(const questionfile::Question& question, Item& item, Notes& notes) {
+    void fractions(const questionfile::Question& question, Item& item, Notes& notes) const {
         qint64 top = std::numeric_limits<qint64>::min();
         for (const questionfile::Option& option : question.options) {
             top = std::max<qint64>(top, option.score);
@@ -182,7 +205,7 @@ private:
     }
 
     // What the formats Moodle reads (all but QTI) cannot hold.
-    void formatRules(Item& item, Notes& notes) {
+    void formatRules(Item& item, Notes& notes) const {
         if (options_.to == Format::Qti21 || isSheet(options_.to)) {
             return;
         }
