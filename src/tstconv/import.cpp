@@ -7,6 +7,7 @@
 #include "questionfile/reader.h"
 #include "questionfile/writer.h"
 #include "tstconv/fieldlines.h"
+#include "tstconv/formats/inparallel.h"
 #include "tstconv/namedpicture.h"
 #include "tstconv/picturefolder.h"
 #include "tstconv/pictures.h"
@@ -19,8 +20,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <list>
 #include <map>
+#include <utility>
 
 namespace tstconv {
 namespace {
@@ -38,6 +41,13 @@ struct Taken {
 // when they can. A tab can: the code page and the field both hold it. A
 // control character has a byte but is no text of the window's fields.
 QString characterRefusal(const QString& text, bool lineBreaks) {
+    // Most texts are taken whole: they are looked at once, unit by unit.
+    if (std::all_of(text.begin(), text.end(), [&](QChar c) {
+            return c == u'\t' || (lineBreaks && c == u'\n') ||
+                   codepage::isFieldCharacter(c.unicode());
+        })) {
+        return QString();
+    }
     QStringList controls;
     QString rest;
     for (const QChar c : text) {
@@ -75,14 +85,20 @@ public:
           usedNames_(folder_.takenNames()) {}
 
     void run(const std::vector<Item>& items) {
+        // What each item alone decides is found on all cores; what follows the
+        // input's order (notes, pictures, the report) here.
+        std::vector<Checked> checks(items.size());
+        formats::forEachIndex(items.size(), [&](size_t i) { checks[i] = checked(items[i]); });
         std::vector<const Item*> unscaled;  // whose scores are not whole at the scale
-        for (const Item& item : items) {
-            sources_[item.number] = &item;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Item& item = items[i];
+            sources_.insert_or_assign(sources_.end(), item.number, &item);
             for (const QString& note : item.notes) {
                 change(item, note);
             }
-            take(item, unscaled);
+            take(item, checks[i], unscaled);
         }
+        checks.clear();
         if (!unscaled.empty()) {
             const std::optional<qint64> least = leastScale(scaled_);
             const QString hint =
@@ -126,66 +142,99 @@ private:
     }
     void change(const Item& item, const QString& what) { notes_[item.number] << what; }
 
-    void take(const Item& item, std::vector<const Item*>& unscaled) {
-        if (!item.refusal.isEmpty()) {
-            return drop(item, item.refusal);
-        }
-        const auto count = static_cast<int>(item.options.size());
-        if (count < 2 || count > 6) {
-            return drop(item, QCoreApplication::translate(
-                                  "convert", "it has %1 options; a question file holds 2 to 6")
-                                  .arg(count));
-        }
-        for (const QString& paragraph : item.text.split(QLatin1Char('\n'))) {
-            if (paragraph.size() > longestParagraph) {
-                return drop(item, QCoreApplication::translate(
-                                      "convert",
-                                      "a paragraph of its text has %1 characters; the question "
-                                      "field holds %2 a paragraph")
-                                      .arg(paragraph.size())
-                                      .arg(longestParagraph));
-            }
-        }
-        for (const ItemOption& option : item.options) {
-            if (option.text.size() > longestOptionText) {
-                return drop(item,
-                            QCoreApplication::translate(
-                                "convert", "an option has %1 characters; an option field holds %2")
-                                .arg(option.text.size())
-                                .arg(longestOptionText));
-            }
-        }
-        if (const QString bad = characterRefusal(item.text, true); !bad.isEmpty()) {
-            return drop(item, bad);
-        }
-        for (const ItemOption& option : item.options) {
-            if (const QString bad = characterRefusal(option.text, false); !bad.isEmpty()) {
-                return drop(item,
-                            QCoreApplication::translate("convert", "%1 in an option").arg(bad));
-            }
+    // What the rules make of an item on its own: why it is not taken, or its scores.
+    struct Checked {
+        QString refusal;
+        bool scored = false;              // its scores are whole
+        bool scaled = false;              // they come from --scale
+        questionfile::Question question;  // its options at their scores, where it has them
+    };
+
+    Checked checked(const Item& item) const {
+        Checked made;
+        made.refusal = refusal(item);
+        if (!made.refusal.isEmpty()) {
+            return made;
         }
         std::optional<std::vector<qint32>> scores;
         if (item.points) {
             scores = scoresAt(item, 1);
             if (!scores) {
-                return drop(item, QCoreApplication::translate(
-                                      "convert", "a score is not a whole 32-bit number"));
+                made.refusal =
+                    QCoreApplication::translate("convert", "a score is not a whole 32-bit number");
+                return made;
             }
-        } else if (item.defaultGrade > 0) {
-            scores = scoresAt(item, item.defaultGrade);
+        } else {
+            if (item.defaultGrade > 0) {
+                scores = scoresAt(item, item.defaultGrade);
+            }
+            if (!scores) {
+                made.scaled = true;
+                scores = scoresAt(item, static_cast<double>(options_.scale));
+            }
         }
-        if (!scores) {
+        made.scored = scores.has_value();
+        if (scores) {
+            for (size_t k = 0; k < item.options.size(); ++k) {
+                made.question.options.push_back({item.options[k].text, (*scores)[k]});
+            }
+        }
+        return made;
+    }
+
+    // Why the item cannot go into the question file, or nothing.
+    static QString refusal(const Item& item) {
+        if (!item.refusal.isEmpty()) {
+            return item.refusal;
+        }
+        const auto count = static_cast<int>(item.options.size());
+        if (count < 2 || count > 6) {
+            return QCoreApplication::translate("convert",
+                                               "it has %1 options; a question file holds 2 to 6")
+                .arg(count);
+        }
+        for (const QStringView paragraph : QStringView(item.text).split(QLatin1Char('\n'))) {
+            if (paragraph.size() > longestParagraph) {
+                return QCoreApplication::translate(
+                           "convert",
+                           "a paragraph of its text has %1 characters; the question "
+                           "field holds %2 a paragraph")
+                    .arg(paragraph.size())
+                    .arg(longestParagraph);
+            }
+        }
+        for (const ItemOption& option : item.options) {
+            if (option.text.size() > longestOptionText) {
+                return QCoreApplication::translate(
+                           "convert", "an option has %1 characters; an option field holds %2")
+                    .arg(option.text.size())
+                    .arg(longestOptionText);
+            }
+        }
+        if (const QString bad = characterRefusal(item.text, true); !bad.isEmpty()) {
+            return bad;
+        }
+        for (const ItemOption& option : item.options) {
+            if (const QString bad = characterRefusal(option.text, false); !bad.isEmpty()) {
+                return QCoreApplication::translate("convert", "%1 in an option").arg(bad);
+            }
+        }
+        return QString();
+    }
+
+    void take(const Item& item, Checked& checks, std::vector<const Item*>& unscaled) {
+        if (!checks.refusal.isEmpty()) {
+            return drop(item, checks.refusal);
+        }
+        if (checks.scaled) {
             scaled_.push_back(&item);
-            scores = scoresAt(item, static_cast<double>(options_.scale));
         }
-        if (!scores) {
+        if (!checks.scored) {
             unscaled.push_back(&item);
             return;
         }
         Taken taken;  // its lines are laid out with all others before the file is written
-        for (size_t k = 0; k < item.options.size(); ++k) {
-            taken.question.options.push_back({item.options[k].text, (*scores)[k]});
-        }
+        taken.question = std::move(checks.question);
         takePicture(item, taken);
         taken_.emplace_back(item.number, std::move(taken));
     }
@@ -284,6 +333,12 @@ private:
     // question, and a question that would not read back is not taken.
     bool makeBytes() {
         layOutTexts();
+        if (!taken_.empty()) {
+            const AtOnce atOnce = madeAtOnce();
+            if (atOnce != AtOnce::unsure) {
+                return atOnce == AtOnce::made;
+            }
+        }
         for (;;) {
             if (taken_.empty()) {
                 outcome_.error =
@@ -338,6 +393,83 @@ private:
             }
             return true;
         }
+    }
+
+    enum class AtOnce { made, failed, unsure };
+
+    // The file's bytes made on all cores, a run of questions each, with every
+    // question read back alone. Where none of them gives a problem, the file read
+    // back whole gives none either: each record ends where the reader ends one,
+    // and what it tells of the whole file (a byte-order mark, UTF-8) it would tell
+    // of a record too. Otherwise it is unsure, and the file is read back whole to
+    // tell each problem at its line.
+    AtOnce madeAtOnce() {
+        struct Run {
+            QByteArray bytes;
+            qsizetype lines = 0;
+            bool clean = true;
+            std::optional<size_t> failed;  // the question with a line that cannot be written
+            QString failedLine;
+        };
+        std::vector<Run> runs((taken_.size() + formats::questionsPerRun - 1) /
+                              formats::questionsPerRun);
+        formats::forEachRun(taken_.size(), [&](size_t begin, size_t end) {
+            Run& run = runs[begin / formats::questionsPerRun];
+            for (size_t i = begin; i < end; ++i) {
+                const qsizetype start = run.bytes.size();
+                for (const QString& line : questionfile::recordLines(taken_[i].second.question)) {
+                    if (!appendLine(run.bytes, line)) {
+                        run.failed = i;
+                        run.failedLine = line;
+                        return;
+                    }
+                    ++run.lines;
+                }
+                const questionfile::ReadResult back = questionfile::readQuestionFile(
+                    QByteArrayView(run.bytes).sliced(start), [](questionfile::Question&&, int) {});
+                run.clean = run.clean && back.problems.empty() && back.unlistedErrors == 0 &&
+                            back.unlistedWarnings == 0;
+            }
+        });
+        qsizetype lines = 0;
+        bool clean = true;
+        for (const Run& run : runs) {
+            if (run.failed) {
+                outcome_.error = QCoreApplication::translate(
+                                     "convert", "a line of question %1 cannot be written: %2")
+                                     .arg(taken_[*run.failed].first)
+                                     .arg(run.failedLine);
+                return AtOnce::failed;
+            }
+            lines += run.lines;
+            clean = clean && run.clean;
+        }
+        // The reader takes a file of more lines than an int counts for none.
+        if (!clean || lines >= std::numeric_limits<int>::max() - 1) {
+            return AtOnce::unsure;
+        }
+        std::vector<QByteArray> bytes;
+        bytes.reserve(runs.size());
+        for (Run& run : runs) {
+            bytes.push_back(std::exchange(run.bytes, {}));
+        }
+        bytes_ = formats::joined(bytes);
+        return AtOnce::made;
+    }
+
+    // The line's Windows-1251 bytes and CR LF after bytes, as the question file
+    // holds them; false, with bytes as they were, where it cannot hold the line.
+    static bool appendLine(QByteArray& bytes, QStringView line) {
+        const qsizetype start = bytes.size();
+        bytes.resize(start + line.size() + 2);
+        char* out = bytes.data() + start;
+        if (!codepage::encodeLineInto(line, out)) {
+            bytes.resize(start);
+            return false;
+        }
+        out[line.size()] = '\r';
+        out[line.size() + 1] = '\n';
+        return true;
     }
 
     // The pictures and the question file as one outcome: the pictures are

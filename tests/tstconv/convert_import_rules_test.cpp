@@ -41,6 +41,18 @@ QByteArray giftWithText(qsizetype length) {
     return "::Long:: " + QByteArray(length, 'w') + " {=a ~b}\n";
 }
 
+// A GIFT file of many questions, large enough to be read in pieces and written
+// in runs, each question after a long comment; the question odd, if any, has no
+// option with a positive score.
+QByteArray manyGiftQuestions(int count, int odd) {
+    QByteArray gift;
+    for (int k = 1; k <= count; ++k) {
+        gift += "// " + QByteArray(200, 'c') + "\n::Q" + QByteArray::number(k) +
+                (k == odd ? ":: Zero {~a ~b}\n\n" : ":: Text {=a ~b}\n\n");
+    }
+    return gift;
+}
+
 class ImportRules : public ::testing::TestWithParam<ImportCase> {
 protected:
     QTemporaryDir folder;
@@ -85,6 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "as a line of the question, the file cannot hold it (reading then fails at line "
                    "3: a score line (\",\" or \".\" and a whole number) was expected after the "
                    "text of option 1 on line 2, not \"a\")\n"},
+        ImportCase{"ManyQuestions", "m.gift", manyGiftQuestions(3000, 0), 0, ""},
+        ImportCase{"AWarningAmongManyQuestions", "n.gift", manyGiftQuestions(3000, 2000), 0,
+                   "n.gift:5999: Question 2000 \"Q2000\" (Zero): check warns: {out}:11995: "
+                   "question 2000 has no option with a positive score\n"},
         ImportCase{"AParagraphTheQuestionFieldHolds", "e.gift", giftWithText(20000), 0, ""},
         ImportCase{"AParagraphLongerThanTheQuestionFieldHolds", "f.gift", giftWithText(20001), 1,
                    "f.gift:1: Question 1 \"Long\" "

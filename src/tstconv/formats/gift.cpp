@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace formats {
 namespace {
@@ -354,14 +355,13 @@ QString runOnRefusal(const Block& block) {
         .arg(line);
 }
 
-}  // namespace
-
-Reading readGift(const QByteArray& bytes) {
-    Reading reading;
-    const std::optional<QString> text = utf8Text(bytes);
+// The questions of a piece of the file whose first line has the number
+// firstLine, numbered from 1 within the piece; false when it is no UTF-8.
+bool readPiece(QByteArrayView bytes, int firstLine, std::vector<Item>& items) {
+    const std::optional<QString> text =
+        utf8Text(QByteArray::fromRawData(bytes.data(), bytes.size()));
     if (!text) {
-        reading.error = QCoreApplication::translate("convert", "the file is not in UTF-8");
-        return reading;
+        return false;
     }
     // Questions are separated by blank lines; a comment line counts as a
     // blank within its question, as Moodle reads it.
@@ -373,20 +373,20 @@ Reading readGift(const QByteArray& bytes) {
         GiftText joined = block.text().trimmed();
         if (!joined.isEmpty() && !joined.plain().startsWith(QLatin1String("$CATEGORY:"))) {
             Item item = giftItem(joined);
-            item.number = static_cast<int>(reading.items.size()) + 1;
+            item.number = static_cast<int>(items.size()) + 1;
             item.place = QString::number(block.firstLine());
             const QString runOn = runOnRefusal(block);
             if (!runOn.isEmpty()) {
                 item.refusal = runOn;
             }
-            reading.items.push_back(std::move(item));
+            items.push_back(std::move(item));
         }
         block.clear();
     };
     QString normalized = *text;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    int number = 0;
+    int number = firstLine - 1;
     for (QStringView line : QStringView(normalized).split(u'\n')) {
         ++number;
         const QString trimmed = trimmedAsMoodle(line);
@@ -399,6 +399,90 @@ Reading readGift(const QByteArray& bytes) {
         }
     }
     takeBlock();
+    return true;
+}
+
+bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\0' || c == '\v'; }
+
+// The bytes of a piece of the file that one thread reads.
+constexpr qsizetype pieceBytes = 256 * 1024;
+
+// The file cut into pieces that each begin with a blank line, which ends any
+// question: the pieces read alone give the questions of the whole. A cut is
+// made after an LF and before ASCII blanks, so it splits no UTF-8 character
+// and no CR LF.
+std::vector<QByteArrayView> filePieces(QByteArrayView bytes) {
+    std::vector<QByteArrayView> pieces;
+    const char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    qsizetype from = pieceBytes;
+    while (from < size) {
+        const void* lineFeed = std::memchr(data + from, '\n', static_cast<size_t>(size - from));
+        if (!lineFeed) {
+            break;
+        }
+        const qsizetype next = static_cast<const char*>(lineFeed) - data + 1;
+        qsizetype end = next;
+        while (end < size && isBlankByte(data[end])) {
+            ++end;
+        }
+        if (end < size && data[end] != '\r' && data[end] != '\n') {
+            from = end;  // the next line holds more than blanks
+            continue;
+        }
+        pieces.push_back(bytes.sliced(start, next - start));
+        start = next;
+        from = next + pieceBytes;
+    }
+    pieces.push_back(bytes.sliced(start));
+    return pieces;
+}
+
+// The line breaks of the bytes: CR LF, a CR alone and an LF alone each end a line.
+int lineBreaks(QByteArrayView bytes) {
+    int breaks = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' ||
+            (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
+            ++breaks;
+        }
+    }
+    return breaks;
+}
+
+}  // namespace
+
+Reading readGift(const QByteArray& bytes) {
+    // The pieces are read on all cores, each once the number of its first line is known.
+    const std::vector<QByteArrayView> pieces = filePieces(bytes);
+    std::vector<int> firstLines(pieces.size(), 1);
+    forEachIndex(pieces.size() - 1, [&](size_t i) { firstLines[i + 1] = lineBreaks(pieces[i]); });
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        firstLines[i] += firstLines[i - 1];
+    }
+    std::vector<std::vector<Item>> itemsOf(pieces.size());
+    std::vector<char> read(pieces.size(), 0);
+    forEachIndex(pieces.size(), [&](size_t i) {
+        read[i] = readPiece(pieces[i], firstLines[i], itemsOf[i]) ? 1 : 0;
+    });
+    Reading reading;
+    if (std::find(read.begin(), read.end(), 0) != read.end()) {
+        reading.error = QCoreApplication::translate("convert", "the file is not in UTF-8");
+        return reading;
+    }
+    size_t count = 0;
+    for (const std::vector<Item>& items : itemsOf) {
+        count += items.size();
+    }
+    reading.items.reserve(count);
+    for (std::vector<Item>& items : itemsOf) {
+        for (Item& item : items) {
+            item.number = static_cast<int>(reading.items.size()) + 1;
+            reading.items.push_back(std::move(item));
+        }
+        items = std::vector<Item>();
+    }
     return reading;
 }
 

@@ -4,6 +4,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 // Work that is the same for each question of a file and depends on no other
@@ -43,6 +44,23 @@ void forEachIndex(size_t count, const Work& work) {
     });
 }
 
+// The bytes of the runs in their order; each run's memory goes back once it is copied.
+inline QByteArray joined(std::vector<QByteArray>& runs) {
+    if (runs.size() == 1) {
+        return std::exchange(runs.front(), {});
+    }
+    qsizetype size = 0;
+    for (const QByteArray& run : runs) {
+        size += run.size();
+    }
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (QByteArray& run : runs) {
+        bytes += std::exchange(run, {});
+    }
+    return bytes;
+}
+
 // The bytes that makeRun(begin, end) makes of each run, made on all cores and
 // joined in the order of the runs.
 template <typename MakeRun>
@@ -51,20 +69,7 @@ QByteArray joinedRuns(size_t count, const MakeRun& makeRun) {
     forEachRun(count, [&](size_t begin, size_t end) {
         runs[begin / questionsPerRun] = makeRun(begin, end);
     });
-    if (runs.size() == 1) {
-        return runs.front();
-    }
-    qsizetype size = 0;
-    for (const QByteArray& run : runs) {
-        size += run.size();
-    }
-    QByteArray joined;
-    joined.reserve(size);
-    for (QByteArray& run : runs) {
-        joined += run;
-        run = QByteArray();  // the copy is made: its memory goes back now
-    }
-    return joined;
+    return joined(runs);
 }
 
 }  // namespace formats
