@@ -8,14 +8,17 @@
 // that the journal's syncs do not take the hours a disk would.
 //
 // The figures, against the file's bytes: what each question adds from the
-// 1,000th to the last, and all that the process holds after 100,000 (VmRSS,
-// and its peak, VmHWM).
+// 1,000th to the 10,000th and from there to the last, and all that the
+// process holds after 100,000 (VmRSS, and its peak, VmHWM). For scale, the least a Qt window that
+// shows text holds: the start's floor (one label, one line field), in a process of its own once it
+// has painted.
 //
 // bench_run_memory [QUESTIONS] makes a shorter run by hand.
 #include "flush_switch.h"
 #include "platform_notes.h"
 #include "real_box_host.h"
 
+#include "platform/programicon.h"
 #include "platform/tapplication.h"
 #include "platform/tbuttons.h"
 #include "platform/tedit.h"
@@ -28,10 +31,13 @@
 #include "figures.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -41,13 +47,13 @@ namespace {
 
 constexpr int optionCount = 6;
 constexpr int runLength = 100 * 1000;
-// Before it, the first questions pay for what the window allocates once.
-constexpr int settled = 1000;
 constexpr double memoryGoal = 2.0;
+// What each question adds, early in the run against late.
+constexpr double flatGoal = 1.2;
 
-// A field of /proc/self/status ("VmRSS", "RssFile"), in bytes.
-double statusBytes(const QByteArray& name) {
-    QFile status(QStringLiteral("/proc/self/status"));
+// A field of a process's status ("VmRSS", "RssFile"), in bytes.
+double statusBytes(const QByteArray& name, const QString& process = QStringLiteral("self")) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly)) {
         std::abort();
     }
@@ -68,6 +74,19 @@ struct Resident {
         return {statusBytes("VmRSS"), statusBytes("VmHWM"), statusBytes("RssFile")};
     }
 };
+
+// What the floor's window holds once painted; 0 when it did not paint.
+double floorResident() {
+    QProcess floor;
+    floor.start(QStringLiteral(TSTWRITER_LABEL_FLOOR_PROGRAM), {QStringLiteral("--stay")});
+    double resident = 0;
+    if (floor.waitForReadyRead(10 * 1000)) {
+        resident = statusBytes("VmRSS", QString::number(floor.processId()));
+    }
+    floor.kill();
+    floor.waitForFinished();
+    return resident;
+}
 
 QString questionText(int number) {
     return QStringLiteral("Вопрос %1: сколько будет %2 + %3?\nВыберите один ответ.")
@@ -143,10 +162,14 @@ std::string mebibytes(double bytes) { return bench::mebibytesText(bytes); }
 
 int main(int argc, char** argv) {
     const int questions = argc > 1 ? std::atoi(argv[1]) : runLength;
-    if (questions <= settled) {
-        std::fprintf(stderr, "usage: bench_run_memory [QUESTIONS, more than %d]\n", settled);
+    if (questions < 1000) {
+        std::fprintf(stderr, "usage: bench_run_memory [QUESTIONS, at least 1000]\n");
         return 2;
     }
+    // What each question adds is measured over two spans: from a hundredth of
+    // the run (before it, the first questions pay for what the window
+    // allocates once) to a tenth, and from there to the end.
+    const std::array<int, 3> checkpoints{questions / 100, questions / 10, questions};
     silencePlatformNotes();
     TApplication application(argc, argv);
     endCleanlyOnSignals();
@@ -157,6 +180,7 @@ int main(int argc, char** argv) {
     flushswitch::setFlushing(false);
     RealBoxHost host(folder.filePath(QStringLiteral("run.tst")));
     const std::unique_ptr<TForm1> form = CreateForm<TForm1>(host);
+    setProgramIconAfterFirstPaint(form.get());  // as the application shows its form
     form->show();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get())) {
@@ -167,8 +191,9 @@ int main(int argc, char** argv) {
     const Resident atStart = Resident::now();
 
     Author author(*form);
-    Resident atSettled;
-    double settledBytes = 0;
+    std::array<Resident, 3> resident;
+    std::array<double, 3> fileBytes{};
+    size_t next = 0;
     for (int made = 1; made <= questions; ++made) {
         author.makeQuestion(made);
         if (form->Memo2.recordCount() != made ||
@@ -176,27 +201,38 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "question %d did not reach the buffer as typed\n", made);
             return 2;
         }
-        if (made == settled) {
-            atSettled = Resident::now();
-            settledBytes = static_cast<double>(form->Memo2.bytes().size());
+        if (made == checkpoints.at(next)) {
+            resident.at(next) = Resident::now();
+            fileBytes.at(next) = static_cast<double>(form->Memo2.bytes().size());
+            ++next;
         }
     }
-    const Resident atEnd = Resident::now();
-    const auto file = static_cast<double>(form->Memo2.bytes().size());
 
     bench::FigureTable table(
         "The resident memory of a run typed through the keyboard, questions of two lines and " +
         std::to_string(optionCount) +
         " options, in a process of its own from its start, against the file's bytes");
-    const double added = (atEnd.all - atSettled.all) / (file - settledBytes);
-    table.add("each question adds, from question " + std::to_string(settled) + " to " +
-                  std::to_string(questions),
-              bench::ratioText(added),
-              mebibytes(atEnd.all - atSettled.all) + " against " + mebibytes(file - settledBytes),
-              "<= " + bench::ratioText(memoryGoal), added <= memoryGoal);
+    std::array<double, 2> added{};
+    for (size_t i = 0; i < added.size(); ++i) {
+        const double grown = resident.at(i + 1).all - resident.at(i).all;
+        const double bytes = fileBytes.at(i + 1) - fileBytes.at(i);
+        added.at(i) = grown / bytes;
+        table.add("each question adds, questions " + std::to_string(checkpoints.at(i)) + " to " +
+                      std::to_string(checkpoints.at(i + 1)),
+                  bench::ratioText(added.at(i)), mebibytes(grown) + " against " + mebibytes(bytes),
+                  "<= " + bench::ratioText(memoryGoal), added.at(i) <= memoryGoal);
+    }
+    const double flatness = std::max(added[0] / added[1], added[1] / added[0]);
+    table.add("each question adds as much early as late", bench::ratioText(flatness),
+              bench::ratioText(added[0]) + " against " + bench::ratioText(added[1]),
+              "<= " + bench::ratioText(flatGoal), flatness <= flatGoal);
+    const Resident& atEnd = resident.back();
+    const double file = fileBytes.back();
     const std::string held = " against " + mebibytes(file) + "; " + mebibytes(atStart.all) +
                              " before the first question (" + mebibytes(atStart.libraries) +
-                             " of it the pages of the program and its libraries)";
+                             " of it the pages of the program and its libraries); a window "
+                             "with a label and a line field: " +
+                             mebibytes(floorResident());
     table.add("all it holds after " + std::to_string(questions) + " questions (VmRSS)",
               bench::ratioText(atEnd.all / file), mebibytes(atEnd.all) + held,
               "<= " + bench::ratioText(memoryGoal), atEnd.all <= memoryGoal * file);
