@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 #include <set>
 
@@ -308,6 +310,14 @@ bool fitsLetters(const SheetRow& row) {
     return right && *right->rbegin() < last - 1;
 }
 
+// work(k) for every k below count, on all cores.
+template <typename Work>
+void forEachIndex(size_t count, Work work) {
+    std::vector<size_t> indexes(count);
+    std::iota(indexes.begin(), indexes.end(), size_t{0});
+    QtConcurrent::blockingMap(indexes, work);
+}
+
 class SheetItems {
 public:
     explicit SheetItems(const Sheet& sheet) : sheet_(sheet) {}
@@ -332,10 +342,15 @@ public:
         if (layout) {
             rows.erase(rows.begin());
         } else {
-            const auto pairs = std::count_if(rows.begin(), rows.end(),
-                                             [](const SheetRow* r) { return fitsPairs(*r); });
-            const auto letters = std::count_if(rows.begin(), rows.end(),
-                                               [](const SheetRow* r) { return fitsLetters(*r); });
+            // How each row fits the layouts, on all cores.
+            std::vector<std::pair<char, char>> fits(rows.size());
+            forEachIndex(rows.size(), [&](size_t k) {
+                fits[k] = {fitsPairs(*rows[k]), fitsLetters(*rows[k])};
+            });
+            const auto pairs = std::count_if(fits.begin(), fits.end(),
+                                             [](const auto& fit) { return fit.first != 0; });
+            const auto letters = std::count_if(fits.begin(), fits.end(),
+                                               [](const auto& fit) { return fit.second != 0; });
             layout = Layout();
             layout->pairs = pairs >= letters;
             for (int k = 0; k < mostOptions; ++k) {
@@ -343,10 +358,11 @@ public:
                 layout->scores.push_back(2 + 2 * k);
             }
         }
-        for (const SheetRow* row : rows) {
-            reading.items.push_back(
-                itemOf(*row, *layout, static_cast<int>(reading.items.size()) + 1));
-        }
+        // Each row's question on all cores: a row's question is its own.
+        reading.items.resize(rows.size());
+        forEachIndex(rows.size(), [&](size_t k) {
+            reading.items[k] = itemOf(*rows[k], *layout, static_cast<int>(k) + 1);
+        });
         return reading;
     }
 
