@@ -167,7 +167,8 @@ int runCheck(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         "something else stands, a score line in a wrong form, a score line among a question's "
         "lines, option counts outside 2 to 6) and warnings (no positive score, a shared top "
         "score, an empty option, a question whose text begins with an empty line, a picture "
-        "that is not on this machine)."));
+        "that is not on this machine or is no BMP, ICO, EMF or WMF file, the kinds the testing "
+        "program shows, a question that repeats another)."));
     const QCommandLineOption helpOption(
         {QStringLiteral("h"), QStringLiteral("help")},
         QCoreApplication::translate("tstconv::check", "Print this help."));
