@@ -492,6 +492,7 @@ private:
             outcome_.error = writeError(options_.output, bytes_.size(), result.error);
             return;
         }
+        folder_.settle();
         outcome_.written = true;
     }
 

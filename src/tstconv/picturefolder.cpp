@@ -1,9 +1,12 @@
 #include "picturefolder.h"
 
+#include "questionfile/reader.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,6 +17,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <utility>
 
 namespace tstconv {
 namespace {
@@ -74,14 +79,48 @@ int renameWhereFree(const QString& from, const QString& to) {
     return ::rename(encoded(from).constData(), encoded(to).constData()) == 0 ? 0 : errno;
 }
 
+// The first line of a list of pictures on their way, then the question file's name.
+const QByteArray listHeading = "tstconv: pictures on their way to ";
+
+// A file as the file system knows it, whatever the path that leads to it.
+using FileId = std::pair<dev_t, ino_t>;
+
+// The pictures the question file at path names, that are there; none where
+// there is no such file, nothing where it cannot be read.
+std::optional<std::set<FileId>> namedPictures(const QString& path) {
+    std::set<FileId> named;
+    QFile file(path);
+    if (!file.exists()) {
+        return named;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QDir folder = QFileInfo(path).absoluteDir();
+    questionfile::readQuestionFile(file.readAll(), [&](questionfile::Question&& question, int) {
+        struct stat info {};
+        if (!question.picture.isEmpty() &&
+            ::stat(encoded(QFileInfo(folder, question.picture).filePath()).constData(), &info) ==
+                0) {
+            named.emplace(info.st_dev, info.st_ino);
+        }
+    });
+    return named;
+}
+
 }  // namespace
 
 PictureFolder::PictureFolder(const QString& output) {
     const QFileInfo out(output);
+    output_ = out.fileName();
     parent_ = out.absolutePath();
     path_ = QDir(parent_).filePath(out.completeBaseName() + QStringLiteral(".files"));
     struct stat info {};
     existed_ = ::lstat(encoded(path_).constData(), &info) == 0;
+    // Before its names are looked at: a killed conversion's pictures are no pictures to keep.
+    if (existed_ && S_ISDIR(info.st_mode)) {
+        removeKilledPictures(path_);
+    }
 }
 
 std::optional<QString> PictureFolder::refusal() const {
@@ -171,6 +210,12 @@ bool PictureFolder::place(QString* error) {
             return false;
         }
     }
+    if (!writeList(folder, error)) {
+        if (!existed_) {
+            removeFolder(lock, folder);
+        }
+        return false;
+    }
     for (auto& [name, file] : staged_) {
         const QString target = QDir(folder).filePath(name);
         if (const int why = file.name(target, false)) {
@@ -178,6 +223,7 @@ bool PictureFolder::place(QString* error) {
                          .arg(QDir(path_).filePath(name), systemReason(why));
             existed_ ? removePlaced() : removeFolder(lock, folder);
             placed_.clear();
+            settle();
             return false;
         }
         placed_ << QDir(path_).filePath(name);
@@ -190,6 +236,7 @@ bool PictureFolder::place(QString* error) {
                          .arg(path_, systemReason(why));
             removeFolder(lock, folder);
             placed_.clear();
+            list_.reset();
             return false;
         }
         madeFolder_ = true;
@@ -200,11 +247,40 @@ bool PictureFolder::place(QString* error) {
 
 void PictureFolder::withdraw() {
     removePlaced();
+    settle();
     if (madeFolder_) {
         ::rmdir(encoded(path_).constData());
         disk::syncFolder(parent_);
     }
     placed_.clear();
+}
+
+void PictureFolder::settle() {
+    if (list_) {
+        ::unlink(encoded(listPath_).constData());
+        list_.reset();
+        disk::syncFolder(path_);
+    }
+}
+
+bool PictureFolder::writeList(const QString& folder, QString* error) {
+    QByteArray list = listHeading + output_.toUtf8() + '\n';
+    for (const auto& [name, file] : staged_) {
+        list += name.toUtf8() + '\n';
+    }
+    disk::NewFile file(folder, 0600);
+    const QString name = QFileInfo(disk::freshName(folder)).fileName();
+    const int why = !file.valid()      ? errno
+                    : !file.fill(list) ? (errno != 0 ? errno : EIO)
+                                       : file.name(QDir(folder).filePath(name), false);
+    if (why != 0) {
+        *error = QCoreApplication::translate("convert", "the folder %1 cannot be written: %2")
+                     .arg(path_, systemReason(why));
+        return false;
+    }
+    list_.emplace(std::move(file));
+    listPath_ = QDir(path_).filePath(name);
+    return true;
 }
 
 void PictureFolder::removePlaced() {
@@ -213,6 +289,52 @@ void PictureFolder::removePlaced() {
     }
     if (!placed_.isEmpty()) {
         disk::syncFolder(path_);
+    }
+}
+
+void removeKilledPictures(const QString& folder) {
+    const QDir dir(folder);
+    const QStringList entries =
+        dir.entryList({QStringLiteral(".tstwriter-*.tmp")}, QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries) {
+        struct stat info {};
+        const QString path = dir.filePath(entry);
+        const disk::Descriptor fd = disk::openRegular(path, O_RDONLY | O_NOFOLLOW, &info);
+        // A list that a running conversion holds is locked.
+        if (!disk::isFreshName(entry) || !fd.valid() || info.st_uid != ::geteuid() ||
+            info.st_size > (1 << 24) || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            continue;
+        }
+        QFile file;
+        if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+            continue;
+        }
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        if (lines.isEmpty() || !lines.front().startsWith(listHeading)) {
+            continue;  // no list of ours
+        }
+        const QString output = QString::fromUtf8(lines.front().mid(listHeading.size()));
+        const std::optional<std::set<FileId>> named =
+            output.contains(u'/')
+                ? std::nullopt
+                : namedPictures(QFileInfo(dir.absolutePath()).dir().filePath(output));
+        if (!named) {
+            continue;
+        }
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QString name = QString::fromUtf8(lines[i]);
+            if (name.isEmpty() || name.contains(u'/') || name == u"." || name == u"..") {
+                continue;
+            }
+            const QByteArray picture = encoded(dir.filePath(name));
+            struct stat pictureInfo {};
+            if (::lstat(picture.constData(), &pictureInfo) == 0 && S_ISREG(pictureInfo.st_mode) &&
+                named->count({pictureInfo.st_dev, pictureInfo.st_ino}) == 0) {
+                ::unlink(picture.constData());
+            }
+        }
+        ::unlink(encoded(path).constData());
+        disk::syncFolder(folder);
     }
 }
 

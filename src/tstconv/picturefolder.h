@@ -20,15 +20,20 @@
 // appears with all its pictures at once. After that the question file is
 // written; if that fails, the names given are taken back. A picture is only
 // ever a new regular file: no existing file is written over and no link is
-// followed, so nothing outside the folder can be reached from it. A kill
-// between the naming and the question file's write (a short moment) leaves
-// the new pictures under names of their own beside the old file; a
-// temporary folder left by a kill is removed by the next conversion there.
+// followed, so nothing outside the folder can be reached from it.
+//
+// Before the first name is given, a list of the names goes into the folder,
+// open and locked until the question file is in place. A kill between the
+// naming and the question file's rename leaves the new pictures beside the
+// old file with that list, unlocked: the next conversion into the folder
+// removes the listed pictures that the question file beside does not name.
+// A temporary folder left by a kill is removed by the next conversion there.
 namespace tstconv {
 
 class PictureFolder {
 public:
-    // The folder beside the question file output.
+    // The folder beside the question file output, rid of what a killed
+    // conversion left in it (removeKilledPictures).
     explicit PictureFolder(const QString& output);
 
     const QString& path() const { return path_; }
@@ -57,8 +62,13 @@ public:
     // written.
     void withdraw();
 
+    // Lets go of the list of the names, once the question file that names
+    // the pictures is in place.
+    void settle();
+
 private:
     void removePlaced();
+    bool writeList(const QString& folder, QString* error);
 
     QString path_;
     QString parent_;
@@ -66,11 +76,20 @@ private:
     std::vector<std::pair<QString, questionfile::disk::NewFile>> staged_;
     QStringList placed_;  // the paths named so far
     bool madeFolder_ = false;
+    QString output_;                                   // the question file's name
+    std::optional<questionfile::disk::NewFile> list_;  // open and locked while it is there
+    QString listPath_;                                 // its path in the folder
 };
 
 // Removes the temporary folders of pictures that a killed conversion left in
 // folder: folders under the program's temporary names that no running
 // conversion holds.
 void removePictureLeftovers(const QString& folder);
+
+// Removes what a killed conversion left in the folder of pictures: the
+// pictures of a list that no running conversion holds and that the question
+// file it names does not name, and the list. Nothing where that question file
+// cannot be read.
+void removeKilledPictures(const QString& folder);
 
 }  // namespace tstconv

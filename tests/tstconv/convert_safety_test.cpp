@@ -294,9 +294,14 @@ TEST_P(KillDuringPictures, LeavesNothingThatTheNextConversionKeeps) {
         ::testing::KilledBySignal(SIGKILL), "");
     qunsetenv("TSTCONV_KILL_TEST_FOLDER");
     if (std::strcmp(c.moment, "renamed") == 0) {
-        EXPECT_EQ(entriesUnder(dir.path()),
-                  QStringList({u"bank.xml"_qs, u"q.files/"_qs, u"q.files/a.bmp"_qs,
-                               u"q.files/b.bmp"_qs, u"q.files/c.bmp"_qs, u"q.tst"_qs}));
+        // Everything, and the list of the pictures, which the next conversion removes.
+        QStringList left = entriesUnder(dir.path());
+        EXPECT_EQ(left.removeIf([](const QString& entry) {
+            return entry.startsWith(u"q.files/.tstwriter-"_qs);
+        }),
+                  1);
+        EXPECT_EQ(left, QStringList({u"bank.xml"_qs, u"q.files/"_qs, u"q.files/a.bmp"_qs,
+                                     u"q.files/b.bmp"_qs, u"q.files/c.bmp"_qs, u"q.tst"_qs}));
     } else {
         const QStringList left = entriesUnder(dir.path());
         EXPECT_EQ(left.contains(u"q.files/"_qs), c.folderThere) << left.join(u' ').toStdString();
@@ -330,6 +335,85 @@ INSTANTIATE_TEST_SUITE_P(
         KillCase{"WhileThePicturesAreNamedInTheirFolder", "picture named", 2, true, true},
         KillCase{"WhenTheFileIsInPlace", "renamed", 1, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A kill once the pictures are named and before the question file takes its
+// place leaves them beside the old file; the next conversion into the folder,
+// another one, removes them, and keeps what a question file names: the old
+// file's pictures, and those of a file that took its place just before the kill.
+struct GapCase {
+    const char* name;
+    bool folderThere;  // q.files is there, with a picture of the old file, before
+    bool nameless;
+    const char* moment = "written";  // of the question file
+};
+
+void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
+
+class KillBeforeTheFile : public ::testing::TestWithParam<GapCase> {};
+
+TEST_P(KillBeforeTheFile, LeavesPicturesThatTheNextConversionRemoves) {
+    const GapCase& c = GetParam();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QByteArray given = qgetenv("TSTCONV_KILL_TEST_FOLDER");
+    std::optional<QTemporaryDir> made;
+    if (given.isEmpty()) {
+        made.emplace();
+        given = QFile::encodeName(made->path());
+        qputenv("TSTCONV_KILL_TEST_FOLDER", given);
+        const QDir dir(QFile::decodeName(given));
+        if (c.folderThere) {
+            // The old file and its own picture, which stay.
+            const QString old = dir.filePath(u"old.xml"_qs);
+            writeFile(old, bank({u"old.png"_qs}));
+            EXPECT_EQ(runTool({old, dir.filePath(u"q.tst"_qs)}).code, 0);
+        }
+    }
+    const QDir dir(QFile::decodeName(given));
+    const QString in = dir.filePath(u"bank.xml"_qs);
+    const QString out = dir.filePath(u"q.tst"_qs);
+    writeFile(in, bank({u"a.png"_qs, u"b.png"_qs}));
+    EXPECT_EXIT(
+        {
+            killMoment = c.moment;
+            killOccurrence = 1;
+            questionfile::disk::setNamelessFiles(c.nameless);
+            questionfile::disk::setMomentHook(killAtMoment);
+            runTool({in, out});
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    qunsetenv("TSTCONV_KILL_TEST_FOLDER");
+    const QStringList left = entriesUnder(dir.path());
+    EXPECT_TRUE(left.contains(u"q.files/a.bmp"_qs)) << left.join(u' ').toStdString();
+    const QString other = dir.filePath(u"other.xml"_qs);
+    writeFile(other, bank({u"c.png"_qs}));
+    ASSERT_EQ(runTool({other, out}).code, 0);
+    QStringList expected = {u"bank.xml"_qs, u"other.xml"_qs, u"q.files/"_qs, u"q.files/c.bmp"_qs,
+                            u"q.tst"_qs};
+    if (c.folderThere) {
+        expected << u"old.xml"_qs << u"q.files/old.bmp"_qs;
+    }
+    if (std::strcmp(c.moment, "renamed") == 0) {
+        expected << u"q.files/a.bmp"_qs << u"q.files/b.bmp"_qs;
+    }
+    if (c.folderThere || std::strcmp(c.moment, "renamed") == 0) {
+        expected << u"q.tst~"_qs;
+    }
+    if (c.folderThere && std::strcmp(c.moment, "renamed") == 0) {
+        expected << u"q.tst.~1~"_qs;  // the old file, kept by the killed conversion
+    }
+    expected.sort();
+    EXPECT_EQ(entriesUnder(dir.path()), expected)
+        << entriesUnder(dir.path()).join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, KillBeforeTheFile,
+                         ::testing::Values(GapCase{"IntoANewFolder", false, true},
+                                           GapCase{"IntoTheOldFilesFolder", true, true},
+                                           GapCase{"WithoutNamelessFiles", true, false},
+                                           GapCase{"AfterTheFileTookItsPlace", true, true,
+                                                   "renamed"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A disk too small for the pictures, or for the file after them: the error
 // names the file and says the disk is full, and the folder is as it was. It

@@ -713,6 +713,10 @@
         <source>%1 holds the number %2, taken as the file keeps it; the sheet may show it otherwise, as %3</source>
         <translation>в %1 число %2, взято так, как его хранит файл; в таблице оно может выглядеть иначе, как %3</translation>
     </message>
+    <message>
+        <source>the folder %1 cannot be written: %2</source>
+        <translation>в папку %1 нельзя записать: %2</translation>
+    </message>
 </context>
 <context>
     <name>plaintext</name>
