@@ -30,6 +30,9 @@ namespace {
 constexpr int questionCount = 40;
 constexpr int repetitions = 5;
 constexpr int roundsPerRepetition = 10;
+// A start of a few milliseconds swings with what else the machine runs: more
+// rounds of it, which take no longer than a conversion's.
+constexpr int startRoundsPerRepetition = 40;
 constexpr double convertGoal = 1.2;
 constexpr double coreGoal = 1.3;
 // check's peak memory against the file it reads, for files far larger than
@@ -45,6 +48,7 @@ struct Case {
     std::vector<std::string> floor;
     QString output;
     double goal;
+    int rounds = roundsPerRepetition;
 };
 
 std::unique_ptr<QTemporaryDir> folder;
@@ -96,10 +100,10 @@ void processBenchmark(benchmark::State& state, const Case* c) {
     };
     for (auto _ : state) {
         double seconds = 0;
-        for (int r = 0; r < roundsPerRepetition; ++r) {
+        for (int r = 0; r < c->rounds; ++r) {
             seconds += timer.round({{"command", part(c->command)}, {"floor", part(c->floor)}});
         }
-        state.SetIterationTime(seconds / roundsPerRepetition);
+        state.SetIterationTime(seconds / c->rounds);
         if (failed) {
             state.SkipWithError("a run did not end well");
             break;
@@ -154,13 +158,14 @@ void addCases() {
           pathOf(QStringLiteral("quiz.gift")), out.toStdString() + ".gift"},
          out + QStringLiteral(".gift"),
          convertGoal},
-        {"--version", {tstconv, "--version"}, {coreFloor}, out, coreGoal},
-        {"--help", {tstconv, "--help"}, {coreFloor}, out, coreGoal},
+        {"--version", {tstconv, "--version"}, {coreFloor}, out, coreGoal, startRoundsPerRepetition},
+        {"--help", {tstconv, "--help"}, {coreFloor}, out, coreGoal, startRoundsPerRepetition},
         {"check of 40 questions",
          {tstconv, "check", pathOf(QStringLiteral("quiz.tst"))},
          {coreFloor},
          out,
-         coreGoal},
+         coreGoal,
+         startRoundsPerRepetition},
     };
 }
 
@@ -226,7 +231,8 @@ int main(int argc, char** argv) {
     }
     const int result = bench::runAndReport(
         "a teacher's command as a process of its own, median of " + std::to_string(repetitions) +
-            " repetitions of " + std::to_string(roundsPerRepetition) + " runs",
+            " repetitions of " + std::to_string(roundsPerRepetition) + " runs (" +
+            std::to_string(startRoundsPerRepetition) + " of a start)",
         [](bench::FigureTable& table, const bench::SampleCollector& collector) {
             for (const Case& c : cases) {
                 if (collector.ran("Process/" + c.name)) {
