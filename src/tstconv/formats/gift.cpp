@@ -457,15 +457,16 @@ Reading readGift(const QByteArray& bytes) {
     // The pieces are read on all cores, each once the number of its first line is known.
     const std::vector<QByteArrayView> pieces = filePieces(bytes);
     std::vector<int> firstLines(pieces.size(), 1);
-    forEachIndex(pieces.size() - 1, [&](size_t i) { firstLines[i + 1] = lineBreaks(pieces[i]); });
+    forEachIndex(
+        pieces.size() - 1, [&](size_t i) { firstLines[i + 1] = lineBreaks(pieces[i]); }, 1);
     for (size_t i = 1; i < pieces.size(); ++i) {
         firstLines[i] += firstLines[i - 1];
     }
     std::vector<std::vector<Item>> itemsOf(pieces.size());
     std::vector<char> read(pieces.size(), 0);
-    forEachIndex(pieces.size(), [&](size_t i) {
-        read[i] = readPiece(pieces[i], firstLines[i], itemsOf[i]) ? 1 : 0;
-    });
+    forEachIndex(
+        pieces.size(),
+        [&](size_t i) { read[i] = readPiece(pieces[i], firstLines[i], itemsOf[i]) ? 1 : 0; }, 1);
     Reading reading;
     if (std::find(read.begin(), read.end(), 0) != read.end()) {
         reading.error = QCoreApplication::translate("convert", "the file is not in UTF-8");

@@ -16,32 +16,43 @@ namespace formats {
 // beside their work, few enough that every core gets some.
 inline constexpr size_t questionsPerRun = 256;
 
-// Calls work(begin, end) for the runs of consecutive indices that cover 0 to
-// count, on all cores; a single run on the calling thread.
+// Calls work(begin, end) for the runs of perRun consecutive indices that
+// cover 0 to count, on all cores; a single run on the calling thread.
 template <typename Work>
-void forEachRun(size_t count, const Work& work) {
-    if (count <= questionsPerRun) {
+void forEachRun(size_t count, const Work& work, size_t perRun = questionsPerRun) {
+    if (count <= perRun) {
         if (count > 0) {
             work(size_t{0}, count);
         }
         return;
     }
     std::vector<size_t> starts;
-    for (size_t start = 0; start < count; start += questionsPerRun) {
+    for (size_t start = 0; start < count; start += perRun) {
         starts.push_back(start);
     }
-    QtConcurrent::blockingMap(
-        starts, [&](size_t start) { work(start, std::min(count, start + questionsPerRun)); });
+    QtConcurrent::blockingMap(starts,
+                              [&](size_t start) { work(start, std::min(count, start + perRun)); });
 }
 
-// Calls work(i) for every i below count, on all cores.
+// Calls work(i) for every i below count, on all cores, perRun in a row.
 template <typename Work>
-void forEachIndex(size_t count, const Work& work) {
-    forEachRun(count, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            work(i);
-        }
-    });
+void forEachIndex(size_t count, const Work& work, size_t perRun = questionsPerRun) {
+    forEachRun(
+        count,
+        [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                work(i);
+            }
+        },
+        perRun);
+}
+
+// Lets go of every value on all cores, then of the vector: freeing a file's
+// many small strings takes as long as making them did.
+template <typename T>
+void releaseInParallel(std::vector<T>& values) {
+    forEachIndex(values.size(), [&](size_t i) { values[i] = T(); });
+    values = std::vector<T>();
 }
 
 // The bytes of the runs in their order; each run's memory goes back once it is copied.
