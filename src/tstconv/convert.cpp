@@ -4,6 +4,7 @@
 #include "tstconv/export.h"
 #include "tstconv/formats/aiken.h"
 #include "tstconv/formats/gift.h"
+#include "tstconv/formats/inparallel.h"
 #include "tstconv/formats/moodlexml.h"
 #include "tstconv/formats/qti.h"
 #include "tstconv/import.h"
@@ -79,13 +80,14 @@ ConvertOutcome convert(const ConvertOptions& options) {
         exportQuestionFile(options, std::move(*bytes), outcome);
         return outcome;
     }
-    const formats::Reading reading = readItems(options, *bytes);
+    formats::Reading reading = readItems(options, *bytes);
     if (!reading.error.isEmpty()) {
         outcome.error = QCoreApplication::translate("convert", "%1 cannot be read: %2")
                             .arg(options.input, reading.error);
         return outcome;
     }
     importItems(options, reading.items, outcome);
+    formats::releaseInParallel(reading.items);  // made on all cores, and let go so
     return outcome;
 }
 

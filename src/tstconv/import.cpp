@@ -125,6 +125,7 @@ public:
         if (made) {
             write();
         }
+        formats::releaseInParallel(taken_);  // made on all cores, and let go so
     }
 
 private:
