@@ -19,9 +19,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <map>
+#include <utility>
 
 namespace tstconv {
 namespace {
@@ -37,22 +39,33 @@ class Exporter {
 public:
     Exporter(const ConvertOptions& options, ConvertOutcome& outcome)
         : options_(options), outcome_(outcome) {}
+    ~Exporter() { settle(); }
+    Exporter(const Exporter&) = delete;
+    Exporter& operator=(const Exporter&) = delete;
 
     // The next question of the file, in its order.
     void take(questionfile::Question&& question) {
         batch_.push_back(std::move(question));
         if (batch_.size() == batchSize) {
-            makeBatch();
+            handOver();
+        }
+    }
+
+    // Waits for the batch being made: until then it may still change the outcome.
+    void settle() {
+        if (making_.valid()) {
+            making_.get();
         }
     }
 
     // Writes the questions taken; nothing when a question was dropped, unless options.skip.
     void finish() {
-        makeBatch();
-        if (outcome_.dropped > 0 && !options_.skip) {
-            return;
+        handOver();
+        settle();
+        if (outcome_.dropped == 0 || options_.skip) {
+            write();
         }
-        write();
+        formats::releaseInParallel(items_);  // made on all cores, and let go so
     }
 
 private:
@@ -66,30 +79,38 @@ private:
     // items go into it batch by batch and are let go.
     static constexpr size_t batchSize = 4096;
 
-    void makeBatch() {
+    // Each batch is made on a thread of its own while the reader reads the next
+    // one, which would otherwise wait for it: one batch at a time, in their order.
+    void handOver() {
+        settle();
+        making_ = std::async(std::launch::async,
+                             [this, batch = std::exchange(batch_, {})] { makeBatch(batch); });
+        batch_.reserve(batchSize);
+    }
+
+    void makeBatch(const std::vector<questionfile::Question>& batch) {
         std::vector<QStringList> lines;
-        lines.reserve(batch_.size());
-        for (const questionfile::Question& question : batch_) {
+        lines.reserve(batch.size());
+        for (const questionfile::Question& question : batch) {
             lines.push_back(question.lines);
         }
         const std::vector<QString> texts = sharedFieldLines().textOfEach(lines);
         lines.clear();
         // What each question alone decides is made on all cores; its picture and
         // the report, which follow the order of the file, here.
-        std::vector<Made> prepared(batch_.size());
-        formats::forEachIndex(batch_.size(), [&](size_t i) {
-            prepared[i] = prepare(batch_[i], texts[i], taken_ + static_cast<int>(i) + 1);
+        std::vector<Made> prepared(batch.size());
+        formats::forEachIndex(batch.size(), [&](size_t i) {
+            prepared[i] = prepare(batch[i], texts[i], taken_ + static_cast<int>(i) + 1);
         });
-        taken_ += static_cast<int>(batch_.size());
+        taken_ += static_cast<int>(batch.size());
         std::vector<Item> made;
-        made.reserve(batch_.size());
-        for (size_t i = 0; i < batch_.size(); ++i) {
-            if (complete(batch_[i], prepared[i])) {
+        made.reserve(batch.size());
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (complete(batch[i], prepared[i])) {
                 made.push_back(std::move(prepared[i].item));
             }
         }
         prepared.clear();
-        batch_.clear();
         made_ += made.size();
         if (options_.to == Format::Qti21) {
             package_.add(std::move(made));
@@ -364,8 +385,9 @@ private:
     QSet<QString> usedNames_;
     std::map<QString, LoadedPicture> loaded_;  // by the path the question file records
     std::vector<questionfile::Question> batch_;
-    int taken_ = 0;    // the questions taken so far
-    size_t made_ = 0;  // the items made of them
+    std::future<void> making_;  // the batch before
+    int taken_ = 0;             // the questions taken so far
+    size_t made_ = 0;           // the items made of them
     std::vector<Item> items_;
     formats::QtiPackage package_;
 };
@@ -376,6 +398,7 @@ void exportQuestionFile(const ConvertOptions& options, QByteArray bytes, Convert
     Exporter exporter(options, outcome);
     const questionfile::ReadResult read = questionfile::readQuestionFile(
         bytes, [&](questionfile::Question&& question, int) { exporter.take(std::move(question)); });
+    exporter.settle();
     bytes = QByteArray();
     if (read.hasErrors()) {
         outcome = ConvertOutcome();
