@@ -228,8 +228,8 @@ QByteArray package(std::vector<std::pair<QString, QByteArray>> files) {
 
 // A workbook as another tool may write it: no shared strings, inline
 // strings with a CR escaped, a formula's string, a number in E notation.
-QByteArray inlineWorkbook(const QByteArray& sheetXml) {
-    return package({
+QByteArray inlineWorkbook(const QByteArray& sheetXml, const QByteArray& styles = QByteArray()) {
+    std::vector<std::pair<QString, QByteArray>> files = {
         {QStringLiteral("_rels/.rels"),
          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
          "<Relationship Id=\"r\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
@@ -241,9 +241,17 @@ QByteArray inlineWorkbook(const QByteArray& sheetXml) {
         {QStringLiteral("book/_rels/main.xml.rels"),
          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
          "<Relationship Id=\"s\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-         "relationships/worksheet\" Target=\"one.xml\"/></Relationships>"},
+         "relationships/worksheet\" Target=\"one.xml\"/>" +
+             (styles.isEmpty() ? QByteArray()
+                               : "<Relationship Id=\"t\" Type=\"http://schemas.openxmlformats.org/"
+                                 "officeDocument/2006/relationships/styles\" Target=\"st.xml\"/>") +
+             "</Relationships>"},
         {QStringLiteral("book/one.xml"), sheetXml},
-    });
+    };
+    if (!styles.isEmpty()) {
+        files.emplace_back(QStringLiteral("book/st.xml"), styles);
+    }
+    return package(files);
 }
 
 TEST(XlsxByHand, InlineStringsFormulasAndNumbers) {
@@ -285,6 +293,7 @@ struct NumberCase {
     const char* options[2];
     const char* place;
     const char* note;  // nullptr: none
+    QByteArray styles = QByteArray();
 };
 
 class NumbersInTextCells : public ::testing::TestWithParam<NumberCase> {};
@@ -295,7 +304,8 @@ TEST_P(NumbersInTextCells, AreTakenAsShownOrReported) {
                                    : inlineWorkbook(
                                          "<worksheet xmlns=\"http://schemas.openxmlformats.org/"
                                          "spreadsheetml/2006/main\"><sheetData>" +
-                                         c.row + "</sheetData></worksheet>");
+                                             c.row + "</sheetData></worksheet>",
+                                         c.styles);
     const formats::SheetReading sheet =
         c.ods ? formats::readOds(bytes, QString()) : formats::readXlsx(bytes, QString());
     ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
@@ -321,6 +331,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "Тест!B2",
                    "Тест!B2 holds the number 0.1, taken as the file keeps it; the sheet may show "
                    "it otherwise, as 0,1"},
+        // Cell format 1 is a date, 2 is "0": the first is reported, the second not.
+        NumberCase{"XlsxDate",
+                   false,
+                   "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>Когда?</t></is></c>"
+                   "<c r=\"B2\" s=\"1\"><v>45292</v></c><c r=\"C2\" s=\"2\"><v>5</v></c>"
+                   "<c r=\"D2\" t=\"inlineStr\"><is><t>А</t></is></c></row>",
+                   {"45292", "5"},
+                   "Тест!B2",
+                   "Тест!B2 holds the number 45292, taken as the file keeps it; the sheet shows it "
+                   "in a number format of its own (a date, say)",
+                   "<styleSheet><cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs><cellXfs>"
+                   "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"1\"/></cellXfs>"
+                   "</styleSheet>"},
         NumberCase{"XlsxTextThatLooksLikeANumber",
                    false,
                    "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>Сколько?</t></is></c>"

@@ -29,7 +29,7 @@ struct RowCell {
     int column = 0;
     QString text;
     bool number = false;
-    QString shown;
+    NumberCell shown;  // what the sheet shows of a number
 };
 
 // A row as its element gives it: its cells and how many times it stands.
@@ -222,7 +222,7 @@ private:
             !value.isEmpty()) {
             bool ok = false;
             const double number = value.toDouble(&ok);
-            cell.shown = cell.text;
+            cell.shown.shown = cell.text;
             cell.number = ok;
             cell.text = ok ? QString::number(number, 'g', 15) : value;
         }

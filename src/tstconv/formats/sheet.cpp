@@ -14,7 +14,7 @@
 
 namespace formats {
 
-bool SheetBuilder::put(int row, int column, const QString& text, const QString* shown) {
+bool SheetBuilder::put(int row, int column, const QString& text, const NumberCell* number) {
     if (text.isEmpty()) {
         return true;
     }
@@ -54,8 +54,8 @@ bool SheetBuilder::put(int row, int column, const QString& text, const QString* 
         cells.resize(static_cast<size_t>(column) + 1);
     }
     cells[static_cast<size_t>(column)] = text;
-    if (shown) {
-        rows_.back().numbers[column] = *shown;
+    if (number) {
+        rows_.back().numbers[column] = *number;
     } else {
         rows_.back().numbers.erase(column);
     }
@@ -406,28 +406,37 @@ private:
 
     // A cell of a text column. A number there is taken as the sheet shows it
     // where the file says how. Where it does not (a workbook shows it by its
-    // viewer's language: 0,1 in Russian), a number with a fraction is
-    // reported, so that its point never comes in unseen.
+    // viewer's language: 0,1 in Russian), a number with a fraction, or one
+    // that a number format of its own shows (a date), is reported, so that it
+    // never comes in otherwise than seen without a word.
     QString textCell(const SheetRow& row, int column, Item& item) const {
         const QString text = cellOf(row, column);
         const auto number = row.numbers.find(column);
         if (number == row.numbers.end()) {
             return text;
         }
-        if (!number->second.isEmpty()) {
-            return number->second;
+        if (!number->second.shown.isEmpty()) {
+            return number->second.shown;
         }
-        if (text.contains(u'.') || text.contains(u'e')) {
-            const QString cell = placeOf(column, row.number);
-            if (item.notes.isEmpty()) {
-                item.place = cell;  // the report names the first such cell
-            }
-            item.notes << QCoreApplication::translate(
-                              "convert",
-                              "%1 holds the number %2, taken as the file keeps it; the sheet may "
-                              "show it otherwise, as %3")
-                              .arg(cell, text, QString(text).replace(u'.', u','));
+        const bool fraction = text.contains(u'.') || text.contains(u'e');
+        if (!fraction && !number->second.formatted) {
+            return text;
         }
+        const QString cell = placeOf(column, row.number);
+        if (item.notes.isEmpty()) {
+            item.place = cell;  // the report names the first such cell
+        }
+        item.notes << (number->second.formatted
+                           ? QCoreApplication::translate(
+                                 "convert",
+                                 "%1 holds the number %2, taken as the file keeps it; the sheet "
+                                 "shows it in a number format of its own (a date, say)")
+                                 .arg(cell, text)
+                           : QCoreApplication::translate(
+                                 "convert",
+                                 "%1 holds the number %2, taken as the file keeps it; the sheet "
+                                 "may show it otherwise, as %3")
+                                 .arg(cell, text, QString(text).replace(u'.', u',')));
         return text;
     }
 

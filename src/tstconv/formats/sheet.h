@@ -21,14 +21,23 @@ constexpr int maxSheetColumns = 64;
 constexpr qsizetype maxCellChars = 1 << 20;
 constexpr int maxSheetRows = 1 << 20;
 
+// A number in a cell: how the sheet shows it, where the file says
+// (OpenDocument keeps the text it shows), else empty; and whether a number
+// format of the cell's own shows it otherwise than its value (a workbook's
+// date, "0.00").
+struct NumberCell {
+    QString shown;
+    bool formatted = false;
+
+    friend bool operator==(const NumberCell&, const NumberCell&) = default;
+};
+
 // One row that holds something: its number from 1 and its cells from column A.
 struct SheetRow {
     int number = 0;
     std::vector<QString> cells;
-    // The cells that hold a number (cells keeps its value), by column: how
-    // the sheet shows it, where the file says (OpenDocument keeps the text it
-    // shows), else empty.
-    std::map<int, QString> numbers{};
+    // The cells that hold a number (cells keeps its value), by column.
+    std::map<int, NumberCell> numbers{};
 
     friend bool operator==(const SheetRow&, const SheetRow&) = default;
 };
@@ -51,9 +60,8 @@ struct SheetReading {
 class SheetBuilder {
 public:
     // Puts text at the column (from 0) of the row (from 1); false, with error
-    // set, when a limit is passed. shown is given for a number: how the sheet
-    // shows it, or empty.
-    bool put(int row, int column, const QString& text, const QString* shown = nullptr);
+    // set, when a limit is passed. number is given for a number.
+    bool put(int row, int column, const QString& text, const NumberCell* number = nullptr);
     Sheet take(QString name);
     QString error;
 

@@ -164,6 +164,13 @@ public:
             reading.error = error_;
             return reading;
         }
+        // The number formats of the cells, where the workbook has them.
+        for (const auto& [id, link] : links) {
+            const auto found = package_.files.find(link.target);
+            if (link.type == u"styles" && found != package_.files.end()) {
+                numberFormats_ = numberFormatsOf(found->second);
+            }
+        }
         // The shared strings are read beside the sheet, on a core of their own.
         QString stringsError;
         QFuture<std::vector<QString>> strings;
@@ -279,6 +286,7 @@ private:
         bool shared;
         QString text;
         bool number = false;
+        int style = 0;  // the index of its cell format
     };
     struct SheetCells {
         std::vector<RawCell> raw;
@@ -318,7 +326,8 @@ private:
                             .arg(maxRawCells);
                     return cells;
                 }
-                cells.raw.push_back({r, c, type == u"s", text, number});
+                const int style = attributes.value(QLatin1String("s")).toInt();
+                cells.raw.push_back({r, c, type == u"s", text, number, style});
             }
         }
         if (xml.hasError()) {
@@ -359,6 +368,36 @@ private:
         return ok ? QString::number(number, 'g', 15) : value;
     }
 
+    // The number format of each cell format (<cellXfs>) of a styles part;
+    // none where the part does not read, whose cells are then taken as shown
+    // by their value.
+    static std::vector<int> numberFormatsOf(const QByteArray& bytes) {
+        std::vector<int> formats;
+        QXmlStreamReader xml(bytes);
+        while (nextStartElement(xml)) {
+            if (xml.name() != u"cellXfs") {
+                continue;
+            }
+            while (xml.readNextStartElement()) {
+                if (xml.name() == u"xf") {
+                    formats.push_back(xml.attributes().value(QLatin1String("numFmtId")).toInt());
+                }
+                xml.skipCurrentElement();
+            }
+        }
+        return xml.hasError() ? std::vector<int>() : formats;
+    }
+
+    // Whether a cell format shows a whole number otherwise than its digits:
+    // all but General (0), "0" (1) and text (49).
+    bool isFormatted(int style) const {
+        if (style < 0 || static_cast<size_t>(style) >= numberFormats_.size()) {
+            return false;
+        }
+        const int format = numberFormats_[static_cast<size_t>(style)];
+        return format != 0 && format != 1 && format != 49;
+    }
+
     // The cells in the sheet's order, each shared string by its index.
     void fill() {
         for (const RawCell& cell : raw_) {
@@ -375,10 +414,10 @@ private:
                 }
                 text = strings_[static_cast<size_t>(index)];
             }
-            // How the workbook shows a number is its viewer's: a number format
-            // and the viewer's language.
-            const QString unknown;
-            if (!builder_.put(cell.row, cell.column, text, cell.number ? &unknown : nullptr)) {
+            // How the workbook shows a number is its viewer's: the number
+            // format, in the viewer's language.
+            const NumberCell number{QString(), isFormatted(cell.style)};
+            if (!builder_.put(cell.row, cell.column, text, cell.number ? &number : nullptr)) {
                 return;
             }
         }
@@ -391,6 +430,7 @@ private:
     const qsizetype pieceBytes_;
     std::vector<RawCell> raw_;
     std::vector<QString> strings_;
+    std::vector<int> numberFormats_;
     SheetBuilder builder_;
     QString error_;
 };

@@ -717,6 +717,10 @@
         <source>the folder %1 cannot be written: %2</source>
         <translation>в папку %1 нельзя записать: %2</translation>
     </message>
+    <message>
+        <source>%1 holds the number %2, taken as the file keeps it; the sheet shows it in a number format of its own (a date, say)</source>
+        <translation>в %1 число %2, взято так, как его хранит файл; таблица показывает его в своём формате (например, как дату)</translation>
+    </message>
 </context>
 <context>
     <name>plaintext</name>
