@@ -233,8 +233,10 @@ int main(int argc, char** argv) {
                              " of it the pages of the program and its libraries); a window "
                              "with a label and a line field: " +
                              mebibytes(floorResident());
+    // Less the library pages, which every Qt program on the desktop shares.
+    const std::string own = " (" + mebibytes(atEnd.all - atEnd.libraries) + " its own)";
     table.add("all it holds after " + std::to_string(questions) + " questions (VmRSS)",
-              bench::ratioText(atEnd.all / file), mebibytes(atEnd.all) + held,
+              bench::ratioText(atEnd.all / file), mebibytes(atEnd.all) + own + held,
               "<= " + bench::ratioText(memoryGoal), atEnd.all <= memoryGoal * file);
     table.add("the most it held (VmHWM)", bench::ratioText(atEnd.peak / file),
               mebibytes(atEnd.peak) + held, "<= " + bench::ratioText(memoryGoal),
