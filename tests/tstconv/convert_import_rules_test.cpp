@@ -10,16 +10,32 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <utility>
+
 namespace {
 
 using converttest::readFile;
 using converttest::runTool;
 using converttest::writeFile;
 
+// An input's bytes, or the function that makes them when the case runs: a
+// package is made on threads, which want the application the cases run under.
+class InputBytes {
+public:
+    InputBytes(const char* bytes) : bytes_(bytes) {}
+    InputBytes(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    InputBytes(QByteArray (*make)()) : make_(make) {}
+    QByteArray get() const { return make_ != nullptr ? make_() : bytes_; }
+
+private:
+    QByteArray bytes_;
+    QByteArray (*make_)() = nullptr;
+};
+
 struct ImportCase {
     const char* name;
     const char* input;  // its file name tells the format
-    QByteArray bytes;
+    InputBytes bytes;
     int code;
     const char* report;  // "{out}" stands for the written file's path
 };
@@ -61,7 +77,7 @@ protected:
 TEST_P(ImportRules, ReportsWhatCheckWouldSayAndWhatTheWindowCannotHold) {
     const ImportCase& c = GetParam();
     const QString in = folder.filePath(QString::fromLatin1(c.input));
-    writeFile(in, c.bytes);
+    writeFile(in, c.bytes.get());
     const QString out = folder.filePath(u"q.tst"_qs);
     const converttest::Outcome outcome = runTool({u"--skip"_qs, in, out});
     EXPECT_EQ(outcome.code, c.code) << outcome.err.toStdString();
@@ -82,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "b.gift:1: Question 1 \"B\" (R): check warns: {out}:1: options 1, 2 of question "
                    "1 share "
                    "the top score 1\n"},
-        ImportCase{"AnEmptyOption", "c.zip", packageWithAnEmptyOption(), 0,
+        ImportCase{"AnEmptyOption", "c.zip", packageWithAnEmptyOption, 0,
                    "Question 1 \"Question 1\" (Q): check warns: {out}:5: option 2 of question 1 "
                    "has no text\n"},
         ImportCase{
