@@ -412,10 +412,10 @@ private:
             std::optional<size_t> failed;  // the question with a line that cannot be written
             QString failedLine;
         };
-        std::vector<Run> runs((taken_.size() + formats::questionsPerRun - 1) /
-                              formats::questionsPerRun);
-        formats::forEachRun(taken_.size(), [&](size_t begin, size_t end) {
-            Run& run = runs[begin / formats::questionsPerRun];
+        const size_t perRun = formats::questionsPerRun;
+        std::vector<Run> runs((taken_.size() + perRun - 1) / perRun);
+        formats::forEachRun(taken_.size(), perRun, [&](size_t begin, size_t end) {
+            Run& run = runs[begin / perRun];
             for (size_t i = begin; i < end; ++i) {
                 const qsizetype start = run.bytes.size();
                 for (const QString& line : questionfile::recordLines(taken_[i].second.question)) {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -19,22 +20,37 @@ namespace {
 // among the others only. Every operation is linear in the piece's length.
 class GiftText {
 public:
-    static GiftText unescaped(const QString& raw) {
-        GiftText made;
-        made.chars_.reserve(raw.size());
+    static bool isEscapable(QChar c) {
+        switch (c.unicode()) {
+            case u'\\':
+            case u':':
+            case u'#':
+            case u'=':
+            case u'{':
+            case u'}':
+            case u'~':
+            case u'n':
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // Appends raw with its escapes resolved: a backslash makes one of \:#={}~n
+    // that follows it literal, and "\n" is a line break.
+    void appendUnescaped(QStringView raw) {
+        chars_.reserve(chars_.size() + raw.size());
+        escaped_.reserve(escaped_.size() + static_cast<size_t>(raw.size()));
         for (qsizetype i = 0; i < raw.size(); ++i) {
             const QChar c = raw.at(i);
-            if (c == u'\\' && i + 1 < raw.size()) {
+            if (c == u'\\' && i + 1 < raw.size() && isEscapable(raw.at(i + 1))) {
                 const QChar next = raw.at(i + 1);
-                if (QStringView(u"\\:#={}~n").contains(next)) {
-                    made.append(next == u'n' ? QChar(u'\n') : next, true);
-                    ++i;
-                    continue;
-                }
+                append(next == u'n' ? QChar(u'\n') : next, true);
+                ++i;
+                continue;
             }
-            made.append(c, false);
+            append(c, false);
         }
-        return made;
     }
 
     qsizetype size() const { return chars_.size(); }
@@ -310,7 +326,7 @@ public:
             text_.appendLineBreak();
         }
         starts_.emplace_back(text_.size(), number);
-        text_.append(GiftText::unescaped(line.toString()));
+        text_.appendUnescaped(line);
     }
     bool isEmpty() const { return starts_.empty(); }
     int firstLine() const { return starts_.front().second; }
@@ -355,6 +371,19 @@ QString runOnRefusal(const Block& block) {
         .arg(line);
 }
 
+// The line without the blanks that Moodle trims at both ends.
+QStringView trimmedView(QStringView line) {
+    qsizetype from = 0;
+    qsizetype to = line.size();
+    while (from < to && isTrimmedBlank(line.at(from))) {
+        ++from;
+    }
+    while (to > from && isTrimmedBlank(line.at(to - 1))) {
+        --to;
+    }
+    return line.sliced(from, to - from);
+}
+
 // The questions of a piece of the file whose first line has the number
 // firstLine, numbered from 1 within the piece; false when it is no UTF-8.
 bool readPiece(QByteArrayView bytes, int firstLine, std::vector<Item>& items) {
@@ -389,7 +418,7 @@ bool readPiece(QByteArrayView bytes, int firstLine, std::vector<Item>& items) {
     int number = firstLine - 1;
     for (QStringView line : QStringView(normalized).split(u'\n')) {
         ++number;
-        const QString trimmed = trimmedAsMoodle(line);
+        const QStringView trimmed = trimmedView(line);
         if (trimmed.isEmpty()) {
             takeBlock();
         } else if (!trimmed.startsWith(u"//")) {
@@ -404,8 +433,12 @@ bool readPiece(QByteArrayView bytes, int firstLine, std::vector<Item>& items) {
 
 bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\0' || c == '\v'; }
 
-// The bytes of a piece of the file that one thread reads.
-constexpr qsizetype pieceBytes = 256 * 1024;
+// The bytes of a piece of the file that one thread reads: a few pieces a core,
+// so that the cores of a small file share it too.
+qsizetype pieceBytes(qsizetype size) {
+    const qsizetype threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    return std::clamp<qsizetype>(size / (4 * threads), 16 * 1024, 256 * 1024);
+}
 
 // The file cut into pieces that each begin with a blank line, which ends any
 // question: the pieces read alone give the questions of the whole. A cut is
@@ -415,8 +448,9 @@ std::vector<QByteArrayView> filePieces(QByteArrayView bytes) {
     std::vector<QByteArrayView> pieces;
     const char* data = bytes.data();
     const qsizetype size = bytes.size();
+    const qsizetype piece = pieceBytes(size);
     qsizetype start = 0;
-    qsizetype from = pieceBytes;
+    qsizetype from = piece;
     while (from < size) {
         const void* lineFeed = std::memchr(data + from, '\n', static_cast<size_t>(size - from));
         if (!lineFeed) {
@@ -433,7 +467,7 @@ std::vector<QByteArrayView> filePieces(QByteArrayView bytes) {
         }
         pieces.push_back(bytes.sliced(start, next - start));
         start = next;
-        from = next + pieceBytes;
+        from = next + piece;
     }
     pieces.push_back(bytes.sliced(start));
     return pieces;
@@ -457,16 +491,16 @@ Reading readGift(const QByteArray& bytes) {
     // The pieces are read on all cores, each once the number of its first line is known.
     const std::vector<QByteArrayView> pieces = filePieces(bytes);
     std::vector<int> firstLines(pieces.size(), 1);
-    forEachIndex(
-        pieces.size() - 1, [&](size_t i) { firstLines[i + 1] = lineBreaks(pieces[i]); }, 1);
+    forEachIndex(pieces.size() - 1, 1,
+                 [&](size_t i) { firstLines[i + 1] = lineBreaks(pieces[i]); });
     for (size_t i = 1; i < pieces.size(); ++i) {
         firstLines[i] += firstLines[i - 1];
     }
     std::vector<std::vector<Item>> itemsOf(pieces.size());
     std::vector<char> read(pieces.size(), 0);
-    forEachIndex(
-        pieces.size(),
-        [&](size_t i) { read[i] = readPiece(pieces[i], firstLines[i], itemsOf[i]) ? 1 : 0; }, 1);
+    forEachIndex(pieces.size(), 1, [&](size_t i) {
+        read[i] = readPiece(pieces[i], firstLines[i], itemsOf[i]) ? 1 : 0;
+    });
     Reading reading;
     if (std::find(read.begin(), read.end(), 0) != read.end()) {
         reading.error = QCoreApplication::translate("convert", "the file is not in UTF-8");

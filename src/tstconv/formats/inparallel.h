@@ -19,7 +19,7 @@ inline constexpr size_t questionsPerRun = 256;
 // Calls work(begin, end) for the runs of perRun consecutive indices that
 // cover 0 to count, on all cores; a single run on the calling thread.
 template <typename Work>
-void forEachRun(size_t count, const Work& work, size_t perRun = questionsPerRun) {
+void forEachRun(size_t count, size_t perRun, const Work& work) {
     if (count <= perRun) {
         if (count > 0) {
             work(size_t{0}, count);
@@ -36,15 +36,18 @@ void forEachRun(size_t count, const Work& work, size_t perRun = questionsPerRun)
 
 // Calls work(i) for every i below count, on all cores, perRun in a row.
 template <typename Work>
-void forEachIndex(size_t count, const Work& work, size_t perRun = questionsPerRun) {
-    forEachRun(
-        count,
-        [&](size_t begin, size_t end) {
-            for (size_t i = begin; i < end; ++i) {
-                work(i);
-            }
-        },
-        perRun);
+void forEachIndex(size_t count, size_t perRun, const Work& work) {
+    forEachRun(count, perRun, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            work(i);
+        }
+    });
+}
+
+// The same for each of count questions, questionsPerRun in a row.
+template <typename Work>
+void forEachIndex(size_t count, const Work& work) {
+    forEachIndex(count, questionsPerRun, work);
 }
 
 // Lets go of every value on all cores, then of the vector: freeing a file's
@@ -77,7 +80,7 @@ inline QByteArray joined(std::vector<QByteArray>& runs) {
 template <typename MakeRun>
 QByteArray joinedRuns(size_t count, const MakeRun& makeRun) {
     std::vector<QByteArray> runs((count + questionsPerRun - 1) / questionsPerRun);
-    forEachRun(count, [&](size_t begin, size_t end) {
+    forEachRun(count, questionsPerRun, [&](size_t begin, size_t end) {
         runs[begin / questionsPerRun] = makeRun(begin, end);
     });
     return joined(runs);
