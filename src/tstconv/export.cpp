@@ -1,6 +1,7 @@
 #include "export.h"
 
 #include "questionfile/reader.h"
+#include "questionfile/replace.h"
 #include "questionfile/writer.h"
 #include "tstconv/fieldlines.h"
 #include "tstconv/formats/aiken.h"
@@ -389,7 +390,9 @@ private:
     int taken_ = 0;             // the questions taken so far
     size_t made_ = 0;           // the items made of them
     std::vector<Item> items_;
-    formats::QtiPackage package_;
+    // Its items' entries wait in a file without a name where the package goes.
+    formats::QtiPackage package_{
+        QFileInfo(questionfile::disk::replacedFile(options_.output)).absolutePath()};
 };
 
 }  // namespace

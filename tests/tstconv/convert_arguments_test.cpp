@@ -100,7 +100,7 @@ TEST(NamedOutput, ShowsTheNameForItsPath) {
     std::fclose(file);
     EXPECT_EQ(QByteArray(bytes, static_cast<qsizetype>(read)).toStdString(),
               std::string("caf\\xE9.tst:1: error\ncaf\\xE9.tst: 0 questions; /proc/self/fd/31 "
-                         "caf\\xE9.tst"));
+                          "caf\\xE9.tst"));
 }
 
 struct ProgramNameCase {

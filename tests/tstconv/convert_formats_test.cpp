@@ -7,6 +7,10 @@
 #include "tstconv/formats/text.h"
 #include "tstconv/formats/zippackage.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -254,6 +258,37 @@ TEST(QtiPackage, ManyItemsComeBackInTheirOrderWithOneSharedPicture) {
         EXPECT_EQ(back.items[i].text, items[i].text) << i;
         EXPECT_EQ(back.items[i].pictures.size(), items[i].pictures.size()) << i;
     }
+}
+
+// A package written to its file lays its items out in a file of their own
+// first, copied after the manifest: the same bytes as the package in memory.
+TEST(QtiPackage, WrittenToAFileIsTheOneInMemory) {
+    std::vector<Item> items;
+    for (int i = 1; i <= 3000; ++i) {
+        Item item =
+            choiceItem(QStringLiteral("Вопрос %1 о том, что лежит в отдельном файле").arg(i),
+                       {{QStringLiteral("да"), 1}, {QStringLiteral("нет"), 0}}, true);
+        item.number = i;
+        items.push_back(item);
+    }
+    QString error;
+    const std::optional<QByteArray> inMemory = formats::writeQti(items, &error);
+    ASSERT_TRUE(inMemory) << error.toStdString();
+    const QTemporaryDir folder;
+    QTemporaryFile file(folder.filePath(QStringLiteral("out-XXXXXX.zip")));
+    ASSERT_TRUE(file.open());
+    formats::QtiPackage package(folder.path());
+    package.add(std::vector<Item>(items.begin(), items.begin() + 1700));
+    package.add(std::vector<Item>(items.begin() + 1700, items.end()));
+    const std::optional<qint64> size = package.write(file.handle(), &error);
+    ASSERT_TRUE(size) << error.toStdString();
+    EXPECT_EQ(*size, inMemory->size());
+    ASSERT_TRUE(file.seek(0));
+    EXPECT_EQ(file.readAll(), *inMemory);
+    EXPECT_TRUE(QDir(folder.path())
+                    .entryList({QStringLiteral(".tstwriter-*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty())
+        << "the items' own file leaves nothing";
 }
 
 TEST(QtiStructure, TheCheckFindsFaults) {

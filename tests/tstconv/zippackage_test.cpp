@@ -1,10 +1,9 @@
-// The package's bytes: entries deflated on all cores give the very bytes that
-// libzip makes when it compresses each entry itself, one after another, in
-// memory or written straight to a file.
+// The package's bytes: entries deflated on all cores and laid out by the
+// program give the very bytes that libzip makes when it compresses and lays
+// out each entry itself, one after another.
 #include "tstconv/formats/zippackage.h"
 
 #include <QRandomGenerator>
-#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -30,6 +29,9 @@ QByteArray libzipsOwnPackage(const Files& files) {
         const zip_int64_t index =
             zip_file_add(archive, name.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8);
         zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), 946684800, 0);
+        if (index == 0 && name == u"mimetype") {
+            zip_set_file_compression(archive, 0, ZIP_CM_STORE, 0);
+        }
     }
     zip_close(archive);
     zip_stat_t stat;
@@ -80,26 +82,9 @@ TEST_P(PackageBytes, AreLibzipsOwn) {
     }
 }
 
-// The same package written straight to a file as it is laid out, through
-// libzip's going back to each entry's header: what is kept before a write
-// and what is written already.
-TEST_P(PackageBytes, AreLibzipsOwnWrittenToAFile) {
-    const Files& files = GetParam().files;
-    QTemporaryFile file;
-    ASSERT_TRUE(file.open());
-    QString error;
-    const std::optional<qint64> size =
-        formats::writePackedZip(formats::packFiles(files), file.handle(), &error);
-    ASSERT_TRUE(size) << error.toStdString();
-    const QByteArray expected = libzipsOwnPackage(files);
-    EXPECT_EQ(*size, expected.size());
-    file.seek(0);
-    EXPECT_EQ(file.readAll(), expected);
-}
-
-Files manyItems() {
+Files manyItems(int count = 300) {
     Files files;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < count; ++i) {
         files.emplace_back(QStringLiteral("items/q%1.xml").arg(i), repeatedText(1 + i % 40));
     }
     return files;
@@ -107,18 +92,25 @@ Files manyItems() {
 
 INSTANTIATE_TEST_SUITE_P(
     Packages, PackageBytes,
-    ::testing::Values(PackageCase{"text", {{QStringLiteral("imsmanifest.xml"), repeatedText(3)}}},
-                      PackageCase{"large", {{QStringLiteral("big.xml"), repeatedText(20000)}}},
-                      PackageCase{"empty",
-                                  {{QStringLiteral("empty.txt"), QByteArray()},
-                                   {QStringLiteral("after.xml"), repeatedText(1)}}},
-                      PackageCase{"incompressible",
-                                  {{QStringLiteral("picture.png"), randomBytes(70000, 7)}}},
-                      PackageCase{"beyondAWrite",
-                                  {{QStringLiteral("a.xml"), repeatedText(10)},
-                                   {QStringLiteral("large.bmp"), randomBytes(3 << 20, 9)},
-                                   {QStringLiteral("b.xml"), repeatedText(10)}}},
-                      PackageCase{"many", manyItems()}),
+    ::testing::Values(
+        PackageCase{"text", {{QStringLiteral("imsmanifest.xml"), repeatedText(3)}}},
+        PackageCase{"large", {{QStringLiteral("big.xml"), repeatedText(20000)}}},
+        PackageCase{"empty",
+                    {{QStringLiteral("empty.txt"), QByteArray()},
+                     {QStringLiteral("after.xml"), repeatedText(1)}}},
+        PackageCase{"incompressible", {{QStringLiteral("picture.png"), randomBytes(70000, 7)}}},
+        PackageCase{"beyondAWrite",
+                    {{QStringLiteral("a.xml"), repeatedText(10)},
+                     {QStringLiteral("large.bmp"), randomBytes(3 << 20, 9)},
+                     {QStringLiteral("b.xml"), repeatedText(10)}}},
+        PackageCase{"many", manyItems()},
+        // More entries than the end record counts: Zip64's end record.
+        PackageCase{"beyondTheCount", manyItems(70000)},
+        PackageCase{"openDocument",
+                    {{QStringLiteral("mimetype"),
+                      QByteArray("application/vnd.oasis.opendocument.spreadsheet")},
+                     {QStringLiteral("content.xml"), repeatedText(2)}}},
+        PackageCase{"cyrillicName", {{QStringLiteral("рисунки/карта.xml"), repeatedText(2)}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

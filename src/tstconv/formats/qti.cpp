@@ -11,7 +11,11 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <future>
@@ -518,6 +522,25 @@ QByteArray itemDocument(const Item& item, const QString& id, const QString& pict
 
 using Resource = QtiPackage::Resource;
 
+// The bytes of the file open at from, from at to length, written at to's position.
+bool copyByReading(int from, qint64 at, qint64 length, int to) {
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    while (at < length) {
+        const ssize_t read =
+            ::pread(from, chunk.data(),
+                    static_cast<size_t>(std::min<qint64>(chunk.size(), length - at)), at);
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read <= 0 ||
+            !questionfile::disk::writeAll(to, QByteArrayView(chunk.constData(), read))) {
+            return false;
+        }
+        at += read;
+    }
+    return true;
+}
+
 QString resourceId(const Resource& r) { return QStringLiteral("Q%1").arg(r.number); }
 QString resourceFile(const Resource& r) { return resourceId(r) + QStringLiteral(".xml"); }
 
@@ -607,6 +630,8 @@ std::optional<QByteArray> writeQti(const std::vector<Item>& items, QString* erro
     return package.bytes(error);
 }
 
+QtiPackage::QtiPackage(QString scratchFolder) : scratchFolder_(std::move(scratchFolder)) {}
+
 QtiPackage::~QtiPackage() { wait(); }
 
 void QtiPackage::add(std::vector<Item> items) {
@@ -670,9 +695,9 @@ void QtiPackage::pack(const std::vector<Item>& items) {
         for (size_t k = 0; k < batch.size() && total_ <= maxUnpackedBytes; ++k) {
             for (; e < entries.size() && entries[e].first == k; ++e) {
                 total_ += packed[e].size;
-                packed_ += packed[e].deflated.isEmpty() ? packed[e].bytes.size()
-                                                        : packed[e].deflated.size();
-                files_.push_back(std::move(packed[e]));
+                beyond_ = beyond_ || packed[e].size > maxDocumentBytes ||
+                          !addPacked(items_, packed[e], false);
+                packed[e] = PackedFile();  // laid out: its bytes are let go
             }
             if (total_ <= maxUnpackedBytes) {
                 resources_.push_back(batch[k]);
@@ -681,24 +706,126 @@ void QtiPackage::pack(const std::vector<Item>& items) {
     }
 }
 
-void QtiPackage::addManifest() {
-    wait();
-    files_.front() = std::move(
-        packFiles({{QStringLiteral("imsmanifest.xml"), manifestDocument(resources_)}}).front());
+bool QtiPackage::putItems(QByteArrayView bytes) {
+    kept_.append(bytes);
+    return scratchFolder_.isEmpty() || kept_.size() < (1 << 20) || flushItems();
 }
 
-// Both say why, where the package would be too large.
+bool QtiPackage::flushItems() {
+    if (scratchFolder_.isEmpty() || kept_.isEmpty()) {
+        return scratchError_ == 0;
+    }
+    if (!scratch_) {
+        scratch_.emplace(scratchFolder_, 0600);
+        if (!scratch_->valid()) {
+            scratchError_ = errno;
+        }
+    }
+    if (scratchError_ == 0 &&
+        !questionfile::disk::writeAll(scratch_->fd(), QByteArrayView(kept_))) {
+        scratchError_ = errno != 0 ? errno : EIO;
+    }
+    kept_.resize(0);
+    return scratchError_ == 0;
+}
+
+bool QtiPackage::layOut(const ZipWriter::Put& put, const std::function<bool()>& copyItems,
+                        QString* error) {
+    wait();
+    bool putFailed = false;
+    ZipWriter package([&](QByteArrayView bytes) { return put(bytes) || !(putFailed = true); });
+    const PackedFile manifest =
+        packFiles({{QStringLiteral("imsmanifest.xml"), manifestDocument(resources_)}}).front();
+    if (!flushItems()) {
+        error->clear();  // the disk's failure, which the writer names
+        errno = scratchError_;
+        return false;
+    }
+    if (beyond_ || total_ + manifest.size > maxUnpackedBytes || manifest.size > maxDocumentBytes) {
+        *error = beyondReadBack();
+        return false;
+    }
+    if (addPacked(package, manifest, true) && package.append(items_, copyItems) &&
+        package.finish()) {
+        return true;
+    }
+    *error = putFailed || scratchError_ != 0
+                 ? QString()
+                 : QCoreApplication::translate("convert", "the package could not be made");
+    return false;
+}
+
 std::optional<QByteArray> QtiPackage::bytes(QString* error) {
-    addManifest();
-    return writePackedZip(files_, error);
+    QByteArray package;
+    const auto put = [&package](QByteArrayView bytes) {
+        package.append(bytes);
+        return true;
+    };
+    if (!layOut(
+            put, [&] { return put(kept_); }, error)) {
+        return std::nullopt;
+    }
+    return package;
 }
 
 std::optional<qint64> QtiPackage::write(int fd, QString* error) {
-    addManifest();
     // What the batches took, freed in the heaps of the threads that made them, goes back to
     // the system before the package is laid out.
     ::malloc_trim(0);
-    return writePackedZip(files_, fd, error);
+    // What is laid out goes to the file a megabyte at a time.
+    QByteArray kept;
+    qint64 size = 0;
+    const auto flush = [&] {
+        const bool written =
+            kept.isEmpty() || questionfile::disk::writeAll(fd, QByteArrayView(kept));
+        size += kept.size();
+        kept.resize(0);
+        return written;
+    };
+    const auto put = [&](QByteArrayView bytes) {
+        kept.append(bytes);
+        return kept.size() < (1 << 20) || flush();
+    };
+    // The items' entries come from the scratch file, copied by the kernel.
+    const auto copyItems = [&] {
+        if (!flush()) {
+            return false;
+        }
+        const qint64 length = items_.size();
+        if (!scratch_) {
+            return put(kept_);  // all of them were kept
+        }
+        // The scratch file was made for writing; it is read through its path under /proc.
+        const questionfile::disk::Descriptor items(::open(
+            questionfile::disk::openFilePath(scratch_->fd()).constData(), O_RDONLY | O_CLOEXEC));
+        if (!items.valid()) {
+            return false;
+        }
+        loff_t from = 0;
+        while (from < length) {
+            const ssize_t copied = ::copy_file_range(items.get(), &from, fd, nullptr,
+                                                     static_cast<size_t>(length - from), 0);
+            if (copied < 0 && errno == EINTR) {
+                continue;
+            }
+            if (copied == 0) {
+                errno = EIO;
+                return false;
+            }
+            if (copied < 0) {
+                // A file system or kernel that copies nothing itself: through the memory.
+                return (errno == ENOSYS || errno == EXDEV || errno == EINVAL ||
+                        errno == EOPNOTSUPP) &&
+                       copyByReading(items.get(), from, length, fd) && (size += length, true);
+            }
+        }
+        size += length;
+        return true;
+    };
+    if (!layOut(put, copyItems, error) || !flush()) {
+        return std::nullopt;
+    }
+    return size;
 }
 
 }  // namespace formats

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "questionfile/disk.h"
 #include "tstconv/formats/item.h"
 #include "tstconv/formats/zippackage.h"
+#include "tstconv/formats/zipwriter.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <future>
 #include <map>
 #include <optional>
@@ -26,12 +29,16 @@ Reading readQti(const QByteArray& package);
 std::optional<QByteArray> writeQti(const std::vector<Item>& items, QString* error);
 
 // The same package made a batch of items at a time, so that a large one never
-// holds its items or their documents all at once: each batch's documents are
-// made and deflated on all cores as the batch comes, and only the deflated
-// bytes are kept until the package is written.
+// holds its items, their documents or their deflated bytes all at once: each
+// batch's documents are made and deflated on all cores as the batch comes,
+// and laid out at once into a file of its own without a name, beside the
+// output; the package is the manifest, then those bytes, then its directory.
 class QtiPackage {
 public:
-    QtiPackage() = default;
+    // Where the items' entries wait: in memory where scratchFolder is empty,
+    // else in a file without a name there (the output's folder: a kill leaves
+    // nothing).
+    explicit QtiPackage(QString scratchFolder = QString());
     ~QtiPackage();
     QtiPackage(const QtiPackage&) = delete;
     QtiPackage& operator=(const QtiPackage&) = delete;
@@ -47,8 +54,8 @@ public:
     std::optional<QByteArray> bytes(QString* error);
     std::optional<qint64> write(int fd, QString* error);
 
-    // The bytes kept for the package, about the size it will have.
-    qint64 packedBytes() const { return packed_; }
+    // The bytes laid out for the package so far, about the size it will have.
+    qint64 packedBytes() const { return items_.size(); }
 
     // An item's entry in the manifest: the item's number names its identifier and file.
     struct Resource {
@@ -59,15 +66,23 @@ public:
 private:
     void pack(const std::vector<Item>& items);
     void wait();
-    void addManifest();
+    bool putItems(QByteArrayView bytes);
+    bool flushItems();
+    // The package through put: the manifest, the items' entries, which
+    // copyItems puts, and the directory.
+    bool layOut(const ZipWriter::Put& put, const std::function<bool()>& copyItems, QString* error);
 
-    std::vector<PackedFile> files_ = std::vector<PackedFile>(1);  // the manifest first, at the end
+    QString scratchFolder_;
+    std::optional<questionfile::disk::NewFile> scratch_;
+    QByteArray kept_;       // the items' bytes not in the scratch file yet, or all in memory
+    int scratchError_ = 0;  // errno of the scratch file's failure
+    ZipWriter items_{[this](QByteArrayView bytes) { return putItems(bytes); }};
     std::vector<Resource> resources_;
     // A picture many items show (the same bytes, shared) is one file of the
     // package; its bytes are held so that no other picture takes their place.
     std::map<const char*, std::pair<QByteArray, QString>> shared_;
-    qint64 total_ = 0;  // unpacked
-    qint64 packed_ = 0;
+    qint64 total_ = 0;     // unpacked
+    bool beyond_ = false;  // a file beyond what readZip takes, or a failure to lay one out
     std::future<void> packing_;
 };
 

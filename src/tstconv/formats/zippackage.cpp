@@ -2,17 +2,16 @@
 
 #include "questionfile/disk.h"
 #include "tstconv/formats/text.h"
+#include "tstconv/formats/zipwriter.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentMap>
 
-#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <tuple>
@@ -47,20 +46,7 @@ bool isSafePath(const QString& path) {
 
 QString zipError(zip_error_t* error) { return QString::fromLocal8Bit(zip_error_strerror(error)); }
 
-// An entry deflated before it is added, so that the entries of a package are
-// compressed on all cores at once while libzip lays out the package itself.
-// The stream is the one libzip makes (raw deflate at its default level 9 and
-// memory level 9), so the package's bytes are the same either way. libzip
-// reads it through deflatedSource.
-struct DeflatedSource {
-    const PackedFile* file = nullptr;
-    qsizetype readAt = 0;
-    zip_error_t error{};
-};
-
-constexpr int libzipLevel = Z_BEST_COMPRESSION;
-// The general purpose bits 1 and 2 that libzip sets for that level.
-constexpr zip_uint16_t maximumCompressionFlag = 1 << 1;
+constexpr int deflateLevel = Z_BEST_COMPRESSION;  // libzip's, whose packages these bytes are
 
 // A deflate stream and its output room, made once for a run of files: a
 // stream at level 9 takes some 400 KB to set up, and each file then takes
@@ -69,7 +55,7 @@ constexpr zip_uint16_t maximumCompressionFlag = 1 << 1;
 class Deflater {
 public:
     Deflater() {
-        ready_ = deflateInit2(&stream_, libzipLevel, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL,
+        ready_ = deflateInit2(&stream_, deflateLevel, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL,
                               Z_DEFAULT_STRATEGY) == Z_OK;
     }
     ~Deflater() {
@@ -114,233 +100,71 @@ void deflateFile(Deflater& deflater, PackedFile& file) {
     }
 }
 
-// libzip's view of a deflated entry: data already compressed, with its size,
-// crc and method, which libzip copies as it is.
-zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-    auto* entry = static_cast<DeflatedSource*>(state);
-    const PackedFile& file = *entry->file;
-    switch (command) {
-        case ZIP_SOURCE_OPEN:
-            entry->readAt = 0;
-            return 0;
-        case ZIP_SOURCE_READ: {
-            const auto n = static_cast<qsizetype>(std::min<zip_uint64_t>(
-                length, static_cast<zip_uint64_t>(file.deflated.size() - entry->readAt)));
-            std::memcpy(data, file.deflated.constData() + entry->readAt, static_cast<size_t>(n));
-            entry->readAt += n;
-            return n;
-        }
-        case ZIP_SOURCE_CLOSE:
-        case ZIP_SOURCE_FREE:
-            return 0;
-        case ZIP_SOURCE_STAT: {
-            auto* stat = static_cast<zip_stat_t*>(data);
-            zip_stat_init(stat);
-            stat->size = static_cast<zip_uint64_t>(file.size);
-            stat->comp_size = static_cast<zip_uint64_t>(file.deflated.size());
-            stat->comp_method = ZIP_CM_DEFLATE;
-            stat->crc = file.crc;
-            stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
-            auto* attributes = static_cast<zip_file_attributes_t*>(data);
-            zip_file_attributes_init(attributes);
-            attributes->valid = ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
-            attributes->general_purpose_bit_flags = maximumCompressionFlag;
-            attributes->general_purpose_bit_mask = 0x0006;
-            return sizeof(zip_file_attributes_t);
-        }
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&entry->error, data, length);
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(
-                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
-        default:
-            zip_error_set(&entry->error, ZIP_ER_INTERNAL, 0);
-            return -1;
-    }
-}
-
-// The file's data as libzip takes it: deflated already where that worked,
-// else the bytes themselves for libzip to compress.
-zip_source_t* fileSource(zip_t* archive, const PackedFile& file, DeflatedSource& source) {
-    if (file.deflated.isEmpty()) {
-        return zip_source_buffer(archive, file.bytes.constData(),
-                                 static_cast<zip_uint64_t>(file.bytes.size()), 0);
-    }
-    source.file = &file;
-    zip_error_init(&source.error);
-    return zip_source_function(archive, deflatedSource, &source);
-}
-
 // Whether the files stay within what readZip takes; error says why not.
 bool withinReadBack(const std::vector<PackedFile>& files, QString* error) {
     qint64 total = 0;
     for (const PackedFile& file : files) {
         total += file.size;
         if (file.size > maxDocumentBytes || total > maxTotalBytes) {
-            *error = QCoreApplication::translate(
-                         "convert",
-                         "the package would hold more than the %1 MiB (%2 MiB a file) that "
-                         "tstconv reads back; convert the questions in parts")
-                         .arg(maxTotalBytes >> 20)
-                         .arg(maxDocumentBytes >> 20);
+            *error = beyondReadBack();
             return false;
         }
     }
     return true;
 }
 
-// The package written to a file as libzip lays it out: what it writes is kept
-// until a megabyte has come, and written then, so that the file takes few
-// large writes; libzip's going back to complete an entry's header lands in
-// what is kept, or is written where it goes.
-struct FileSink {
-    int fd = -1;
-    std::vector<char> kept;  // the bytes from offset `base` on, not written yet
-    qint64 base = 0;
-    qint64 at = 0;   // where libzip writes next
-    qint64 end = 0;  // the file's size so far
-    int diskError = 0;
-    zip_error_t error{};
+}  // namespace
 
-    static constexpr size_t flushBytes = 1 << 20;
-
-    bool flush() {
-        if (!kept.empty() &&
-            (::lseek(fd, base, SEEK_SET) != base ||
-             !questionfile::disk::writeAll(
-                 fd, QByteArrayView(kept.data(), static_cast<qsizetype>(kept.size()))))) {
-            diskError = errno != 0 ? errno : EIO;
-            zip_error_set(&error, ZIP_ER_WRITE, diskError);
-            return false;
-        }
-        base += static_cast<qint64>(kept.size());
-        kept.clear();
-        return true;
-    }
-
-    zip_int64_t write(const char* data, zip_uint64_t length) {
-        const qint64 keptEnd = base + static_cast<qint64>(kept.size());
-        if (at < base || at > keptEnd) {
-            if (!flush()) {
-                return -1;
-            }
-            base = at;
-        }
-        const auto offset = static_cast<size_t>(at - base);
-        const size_t over = std::min<size_t>(length, kept.size() - offset);
-        std::memcpy(kept.data() + offset, data, over);
-        kept.insert(kept.end(), data + over, data + length);
-        at += static_cast<qint64>(length);
-        end = std::max(end, at);
-        if (kept.size() >= flushBytes && at == base + static_cast<qint64>(kept.size())) {
-            if (!flush()) {
-                return -1;
-            }
-        }
-        return static_cast<zip_int64_t>(length);
-    }
-};
-
-// libzip's view of the file: an empty archive to begin with, which takes writes.
-zip_int64_t fileSink(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-    auto* sink = static_cast<FileSink*>(state);
-    switch (command) {
-        case ZIP_SOURCE_OPEN:
-        case ZIP_SOURCE_CLOSE:
-        case ZIP_SOURCE_FREE:
-        case ZIP_SOURCE_READ:
-        case ZIP_SOURCE_TELL:
-        case ZIP_SOURCE_REMOVE:
-        case ZIP_SOURCE_ROLLBACK_WRITE:
-            return 0;
-        case ZIP_SOURCE_SEEK:
-            return zip_source_seek_compute_offset(0, 0, data, length, &sink->error) < 0 ? -1 : 0;
-        case ZIP_SOURCE_STAT: {
-            auto* stat = static_cast<zip_stat_t*>(data);
-            zip_stat_init(stat);
-            stat->size = 0;
-            stat->valid = ZIP_STAT_SIZE;
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_BEGIN_WRITE:
-            sink->kept.reserve(FileSink::flushBytes + (64 << 10));
-            sink->base = sink->at = sink->end = 0;
-            return 0;
-        case ZIP_SOURCE_WRITE:
-            return sink->write(static_cast<const char*>(data), length);
-        case ZIP_SOURCE_SEEK_WRITE: {
-            const zip_int64_t at = zip_source_seek_compute_offset(
-                static_cast<zip_uint64_t>(sink->at), static_cast<zip_uint64_t>(sink->end), data,
-                length, &sink->error);
-            if (at < 0) {
-                return -1;
-            }
-            sink->at = at;
-            return 0;
-        }
-        case ZIP_SOURCE_TELL_WRITE:
-            return sink->at;
-        case ZIP_SOURCE_COMMIT_WRITE:
-            return sink->flush() ? 0 : -1;
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&sink->error, data, length);
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(
-                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
-                ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
-                ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
-                ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
-        default:
-            zip_error_set(&sink->error, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-    }
+QString beyondReadBack() {
+    return QCoreApplication::translate("convert",
+                                       "the package would hold more than the %1 MiB (%2 MiB a "
+                                       "file) that tstconv reads back; convert the questions in "
+                                       "parts")
+        .arg(maxTotalBytes >> 20)
+        .arg(maxDocumentBytes >> 20);
 }
 
-// Lays out the package of the files into destination, a source that takes
-// writes, which stays the caller's to free.
-bool layOut(const std::vector<PackedFile>& files, zip_source_t* destination, QString* error) {
-    zip_error_t zerror;
-    zip_error_init(&zerror);
-    zip_t* archive = zip_open_from_source(destination, ZIP_TRUNCATE, &zerror);
-    if (!archive) {
-        *error = zipError(&zerror);
-        zip_error_fini(&zerror);
-        return false;
+bool addPacked(ZipWriter& writer, const PackedFile& packed, bool first) {
+    PackedFile file = packed;  // shared, not copied
+    using Kind = ZipWriter::Kind;
+    Kind kind = Kind::Deflated;
+    if (file.size == 0) {
+        kind = Kind::Empty;
+    } else if (first && file.name == u"mimetype") {
+        kind = Kind::Stored;  // as OpenDocument wants it
+        file.crc =
+            static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(file.bytes.constData()),
+                                       static_cast<uInt>(file.bytes.size())));
+    } else if (file.deflated.isEmpty()) {
+        Deflater deflater;  // what packFiles left as it is
+        deflateFile(deflater, file);
+        if (file.deflated.isEmpty()) {
+            return false;
+        }
     }
-    zip_source_keep(destination);
-    // 1 January 2000: zip time stamps begin in 1980, and a fixed one keeps
-    // the bytes the same.
-    constexpr time_t stamp = 946684800;
-    std::vector<DeflatedSource> sources(files.size());
+    const QByteArray& data = kind == Kind::Deflated ? file.deflated : file.bytes;
+    return writer.add(file.name.toUtf8(), kind, data, file.crc, file.size);
+}
+
+namespace {
+
+// Lays out the package of the files through put, in their order. False with
+// why in *error; an empty one where put failed.
+bool layOut(const std::vector<PackedFile>& files, const ZipWriter::Put& put, QString* error) {
+    bool putFailed = false;
+    ZipWriter writer([&](QByteArrayView bytes) { return put(bytes) || !(putFailed = true); });
+    const auto failed = [&] {
+        *error = putFailed
+                     ? QString()
+                     : QCoreApplication::translate("convert", "the package could not be made");
+        return false;
+    };
     for (size_t i = 0; i < files.size(); ++i) {
-        zip_source_t* data = fileSource(archive, files[i], sources[i]);
-        const zip_int64_t index =
-            data ? zip_file_add(archive, files[i].name.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8)
-                 : -1;
-        if (index < 0) {
-            if (data) {
-                zip_source_free(data);
-            }
-            *error = QString::fromLocal8Bit(zip_strerror(archive));
-            zip_discard(archive);
-            return false;
-        }
-        zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), stamp, 0);
-        if (index == 0 && files[i].name == u"mimetype") {
-            zip_set_file_compression(archive, 0, ZIP_CM_STORE, 0);
+        if (!addPacked(writer, files[i], i == 0)) {
+            return failed();
         }
     }
-    if (zip_close(archive) != 0) {
-        *error = QString::fromLocal8Bit(zip_strerror(archive));
-        zip_discard(archive);
-        return false;
-    }
-    return true;
+    return writer.finish() || failed();
 }
 
 }  // namespace
@@ -463,62 +287,15 @@ std::optional<QByteArray> writePackedZip(const std::vector<PackedFile>& files, Q
     if (!withinReadBack(files, error)) {
         return std::nullopt;
     }
-    zip_error_t zerror;
-    zip_error_init(&zerror);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &zerror);
-    if (!buffer) {
-        *error = zipError(&zerror);
-        return std::nullopt;
-    }
     QByteArray package;
-    if (layOut(files, buffer, error)) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_source_stat(buffer, &stat) == 0 && zip_source_open(buffer) == 0) {
-            package.resize(static_cast<qsizetype>(stat.size));
-            const zip_int64_t read = zip_source_read(buffer, package.data(), stat.size);
-            zip_source_close(buffer);
-            if (read != static_cast<zip_int64_t>(stat.size)) {
-                package.clear();
-            }
-        }
-        if (package.isEmpty()) {
-            *error = QCoreApplication::translate("convert", "the package could not be made");
-        }
-    }
-    zip_source_free(buffer);
-    if (package.isEmpty()) {
-        return std::nullopt;
-    }
-    return package;
-}
-
-std::optional<qint64> writePackedZip(const std::vector<PackedFile>& files, int fd, QString* error) {
-    if (!withinReadBack(files, error)) {
-        return std::nullopt;
-    }
-    FileSink sink;
-    sink.fd = fd;
-    zip_error_init(&sink.error);
-    zip_error_t zerror;
-    zip_error_init(&zerror);
-    zip_source_t* file = zip_source_function_create(fileSink, &sink, &zerror);
-    if (!file) {
-        *error = zipError(&zerror);
-        return std::nullopt;
-    }
-    const bool made = layOut(files, file, error);
-    zip_source_free(file);
-    zip_error_fini(&sink.error);
-    if (sink.diskError != 0) {
-        error->clear();  // the disk's failure, which the writer names
-        errno = sink.diskError;
-        return std::nullopt;
-    }
-    if (!made) {
-        return std::nullopt;
-    }
-    return sink.end;
+    const bool made = layOut(
+        files,
+        [&package](QByteArrayView bytes) {
+            package.append(bytes);
+            return true;
+        },
+        error);
+    return made ? std::optional<QByteArray>(package) : std::nullopt;
 }
 
 }  // namespace formats

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tstconv/formats/text.h"
+#include "tstconv/formats/zipwriter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-// A zip package read whole into memory, or made from files in memory into
-// memory or straight to a file, with libzip. Reading refuses what a hostile
-// package could do: a path that leaves the package, a name given twice, sizes
-// beyond the limits or that the data does not bear out.
+// A zip package read whole into memory with libzip, or made from files in
+// memory, laid out as libzip lays them out (zipwriter.h). Reading refuses what
+// a hostile package could do: a path that leaves the package, a name given
+// twice, sizes beyond the limits or that the data does not bear out.
 namespace formats {
 
 // The most bytes the files of a package take unpacked, which readZip takes;
@@ -53,11 +54,14 @@ std::vector<PackedFile> packFiles(size_t count, const MakeFile& make);
 // read back. A first file named "mimetype" is stored uncompressed, as
 // OpenDocument wants.
 std::optional<QByteArray> writePackedZip(const std::vector<PackedFile>& files, QString* error);
-// The same package written straight to the new file open at fd as it is laid
-// out, never held whole: its size, or nothing and an error, which is empty
-// where the disk failed (errno then says how).
-std::optional<qint64> writePackedZip(const std::vector<PackedFile>& files, int fd, QString* error);
 std::optional<QByteArray> writeZip(std::vector<std::pair<QString, QByteArray>> files,
                                    QString* error);
+
+// A packed file as the next entry of a package being laid out (the first
+// one of the package where first); false when the package cannot take it.
+bool addPacked(ZipWriter& writer, const PackedFile& file, bool first);
+
+// Why a package beyond what readZip takes is not made.
+QString beyondReadBack();
 
 }  // namespace formats
