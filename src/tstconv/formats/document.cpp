@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -60,10 +62,31 @@ QChar firstVisible(const QString& text) {
     return QChar();
 }
 
+// The first character that is no blank after the first visible one, or a
+// null one.
+QChar secondVisible(const QString& text) {
+    bool first = false;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            continue;
+        }
+        if (first) {
+            return c;
+        }
+        first = true;
+    }
+    return QChar();
+}
+
 TypedOption typedOption(const QString& text) {
     const QChar first = firstVisible(text);
     if (first.isLetterOrNumber() && !QStringLiteral("abcdefABCDEFабвгдеАБВГДЕ").contains(first)) {
         return {};  // the pattern below, for most paragraphs, without it
+    }
+    // A letter is a label only with ")" or "." after it: most words are none.
+    const QChar second = first.isLetter() ? secondVisible(text) : QChar(u')');
+    if (second != u')' && second != u'.') {
+        return {};
     }
     static const QRegularExpression label(QStringLiteral(
         "^\\s*([*+])?\\s*(?:([a-fA-F\\x{0430}-\\x{0435}\\x{0410}-\\x{0415}])\\s*[).]|"
@@ -84,9 +107,22 @@ TypedOption typedOption(const QString& text) {
 }
 
 // A typed question number: "1.", "12)", "Вопрос 3:"; its length, or 0.
+// Whether the text, its blanks at the start left out, begins with one of the
+// words, in any case.
+bool beginsWithWord(const QString& text, std::initializer_list<const char16_t*> words) {
+    qsizetype at = 0;
+    while (at < text.size() && text.at(at).isSpace()) {
+        ++at;
+    }
+    const QStringView rest = QStringView(text).sliced(at);
+    return std::any_of(words.begin(), words.end(), [&rest](const char16_t* word) {
+        return rest.startsWith(QStringView(word), Qt::CaseInsensitive);
+    });
+}
+
 qsizetype typedQuestion(const QString& text) {
     const QChar first = firstVisible(text);
-    if (!first.isDigit() && !QStringLiteral("взqВЗQ").contains(first)) {
+    if (!first.isDigit() && !beginsWithWord(text, {u"вопрос", u"задание", u"question"})) {
         return 0;
     }
     static const QRegularExpression number(
@@ -99,7 +135,8 @@ qsizetype typedQuestion(const QString& text) {
 
 // The key of an answer line: "Ответ: Б", "Answer - B", "Правильный ответ: 2".
 std::optional<QString> answerLine(const QString& text) {
-    if (!QStringLiteral("пвокcrakПВОКCRAK").contains(firstVisible(text))) {
+    if (!beginsWithWord(text, {u"правильн", u"верн", u"ответ", u"correct", u"right", u"answer",
+                               u"key", u"ключ"})) {
         return std::nullopt;
     }
     static const QRegularExpression answer(
@@ -153,14 +190,28 @@ Look lookOf(const Paragraph& p) {
     return look;
 }
 
+// work(k) for every k below count, on all cores, a batch of them to a task:
+// one paragraph is far too little work for a task of its own.
+template <typename Work>
+void forEachBatch(size_t count, Work work) {
+    constexpr size_t batch = 1024;
+    std::vector<size_t> starts;
+    for (size_t start = 0; start < count; start += batch) {
+        starts.push_back(start);
+    }
+    QtConcurrent::blockingMap(starts, [&](size_t start) {
+        for (size_t k = start; k < std::min(count, start + batch); ++k) {
+            work(k);
+        }
+    });
+}
+
 class Questions {
 public:
     Reading read(const std::vector<Paragraph>& paragraphs) {
         // Each paragraph's patterns on all cores; what they make together, in order.
         std::vector<Look> looks(paragraphs.size());
-        std::vector<size_t> indexes(paragraphs.size());
-        std::iota(indexes.begin(), indexes.end(), size_t{0});
-        QtConcurrent::blockingMap(indexes, [&](size_t k) { looks[k] = lookOf(paragraphs[k]); });
+        forEachBatch(paragraphs.size(), [&](size_t k) { looks[k] = lookOf(paragraphs[k]); });
         for (size_t k = 0; k < paragraphs.size(); ++k) {
             numbered_ =
                 numbered_ || paragraphs[k].list == ListKind::Numbered || looks[k].number > 0;
@@ -169,13 +220,19 @@ public:
             take(paragraphs[k], looks[k]);
         }
         finish();
-        return std::move(reading_);
+        // Each question's item on all cores: a question's marks are its own.
+        Reading reading;
+        reading.items.resize(drafts_.size());
+        forEachBatch(drafts_.size(), [&](size_t k) {
+            reading.items[k] = itemOf(drafts_[k], static_cast<int>(k) + 1);
+        });
+        return reading;
     }
 
 private:
     void take(const Paragraph& p, const Look& look) {
         const QString& text = look.text;
-        if (text.trimmed().isEmpty() && p.pictures.empty()) {
+        if (firstVisible(text).isNull() && p.pictures.empty()) {
             return;
         }
         if (draft_ && !draft_->options.empty() && draft_->key.isEmpty() && look.key) {
@@ -240,28 +297,32 @@ private:
         draft_->options.push_back(option);
     }
 
+    // The question being gathered is complete: kept, unless it is loose text
+    // that no options follow (a title, a heading, an instruction).
     void finish() {
         if (!draft_) {
             return;
         }
-        Draft draft = std::move(*draft_);
-        draft_.reset();
-        if (!draft.numbered && draft.options.empty()) {
-            return;  // a title, a heading, an instruction
+        if (draft_->numbered || !draft_->options.empty()) {
+            drafts_.push_back(std::move(*draft_));
         }
+        draft_.reset();
+    }
+
+    Item itemOf(const Draft& draft, int number) const {
         Item item;
-        item.number = static_cast<int>(reading_.items.size()) + 1;
-        item.place = QStringLiteral("¶%1").arg(draft.paragraph);
+        item.number = number;
+        item.place = u'\u00B6' + QString::number(draft.paragraph);
         item.text = draft.text.join(u'\n');
-        item.pictures = std::move(draft.pictures);
+        item.pictures = draft.pictures;
         for (const OptionDraft& option : draft.options) {
             item.options.push_back({option.text, 0});
         }
         item.refusal = refusalOf(draft, item);
-        reading_.items.push_back(std::move(item));
+        return item;
     }
 
-    QString labels(const std::set<int>& options, Alphabet alphabet) const {
+    static QString labels(const std::set<int>& options, Alphabet alphabet) {
         QStringList named;
         for (const int k : options) {
             named << optionLabel(k, alphabet);
@@ -270,7 +331,7 @@ private:
     }
 
     // Marks the right options of the item, or says why they cannot be told.
-    QString refusalOf(const Draft& draft, Item& item) {
+    static QString refusalOf(const Draft& draft, Item& item) {
         if (draft.options.empty()) {
             return QCoreApplication::translate("convert", "no options follow it");
         }
@@ -351,7 +412,7 @@ private:
         return QString();
     }
 
-    Reading reading_;
+    std::vector<Draft> drafts_;
     std::optional<Draft> draft_;
     bool numbered_ = false;    // the document numbers its questions
     bool seenNumber_ = false;  // a numbered question has come
