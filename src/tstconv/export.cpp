@@ -328,8 +328,12 @@ private:
             outcome_.error = tooLarge(bytes.size());
             return;
         }
+        // The items, all in the bytes now, are let go while the file is written.
+        std::future<void> released =
+            std::async(std::launch::async, [this] { formats::releaseInParallel(items_); });
         const questionfile::WriteResult result =
             questionfile::writeFileBytes(options_.output, bytes, untouchable());
+        released.get();
         if (!result.ok) {
             outcome_.error = writeError(options_.output, bytes.size(), result.error);
             return;

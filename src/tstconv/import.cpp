@@ -20,6 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <list>
 #include <map>
@@ -486,8 +487,12 @@ private:
         if (!pictures.isEmpty() && !stagePictures()) {
             return;
         }
+        // The questions, all in the bytes now, are let go while the file is written.
+        std::future<void> released =
+            std::async(std::launch::async, [this] { formats::releaseInParallel(taken_); });
         const questionfile::WriteResult result = questionfile::writeFileBytes(
             options_.output, bytes_, QStringList{options_.input} + pictures);
+        released.get();
         if (!result.ok) {
             folder_.withdraw();
             outcome_.error = writeError(options_.output, bytes_.size(), result.error);
