@@ -66,27 +66,38 @@ public:
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    // The raw deflate stream of bytes, as a fresh stream makes it; nothing on failure.
+    // The raw deflate stream of bytes, as a fresh stream makes it; nothing on failure. It
+    // comes out a room at a time, so that a large file takes no room of its own size.
     std::optional<QByteArray> deflate(const QByteArray& bytes) {
         if (!ready_ || deflateReset(&stream_) != Z_OK) {
             return std::nullopt;
         }
-        room_.resize(deflateBound(&stream_, static_cast<uLong>(bytes.size())));
         stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
         stream_.avail_in = static_cast<uInt>(bytes.size());
-        stream_.next_out = room_.data();
-        stream_.avail_out = static_cast<uInt>(room_.size());
-        if (::deflate(&stream_, Z_FINISH) != Z_STREAM_END) {
+        QByteArray out;
+        int result = Z_OK;
+        while (result == Z_OK) {
+            stream_.next_out = reinterpret_cast<Bytef*>(room_.data());
+            stream_.avail_out = static_cast<uInt>(room_.size());
+            result = ::deflate(&stream_, Z_FINISH);
+            const auto made = static_cast<qsizetype>(room_.size() - stream_.avail_out);
+            if (out.isEmpty()) {
+                out = QByteArray(room_.data(), made);  // most files: one room, exactly
+            } else {
+                out.append(room_.data(), made);
+            }
+        }
+        if (result != Z_STREAM_END) {
             return std::nullopt;
         }
-        return QByteArray(reinterpret_cast<const char*>(room_.data()),
-                          static_cast<qsizetype>(stream_.total_out));
+        out.squeeze();
+        return out;
     }
 
 private:
     z_stream stream_{};
     bool ready_ = false;
-    std::vector<Bytef> room_;
+    std::vector<char> room_ = std::vector<char>(64 << 10);
 };
 
 void deflateFile(Deflater& deflater, PackedFile& file) {
