@@ -3,7 +3,8 @@
 // any conversion must (the Qt application a layout needs, reading the input,
 // laying out every paragraph, the crash-safe write of the output's bytes);
 // and the help, the version and a check of that file against the least Qt
-// Core program. And check's peak memory on files of 256 MiB.
+// Core program. And check's peak memory on files of 256 MiB, and a QTI
+// package's against the package.
 #include "conversion_run.h"
 #include "floor_write.h"
 #include "setup.h"
@@ -39,6 +40,10 @@ constexpr double coreGoal = 1.3;
 // the program itself.
 constexpr double checkMemoryGoal = 2.0;
 constexpr qint64 largeFileBytes = 256LL << 20;
+// A QTI package's peak memory against the package it writes, for files of
+// the run's questions of some 9 and 26 MB.
+constexpr double qtiMemoryGoal = 3.0;
+constexpr int qtiQuestionCounts[] = {34000, 100000};
 
 // A command and its floor, each a program and its arguments; the output that
 // each run makes is removed before the next.
@@ -214,6 +219,48 @@ void addCheckMemoryFigures(bench::FigureTable& table) {
     }
 }
 
+// The peak resident memory of a program run by time(1): a process started
+// from this one counts this one's pages as its own until it runs its
+// program, and this one holds the questions it made; time's own is small.
+Run measuredRun(const std::vector<std::string>& arguments) {
+    const QString peak = folder->filePath(QStringLiteral("peak.txt"));
+    std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", peak.toStdString()};
+    timed.insert(timed.end(), arguments.begin(), arguments.end());
+    Run measured = run(timed);
+    QFile file(peak);
+    bool read = false;
+    const double kibibytes =
+        file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toDouble(&read) : 0;
+    measured.peakResidentBytes = read ? kibibytes * 1024.0 : 0;
+    measured.seconds = read ? measured.seconds : -1;
+    return measured;
+}
+
+// tstconv convert's peak resident memory, in a process of its own, writing a
+// QTI package of the run's questions, against the package's bytes.
+void addQtiMemoryFigures(bench::FigureTable& table) {
+    const QString tst = folder->filePath(QStringLiteral("qti.tst"));
+    const QString package = folder->filePath(QStringLiteral("qti.zip"));
+    for (const int count : qtiQuestionCounts) {
+        QFile::remove(package);
+        const bool made = bench::writeRunFile(tst, bench::runTexts(count));
+        const Run convert = made ? measuredRun({TSTCONV_PROGRAM, "convert", tst.toStdString(),
+                                                package.toStdString()})
+                                 : Run{};
+        const double bytes = static_cast<double>(QFile(package).size());
+        const bool written = convert.seconds >= 0 && bytes > 0;
+        table.add("QTI package's peak memory, " + std::to_string(count) + " questions (" +
+                      bench::mebibytesText(static_cast<double>(QFile(tst).size())) + " .tst)",
+                  written ? bench::ratioText(convert.peakResidentBytes / bytes) : "failed",
+                  bench::mebibytesText(convert.peakResidentBytes) + " against " +
+                      bench::mebibytesText(bytes),
+                  "<= " + bench::ratioText(qtiMemoryGoal),
+                  written && convert.peakResidentBytes <= qtiMemoryGoal * bytes);
+    }
+    QFile::remove(tst);
+    QFile::remove(package);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,6 +288,7 @@ int main(int argc, char** argv) {
                 }
             }
             addCheckMemoryFigures(table);
+            addQtiMemoryFigures(table);
         });
     folder.reset();
     return result;

@@ -20,14 +20,14 @@ program_packages=(
 # The tests and benchmarks (GoogleTest, Google Benchmark, the fuzzing
 # compiler, the style checks), the Debian package and its checks, the real window under Xvfb
 # (a window manager, keys, pictures, the screen-reader stack), the XML and
-# zip tools, and the Russian locale.
+# zip tools, time(1) for a process's own peak memory, and the Russian locale.
 test_packages=(
   libqt6test6 libgtest-dev libbenchmark-dev libx11-dev clang-14 libclang-rt-14-dev
   clang-format-14 clang-tidy-14
   dpkg-dev desktop-file-utils lintian appstream man-db
   xvfb xauth imagemagick x11-utils xdotool openbox
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-daemon
-  libxml2-utils zip unzip
+  libxml2-utils zip unzip time
   locales
 )
 
