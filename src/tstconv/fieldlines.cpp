@@ -2,9 +2,9 @@
 
 #include "questionfile/codepage.h"
 #include "questionlayout/questionlayout.h"
+#include "tstconv/formats/inparallel.h"
 
 #include <QFontMetricsF>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 
@@ -15,22 +15,15 @@ namespace {
 // with room to spare.
 constexpr qreal margin = 12;
 
-// Texts laid out by one thread in a row: enough that setting up its field is
-// nothing beside them, few enough that every core gets work.
-constexpr size_t textsPerTask = 256;
-
-// Runs work(i, field) for every i below count on the global thread pool. A
-// font keeps its caches for the thread that uses it, so each task lays out
-// with a field of its own.
+// Runs work(i, field) for every i below count on all cores, a run of texts
+// at a time, as many as setting up a field is nothing beside. A font keeps its
+// caches for the thread that uses it, so each run lays out with a field of
+// its own.
 template <typename Work>
 void forEachInParallel(size_t count, const Work& work) {
-    std::vector<size_t> starts;
-    for (size_t start = 0; start < count; start += textsPerTask) {
-        starts.push_back(start);
-    }
-    QtConcurrent::blockingMap(starts, [&](size_t start) {
+    formats::forEachRun(count, formats::questionsPerRun(count), [&](size_t begin, size_t end) {
         const questionlayout::Field field = questionlayout::questionField();
-        for (size_t i = start; i < std::min(count, start + textsPerTask); ++i) {
+        for (size_t i = begin; i < end; ++i) {
             work(i, field);
         }
     });

@@ -413,7 +413,7 @@ private:
             std::optional<size_t> failed;  // the question with a line that cannot be written
             QString failedLine;
         };
-        const size_t perRun = formats::questionsPerRun;
+        const size_t perRun = formats::questionsPerRun(taken_.size());
         std::vector<Run> runs((taken_.size() + perRun - 1) / perRun);
         formats::forEachRun(taken_.size(), perRun, [&](size_t begin, size_t end) {
             Run& run = runs[begin / perRun];

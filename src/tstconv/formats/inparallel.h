@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -12,9 +13,16 @@
 // questions is otherwise bound by one core while the others wait.
 namespace formats {
 
-// Questions a thread takes in a row: enough that handing them over is nothing
-// beside their work, few enough that every core gets some.
-inline constexpr size_t questionsPerRun = 256;
+// The questions a thread takes in a row out of count: enough that handing
+// them over is nothing beside their work, and few enough that each core gets
+// about four runs, so that none waits long for the last; a file of up to 256
+// is one run, on the calling thread.
+inline size_t questionsPerRun(size_t count) {
+    constexpr size_t most = 256;
+    const auto threads =
+        static_cast<size_t>(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    return count <= most ? most : std::clamp<size_t>(count / (4 * threads), 64, most);
+}
 
 // Calls work(begin, end) for the runs of perRun consecutive indices that
 // cover 0 to count, on all cores; a single run on the calling thread.
@@ -44,10 +52,10 @@ void forEachIndex(size_t count, size_t perRun, const Work& work) {
     });
 }
 
-// The same for each of count questions, questionsPerRun in a row.
+// The same for each of count questions, questionsPerRun(count) in a row.
 template <typename Work>
 void forEachIndex(size_t count, const Work& work) {
-    forEachIndex(count, questionsPerRun, work);
+    forEachIndex(count, questionsPerRun(count), work);
 }
 
 // Lets go of every value on all cores, then of the vector: freeing a file's
@@ -79,10 +87,10 @@ inline QByteArray joined(std::vector<QByteArray>& runs) {
 // joined in the order of the runs.
 template <typename MakeRun>
 QByteArray joinedRuns(size_t count, const MakeRun& makeRun) {
-    std::vector<QByteArray> runs((count + questionsPerRun - 1) / questionsPerRun);
-    forEachRun(count, questionsPerRun, [&](size_t begin, size_t end) {
-        runs[begin / questionsPerRun] = makeRun(begin, end);
-    });
+    const size_t perRun = questionsPerRun(count);
+    std::vector<QByteArray> runs((count + perRun - 1) / perRun);
+    forEachRun(count, perRun,
+               [&](size_t begin, size_t end) { runs[begin / perRun] = makeRun(begin, end); });
     return joined(runs);
 }
 
