@@ -23,6 +23,28 @@ int spacesOf(const QXmlStreamReader& xml) {
 
 }  // namespace
 
+void appendFolded(QString& text, QStringView characters, bool& afterBlank) {
+    qsizetype i = 0;
+    while (i < characters.size()) {
+        if (isBlank(characters[i])) {
+            if (!afterBlank) {
+                text += u' ';
+                afterBlank = true;
+            }
+            ++i;
+            continue;
+        }
+        // A run of characters that are no blank goes in at once.
+        qsizetype end = i + 1;
+        while (end < characters.size() && !isBlank(characters[end])) {
+            ++end;
+        }
+        text += characters.sliced(i, end - i);
+        afterBlank = false;
+        i = end;
+    }
+}
+
 QString odfParagraphText(QXmlStreamReader& xml) {
     QString text;
     bool afterBlank = true;  // blanks at the start of the paragraph go
@@ -30,15 +52,7 @@ QString odfParagraphText(QXmlStreamReader& xml) {
     while (depth > 0 && !xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Characters) {
-            for (const QChar c : xml.text()) {
-                if (!isBlank(c)) {
-                    text += c;
-                    afterBlank = false;
-                } else if (!afterBlank) {
-                    text += u' ';
-                    afterBlank = true;
-                }
-            }
+            appendFolded(text, xml.text(), afterBlank);
         } else if (token == QXmlStreamReader::StartElement) {
             const QStringView name = xml.name();
             if (xml.namespaceUri() == odfText && name == u"s") {

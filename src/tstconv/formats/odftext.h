@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 class QXmlStreamReader;
 class QXmlStreamWriter;
@@ -19,6 +20,11 @@ extern const QString odfText;
 // say. Comments and notes are left out; tracked changes read as accepted,
 // since a deletion stands in the document's list of changes and not here.
 QString odfParagraphText(QXmlStreamReader& xml);
+
+// The characters appended to text with OpenDocument's white-space rules: a
+// run of blanks is one space, none where afterBlank says one stands just
+// before; afterBlank is left as the end of text says.
+void appendFolded(QString& text, QStringView characters, bool& afterBlank);
 
 // One line of text as a <text:p>, its blanks kept by <text:s> and <text:tab>.
 void writeOdfParagraph(QXmlStreamWriter& xml, const QString& line);

@@ -345,16 +345,7 @@ private:
             }
             if (token == QXmlStreamReader::Characters) {
                 QString text;
-                for (const QChar c : xml.text()) {
-                    const bool blank = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-                    if (!blank) {
-                        text += c;
-                        afterBlank = false;
-                    } else if (!afterBlank) {
-                        text += u' ';
-                        afterBlank = true;
-                    }
-                }
+                appendFolded(text, xml.text(), afterBlank);
                 append(p, marks, text);
                 continue;
             }
