@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
@@ -522,16 +523,16 @@ QByteArray itemDocument(const Item& item, const QString& id, const QString& pict
 
 using Resource = QtiPackage::Resource;
 
-// The bytes of the file open at from, from at to length, written at to's position.
+// The bytes of the file open at from, from at to length, written at to's
+// position; read through Qt's file, as the rest of the program reads.
 bool copyByReading(int from, qint64 at, qint64 length, int to) {
+    QFile file;
+    if (!file.open(from, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !file.seek(at)) {
+        return false;
+    }
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     while (at < length) {
-        const ssize_t read =
-            ::pread(from, chunk.data(),
-                    static_cast<size_t>(std::min<qint64>(chunk.size(), length - at)), at);
-        if (read < 0 && errno == EINTR) {
-            continue;
-        }
+        const qint64 read = file.read(chunk.data(), std::min<qint64>(chunk.size(), length - at));
         if (read <= 0 ||
             !questionfile::disk::writeAll(to, QByteArrayView(chunk.constData(), read))) {
             return false;
