@@ -1,5 +1,6 @@
 #include "export.h"
 
+#include "questionfile/disk.h"
 #include "questionfile/reader.h"
 #include "questionfile/replace.h"
 #include "questionfile/writer.h"
@@ -292,16 +293,17 @@ private:
             outcome_.error = QCoreApplication::translate("convert", "no question could be written");
             return;
         }
-        QByteArray bytes;
+        // The file's bytes, as one piece or in the runs they were made in.
+        std::vector<QByteArray> pieces;
         switch (options_.to) {
             case Format::Gift:
-                bytes = formats::writeGift(items_);
+                pieces = formats::giftRuns(items_);
                 break;
             case Format::Aiken:
-                bytes = formats::writeAiken(items_);
+                pieces.push_back(formats::writeAiken(items_));
                 break;
             case Format::MoodleXml:
-                bytes = formats::writeMoodleXml(items_);
+                pieces = formats::moodleXmlRuns(items_);
                 break;
             case Format::Qti21:
                 writePackage();
@@ -309,12 +311,11 @@ private:
             case Format::Xlsx:
             case Format::Ods:
             case Format::Csv: {
-                const std::optional<QByteArray> sheet =
-                    writeSheet(options_.to, items_, &outcome_.error);
+                std::optional<QByteArray> sheet = writeSheet(options_.to, items_, &outcome_.error);
                 if (!sheet) {
                     return;
                 }
-                bytes = *sheet;
+                pieces.push_back(std::move(*sheet));
                 break;
             }
             case Format::Docx:
@@ -323,19 +324,29 @@ private:
             case Format::Text:
                 break;
         }
+        qint64 size = 0;
+        for (const QByteArray& piece : pieces) {
+            size += piece.size();
+        }
         // What is written can be read back: a document beyond the readers' bound is not.
-        if (bytes.size() > formats::maxDocumentBytes) {
-            outcome_.error = tooLarge(bytes.size());
+        if (size > formats::maxDocumentBytes) {
+            outcome_.error = tooLarge(size);
             return;
         }
         // The items, all in the bytes now, are let go while the file is written.
         std::future<void> released =
             std::async(std::launch::async, [this] { formats::releaseInParallel(items_); });
-        const questionfile::WriteResult result =
-            questionfile::writeFileBytes(options_.output, bytes, untouchable());
+        const questionfile::WriteResult result = questionfile::writeFileWith(
+            options_.output,
+            [&](int fd) {
+                return std::all_of(pieces.begin(), pieces.end(), [&](const QByteArray& piece) {
+                    return questionfile::disk::writeAll(fd, piece);
+                });
+            },
+            untouchable());
         released.get();
         if (!result.ok) {
-            outcome_.error = writeError(options_.output, bytes.size(), result.error);
+            outcome_.error = writeError(options_.output, size, result.error);
             return;
         }
         outcome_.written = true;

@@ -603,8 +603,13 @@ void appendQuestion(const Item& item, QString& out) {
 }  // namespace
 
 QByteArray writeGift(const std::vector<Item>& items) {
+    std::vector<QByteArray> runs = giftRuns(items);
+    return joined(runs);
+}
+
+std::vector<QByteArray> giftRuns(const std::vector<Item>& items) {
     // Each question's text is whole in its run: the runs' UTF-8 joined is the file's.
-    return joinedRuns(items.size(), [&](size_t begin, size_t end) {
+    return madeRuns(items.size(), [&](size_t begin, size_t end) {
         QString out;
         for (size_t i = begin; i < end; ++i) {
             appendQuestion(items[i], out);

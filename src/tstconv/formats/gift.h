@@ -20,6 +20,10 @@ Reading readGift(const QByteArray& bytes);
 // for a name, a format or a comment.
 QByteArray writeGift(const std::vector<Item>& items);
 
+// The same bytes in the runs of questions they are made in, on all cores, so that
+// they can be written one after another instead of joined first.
+std::vector<QByteArray> giftRuns(const std::vector<Item>& items);
+
 // The fraction as GIFT and Moodle XML write percentages, with as many
 // decimals as it takes for every value times grade to come back whole.
 QString percentText(double fraction, double grade);

@@ -83,15 +83,15 @@ inline QByteArray joined(std::vector<QByteArray>& runs) {
     return bytes;
 }
 
-// The bytes that makeRun(begin, end) makes of each run, made on all cores and
-// joined in the order of the runs.
+// The bytes that makeRun(begin, end) makes of each run, made on all cores, in
+// the order of the runs.
 template <typename MakeRun>
-QByteArray joinedRuns(size_t count, const MakeRun& makeRun) {
+std::vector<QByteArray> madeRuns(size_t count, const MakeRun& makeRun) {
     const size_t perRun = questionsPerRun(count);
     std::vector<QByteArray> runs((count + perRun - 1) / perRun);
     forEachRun(count, perRun,
                [&](size_t begin, size_t end) { runs[begin / perRun] = makeRun(begin, end); });
-    return joined(runs);
+    return runs;
 }
 
 }  // namespace formats

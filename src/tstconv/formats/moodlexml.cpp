@@ -330,6 +330,11 @@ Reading readMoodleXml(const QByteArray& bytes) {
 }
 
 QByteArray writeMoodleXml(const std::vector<Item>& items) {
+    std::vector<QByteArray> runs = moodleXmlRuns(items);
+    return joined(runs);
+}
+
+std::vector<QByteArray> moodleXmlRuns(const std::vector<Item>& items) {
     // Each run of questions is written by a writer of its own inside a <quiz> of its
     // own, as the one writer of the whole file writes them there: the first run also
     // begins the document and the last one ends it, and the others leave out the
@@ -343,9 +348,9 @@ QByteArray writeMoodleXml(const std::vector<Item>& items) {
         xml.writeStartElement(QStringLiteral("quiz"));
         xml.writeEndElement();
         xml.writeEndDocument();
-        return bytes;
+        return {bytes};
     }
-    return joinedRuns(items.size(), [&](size_t begin, size_t end) {
+    return madeRuns(items.size(), [&](size_t begin, size_t end) {
         QByteArray bytes;
         QXmlStreamWriter xml(&bytes);
         xml.setAutoFormatting(true);

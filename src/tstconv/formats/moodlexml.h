@@ -19,4 +19,8 @@ Reading readMoodleXml(const QByteArray& bytes);
 // picture gets its text as HTML with the picture embedded.
 QByteArray writeMoodleXml(const std::vector<Item>& items);
 
+// The same bytes in the runs of questions they are made in, on all cores, so that
+// they can be written one after another instead of joined first.
+std::vector<QByteArray> moodleXmlRuns(const std::vector<Item>& items);
+
 }  // namespace formats
