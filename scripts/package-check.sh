@@ -40,6 +40,8 @@ done
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "The package does not depend on Qt" >&2; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q libxlsxwriter ||
   { echo "The package does not depend on libxlsxwriter, which writes workbooks" >&2; exit 1; }
+dpkg-deb -f "$deb" Depends | grep -q libzip ||
+  { echo "The package does not depend on libzip, which reads and writes packages" >&2; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n ||
   { echo "The package does not depend on Qt's translations" >&2; exit 1; }
 
@@ -94,6 +96,9 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=ru_RU.UTF-8 "$root/u
 # A conversion takes the library: the packaged tstconv finds it where the package puts it.
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$root/usr/bin/tstconv" convert "$quiz" "$root/quiz.gift" &&
   grep -q '^::Q1::' "$root/quiz.gift" || { echo "The packaged tstconv does not convert a file." >&2; exit 1; }
+# A QTI package takes libzip too, which the library loads only then.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$root/usr/bin/tstconv" convert "$quiz" "$root/quiz.zip" &&
+  [ -s "$root/quiz.zip" ] || { echo "The packaged tstconv does not write a QTI package." >&2; exit 1; }
 
 scripts/xvfb-check.sh "$root/usr/bin/tstwriter"
 echo "Package $(basename "$deb") unpacks with its files in place, lintian and appstreamcli find nothing, its manual pages render, its program starts and tstconv checks and converts a file."

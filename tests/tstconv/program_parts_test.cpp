@@ -133,4 +133,111 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"template", {QStringLiteral("template"), QStringLiteral("OUT")}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// libzip and libxlsxwriter (with libcrypto) come with the conversions that
+// take them, not with every conversion: the loader, asked to name each file
+// it loads, names them only for those.
+struct ZipCase {
+    const char* name;
+    QStringList arguments;  // QUIZ stands for a sound question file, OUT for a new file's folder
+    QStringList before;     // a command that makes the input first, if any
+    bool loadsZip;
+    bool loadsXlsxWriter;
+};
+
+class ZipLibraries : public ::testing::TestWithParam<ZipCase> {
+protected:
+    void SetUp() override {
+        filebytes::writeBytes(quiz, "q\r\n.\r\na\r\n,0\r\nb\r\n.1\r\n");
+        if (!GetParam().before.isEmpty()) {
+            const ProgramRun made = runProgram(QStringLiteral(TSTCONV_PROGRAM),
+                                               arguments(GetParam().before), englishEnvironment());
+            ASSERT_EQ(made.code, 0) << made.err.toStdString();
+        }
+    }
+
+    QStringList arguments() const { return arguments(GetParam().arguments); }
+
+    QStringList arguments(QStringList arguments) const {
+        arguments.replaceInStrings(QStringLiteral("QUIZ"), quiz);
+        arguments.replaceInStrings(QStringLiteral("OUT"), folder.path());
+        return arguments;
+    }
+
+    QTemporaryDir folder;
+    const QString quiz = folder.filePath(QStringLiteral("quiz.tst"));
+};
+
+TEST_P(ZipLibraries, AreLoadedOnlyByTheConversionsThatTakeThem) {
+    QProcessEnvironment environment = englishEnvironment();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    const ProgramRun ran = runProgram(QStringLiteral(TSTCONV_PROGRAM), arguments(), environment);
+    ASSERT_EQ(ran.code, 0) << ran.err.toStdString();
+    auto loads = [&ran](const char* library) {
+        return ran.err.contains(QStringLiteral("file=%1 ").arg(QLatin1String(library)));
+    };
+    EXPECT_EQ(loads(TSTCONV_LIBZIP), GetParam().loadsZip);
+    EXPECT_EQ(loads(TSTCONV_XLSXWRITER), GetParam().loadsXlsxWriter);
+    EXPECT_EQ(loads("libcrypto.so.3"), GetParam().loadsZip || GetParam().loadsXlsxWriter);
+}
+
+// Where they cannot be loaded, those conversions fail, write nothing and say
+// why; the others run as ever. The loader finds a file of no library first.
+TEST_P(ZipLibraries, NameTheLibraryThatCannotBeLoaded) {
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("broken")));
+    for (const char* library : {TSTCONV_LIBZIP, TSTCONV_XLSXWRITER}) {
+        filebytes::writeBytes(folder.filePath(QStringLiteral("broken/") + QLatin1String(library)),
+                              "");
+    }
+    QProcessEnvironment environment = englishEnvironment();
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                       folder.filePath(QStringLiteral("broken")));
+    const ProgramRun ran = runProgram(QStringLiteral(TSTCONV_PROGRAM), arguments(), environment);
+    const QStringList written = QDir(folder.path()).entryList({QStringLiteral("out.*")});
+    if (!GetParam().loadsZip && !GetParam().loadsXlsxWriter) {
+        EXPECT_EQ(ran.code, 0) << ran.err.toStdString();
+        EXPECT_EQ(written.size(), 1);
+        return;
+    }
+    const QString library =
+        QLatin1String(GetParam().loadsXlsxWriter ? TSTCONV_XLSXWRITER : TSTCONV_LIBZIP);
+    EXPECT_EQ(ran.code, 1);
+    EXPECT_TRUE(
+        ran.err.contains(QStringLiteral("The library %1, which this command takes, cannot "
+                                        "be loaded: %2: file too short\n")
+                             .arg(library, folder.filePath(QStringLiteral("broken/") + library))))
+        << ran.err.toStdString();
+    EXPECT_EQ(written, QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conversions, ZipLibraries,
+    ::testing::Values(
+        ZipCase{"gift",
+                {QStringLiteral("convert"), QStringLiteral("QUIZ"), QStringLiteral("OUT/out.gift")},
+                {},
+                false,
+                false},
+        ZipCase{"moodlexml",
+                {QStringLiteral("convert"), QStringLiteral("QUIZ"), QStringLiteral("OUT/out.xml")},
+                {},
+                false,
+                false},
+        ZipCase{"qti",
+                {QStringLiteral("convert"), QStringLiteral("OUT/in.zip"),
+                 QStringLiteral("OUT/out.tst")},
+                {QStringLiteral("convert"), QStringLiteral("QUIZ"), QStringLiteral("OUT/in.zip")},
+                true,
+                false},
+        ZipCase{"xlsx",
+                {QStringLiteral("convert"), QStringLiteral("QUIZ"), QStringLiteral("OUT/out.xlsx")},
+                {},
+                false,
+                true},
+        ZipCase{"template",
+                {QStringLiteral("template"), QStringLiteral("OUT/out.xlsx")},
+                {},
+                false,
+                true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
