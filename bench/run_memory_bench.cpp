@@ -174,9 +174,13 @@ int main(int argc, char** argv) {
     TApplication application(argc, argv);
     endCleanlyOnSignals();
     QTemporaryDir folder;
-    if (!folder.isValid()) {
+    // A journal of its own: a run that an earlier program left would be offered and
+    // taken back at the start, and its questions counted as this run's.
+    QTemporaryDir state;
+    if (!folder.isValid() || !state.isValid()) {
         return 2;
     }
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     flushswitch::setFlushing(false);
     RealBoxHost host(folder.filePath(QStringLiteral("run.tst")));
     const std::unique_ptr<TForm1> form = CreateForm<TForm1>(host);
