@@ -264,35 +264,46 @@ void killAtMoment(const char* moment) {
     }
 }
 
-TEST_P(KillDuringPictures, LeavesNothingThatTheNextConversionKeeps) {
-    const KillCase& c = GetParam();
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child runs this test again from its start: it takes the folder the parent made.
+// The folder of a kill test. The child runs the test again from its start, so
+// it takes the folder the parent made, which made holds; made is empty in the child.
+QString killTestFolder(std::optional<QTemporaryDir>& made) {
     QByteArray given = qgetenv("TSTCONV_KILL_TEST_FOLDER");
-    std::optional<QTemporaryDir> made;
     if (given.isEmpty()) {
         made.emplace();
         given = QFile::encodeName(made->path());
         qputenv("TSTCONV_KILL_TEST_FOLDER", given);
     }
-    const QDir dir(QFile::decodeName(given));
-    const QString in = dir.filePath(u"bank.xml"_qs);
-    const QString out = dir.filePath(u"q.tst"_qs);
-    writeFile(in, bank({u"a.png"_qs, u"b.png"_qs, u"c.png"_qs}));
-    if (c.folderThere) {
-        dir.mkdir(u"q.files"_qs);
-    }
+    return QFile::decodeName(given);
+}
+
+// Converts in into out in a child, killed at the occurrence-th moment of its name.
+void convertKilledAt(const char* moment, int occurrence, bool nameless, const QString& in,
+                     const QString& out) {
     EXPECT_EXIT(
         {
-            killMoment = c.moment;
-            killOccurrence = c.occurrence;
-            questionfile::disk::setNamelessFiles(c.nameless);
+            killMoment = moment;
+            killOccurrence = occurrence;
+            questionfile::disk::setNamelessFiles(nameless);
             questionfile::disk::setMomentHook(killAtMoment);
             runTool({in, out});
             std::_Exit(0);
         },
         ::testing::KilledBySignal(SIGKILL), "");
     qunsetenv("TSTCONV_KILL_TEST_FOLDER");
+}
+
+TEST_P(KillDuringPictures, LeavesNothingThatTheNextConversionKeeps) {
+    const KillCase& c = GetParam();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::optional<QTemporaryDir> made;
+    const QDir dir(killTestFolder(made));
+    const QString in = dir.filePath(u"bank.xml"_qs);
+    const QString out = dir.filePath(u"q.tst"_qs);
+    writeFile(in, bank({u"a.png"_qs, u"b.png"_qs, u"c.png"_qs}));
+    if (c.folderThere) {
+        dir.mkdir(u"q.files"_qs);
+    }
+    convertKilledAt(c.moment, c.occurrence, c.nameless, in, out);
     if (std::strcmp(c.moment, "renamed") == 0) {
         // Everything, and the list of the pictures, which the next conversion removes.
         QStringList left = entriesUnder(dir.path());
@@ -354,35 +365,18 @@ class KillBeforeTheFile : public ::testing::TestWithParam<GapCase> {};
 TEST_P(KillBeforeTheFile, LeavesPicturesThatTheNextConversionRemoves) {
     const GapCase& c = GetParam();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    QByteArray given = qgetenv("TSTCONV_KILL_TEST_FOLDER");
     std::optional<QTemporaryDir> made;
-    if (given.isEmpty()) {
-        made.emplace();
-        given = QFile::encodeName(made->path());
-        qputenv("TSTCONV_KILL_TEST_FOLDER", given);
-        const QDir dir(QFile::decodeName(given));
-        if (c.folderThere) {
-            // The old file and its own picture, which stay.
-            const QString old = dir.filePath(u"old.xml"_qs);
-            writeFile(old, bank({u"old.png"_qs}));
-            EXPECT_EQ(runTool({old, dir.filePath(u"q.tst"_qs)}).code, 0);
-        }
-    }
-    const QDir dir(QFile::decodeName(given));
+    const QDir dir(killTestFolder(made));
     const QString in = dir.filePath(u"bank.xml"_qs);
     const QString out = dir.filePath(u"q.tst"_qs);
+    if (made && c.folderThere) {
+        // The old file and its own picture, which stay.
+        const QString old = dir.filePath(u"old.xml"_qs);
+        writeFile(old, bank({u"old.png"_qs}));
+        EXPECT_EQ(runTool({old, out}).code, 0);
+    }
     writeFile(in, bank({u"a.png"_qs, u"b.png"_qs}));
-    EXPECT_EXIT(
-        {
-            killMoment = c.moment;
-            killOccurrence = 1;
-            questionfile::disk::setNamelessFiles(c.nameless);
-            questionfile::disk::setMomentHook(killAtMoment);
-            runTool({in, out});
-            std::_Exit(0);
-        },
-        ::testing::KilledBySignal(SIGKILL), "");
-    qunsetenv("TSTCONV_KILL_TEST_FOLDER");
+    convertKilledAt(c.moment, 1, c.nameless, in, out);
     const QStringList left = entriesUnder(dir.path());
     EXPECT_TRUE(left.contains(u"q.files/a.bmp"_qs)) << left.join(u' ').toStdString();
     const QString other = dir.filePath(u"other.xml"_qs);
