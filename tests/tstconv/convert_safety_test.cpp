@@ -462,27 +462,9 @@ TEST_F(FullDisk, AFileTooLargeForTheDiskLeavesNothing) {
     EXPECT_EQ(entriesUnder(folder.path()), QStringList());
 }
 
-// A package goes to the disk as it is laid out: the disk filling on the way
-// names the file and leaves nothing, not even the part written.
-TEST_F(FullDisk, APackageTooLargeForTheDiskLeavesNothing) {
-    QStringList lines;
-    for (int i = 0; i < 2000; ++i) {
-        lines << QStringLiteral("Вопрос %1 ").arg(i).repeated(8) << u"."_qs << u"a"_qs << u",1"_qs
-              << u"b"_qs << u".0"_qs;
-    }
-    const QTemporaryDir elsewhere;
-    const QString in = QDir(elsewhere.path()).filePath(u"bank.tst"_qs);
-    writeFile(in, converttest::tstBytes(lines));
-    const QString out = QDir(folder.path()).filePath(u"q.zip"_qs);
-    const converttest::Outcome outcome = runTool({in, out});
-    EXPECT_EQ(outcome.code, 1) << outcome.err.toStdString();
-    EXPECT_TRUE(outcome.err.contains(out)) << outcome.err.toStdString();
-    EXPECT_TRUE(outcome.err.contains(u"no space left on the disk"_qs)) << outcome.err.toStdString();
-    EXPECT_EQ(entriesUnder(folder.path()), QStringList());
-}
-
 // A GIFT or Moodle XML file goes to the disk in the runs of questions it is
-// made in: the disk filling after the first runs names the file and leaves nothing.
+// made in, and a package as it is laid out: the disk filling on the way names
+// the file and leaves nothing, not even the part written.
 class FullDiskRuns : public FullDisk, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FullDiskRuns, AFileWrittenInRunsTooLargeForTheDiskLeavesNothing) {
@@ -502,7 +484,7 @@ TEST_P(FullDiskRuns, AFileWrittenInRunsTooLargeForTheDiskLeavesNothing) {
     EXPECT_EQ(entriesUnder(folder.path()), QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FullDiskRuns, ::testing::Values("q.xml", "q.gift"),
+INSTANTIATE_TEST_SUITE_P(Formats, FullDiskRuns, ::testing::Values("q.xml", "q.gift", "q.zip"),
                          [](const auto& info) {
                              return QString::fromLatin1(info.param).section(u'.', 1).toStdString();
                          });
