@@ -74,6 +74,29 @@ Fields fieldsOf(ZipWriter::Kind kind, bool asciiName) {
     return {10, utf8, methodStore};
 }
 
+// What an entry's local header and its directory record both hold, from the
+// version needed to the name's length, in that order.
+struct Described {
+    ZipWriter::Kind kind;
+    QByteArrayView name;
+    quint32 crc;
+    quint32 packed;
+    quint32 size;
+};
+
+Record& describe(Record& record, const Described& entry, std::pair<quint16, quint16> timeAndDate) {
+    const Fields fields = fieldsOf(entry.kind, isAscii(entry.name));
+    return record.u16(fields.versionNeeded)
+        .u16(fields.flags)
+        .u16(fields.method)
+        .u16(timeAndDate.first)
+        .u16(timeAndDate.second)
+        .u32(entry.crc)
+        .u32(entry.packed)
+        .u32(entry.size)
+        .u16(static_cast<quint16>(entry.name.size()));
+}
+
 }  // namespace
 
 bool ZipWriter::put(const QByteArray& bytes) {
@@ -97,19 +120,9 @@ bool ZipWriter::add(QByteArrayView name, Kind kind, QByteArrayView data, quint32
     entry.offset = static_cast<quint32>(offset_);
     names_.append(name);
     entries_.push_back(entry);
-    const Fields fields = fieldsOf(kind, isAscii(name));
-    const auto [time, date] = dosTimeAndDate();
     Record header;
-    header.u32(0x04034b50)
-        .u16(fields.versionNeeded)
-        .u16(fields.flags)
-        .u16(fields.method)
-        .u16(time)
-        .u16(date)
-        .u32(entry.crc)
-        .u32(entry.packed)
-        .u32(entry.size)
-        .u16(entry.nameLength)
+    describe(header.u32(0x04034b50), {kind, name, entry.crc, entry.packed, entry.size},
+             dosTimeAndDate())
         .u16(0)
         .bytes(name);
     if (!put(header.done())) {
@@ -136,24 +149,14 @@ bool ZipWriter::append(const ZipWriter& laidOut, const std::function<bool()>& co
 }
 
 bool ZipWriter::finish() {
-    const auto [time, date] = dosTimeAndDate();
+    const std::pair<quint16, quint16> timeAndDate = dosTimeAndDate();
     const qint64 directoryAt = offset_;
     QByteArray directory;
     for (const Entry& entry : entries_) {
         const QByteArrayView name = QByteArrayView(names_).sliced(entry.nameAt, entry.nameLength);
-        const Fields fields = fieldsOf(entry.kind, isAscii(name));
         Record record;
-        record.u32(0x02014b50)
-            .u16(madeByUnix)
-            .u16(fields.versionNeeded)
-            .u16(fields.flags)
-            .u16(fields.method)
-            .u16(time)
-            .u16(date)
-            .u32(entry.crc)
-            .u32(entry.packed)
-            .u32(entry.size)
-            .u16(entry.nameLength)
+        describe(record.u32(0x02014b50).u16(madeByUnix),
+                 {entry.kind, name, entry.crc, entry.packed, entry.size}, timeAndDate)
             .u16(0)
             .u16(0)
             .u16(0)
