@@ -4,6 +4,7 @@
 // file as it is, or the bytes as the worksheet of a workbook (.xlsx) or the
 // content of an OpenDocument spreadsheet (.ods), each in a package made
 // around them, so that the fuzzer works on the XML rather than on the zip.
+// Each is also read cut at every place it may be cut, which must read alike.
 #include "fuzz_checks.h"
 
 #include "tstconv/formats/csv.h"
@@ -67,12 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         kind == "xlsx"  ? readXlsxSheet(bytes, formats::xmlPieceBytes)
         : kind == "ods" ? readOdsContent(bytes, formats::xmlPieceBytes)
                         : formats::readCsv(bytes);
-    if (kind != "csv") {
-        const formats::SheetReading cut =
-            kind == "xlsx" ? readXlsxSheet(bytes, 1) : readOdsContent(bytes, 1);
-        require(cut.error == sheet.error && cut.sheet == sheet.sheet,
-                "a part reads alike cut into slices and whole");
-    }
+    const formats::SheetReading cut = kind == "xlsx"  ? readXlsxSheet(bytes, 1)
+                                      : kind == "ods" ? readOdsContent(bytes, 1)
+                                                      : formats::readCsv(bytes, 1);
+    require(cut.error == sheet.error && cut.sheet == sheet.sheet,
+            "a part reads alike cut into slices and whole");
     if (!sheet.error.isEmpty()) {
         return 0;
     }

@@ -30,10 +30,10 @@ bool SheetBuilder::put(int row, int column, const QString& text, const NumberCel
         return false;
     }
     held_ += text.size();
-    if (held_ > maxCellChars * 256) {
+    if (held_ > maxSheetChars) {
         error =
             QCoreApplication::translate("convert", "the sheet's cells hold more than %1 characters")
-                .arg(maxCellChars * 256);
+                .arg(maxSheetChars);
         return false;
     }
     if (column < 0 || column >= maxSheetColumns) {

@@ -20,6 +20,8 @@ namespace formats {
 constexpr int maxSheetColumns = 64;
 constexpr qsizetype maxCellChars = 1 << 20;
 constexpr int maxSheetRows = 1 << 20;
+// The most characters the cells of a sheet hold together.
+constexpr qint64 maxSheetChars = maxCellChars * 256;
 
 // A number in a cell: how the sheet shows it, where the file says
 // (OpenDocument keeps the text it shows), else empty; and whether a number
@@ -63,6 +65,8 @@ public:
     // set, when a limit is passed. number is given for a number.
     bool put(int row, int column, const QString& text, const NumberCell* number = nullptr);
     Sheet take(QString name);
+    // The characters put so far.
+    qint64 held() const { return held_; }
     QString error;
 
 private:
