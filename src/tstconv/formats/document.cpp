@@ -139,6 +139,13 @@ std::optional<QString> answerLine(const QString& text) {
                                u"key", u"ключ"})) {
         return std::nullopt;
     }
+    // Nor is an option that begins with one of the words ("ответ 1 ...") without a separator.
+    const bool separated = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == u':' || c == u'-' || c == QChar(0x2013) || c == QChar(0x2014);
+    });
+    if (!separated) {
+        return std::nullopt;
+    }
     static const QRegularExpression answer(
         QStringLiteral(
             "^\\s*(?:правильн(?:ый|ые) ответы?|верн(?:ый|ые) ответы?|ответ|"
@@ -173,20 +180,28 @@ struct Draft {
     int keyParagraph = 0;
 };
 
-// What a paragraph's text says of itself, whatever stands around it.
+// What a paragraph's text says of itself, whatever stands around it, and
+// what it gives as a question's text or as an option, whichever it is taken as.
 struct Look {
-    QString text;
+    bool visible = false;  // it has a character that is no blank
     TypedOption typed;
     qsizetype number = 0;  // of a typed question number
     std::optional<QString> key;
+    QString text;        // after its typed number, trimmed
+    QString optionText;  // after its label and mark, trimmed
+    Marks optionMarks;
 };
 
 Look lookOf(const Paragraph& p) {
     Look look;
-    look.text = textOf(p);
-    look.typed = typedOption(look.text);
-    look.number = typedQuestion(look.text);
-    look.key = answerLine(look.text);
+    const QString text = textOf(p);
+    look.visible = !firstVisible(text).isNull();
+    look.typed = typedOption(text);
+    look.number = typedQuestion(text);
+    look.key = answerLine(text);
+    look.text = text.mid(look.number).trimmed();
+    look.optionText = text.mid(look.typed.length).trimmed();
+    look.optionMarks = marksFrom(p, look.typed.length);
     return look;
 }
 
@@ -219,6 +234,7 @@ public:
         for (size_t k = 0; k < paragraphs.size(); ++k) {
             take(paragraphs[k], looks[k]);
         }
+        releaseLooks(looks);
         finish();
         // Each question's item on all cores: a question's marks are its own.
         Reading reading;
@@ -230,9 +246,14 @@ public:
     }
 
 private:
-    void take(const Paragraph& p, const Look& look) {
-        const QString& text = look.text;
-        if (firstVisible(text).isNull() && p.pictures.empty()) {
+    // Each paragraph's look is let go of on all cores: one after another
+    // they take a good part of the time the questions take.
+    static void releaseLooks(std::vector<Look>& looks) {
+        forEachBatch(looks.size(), [&](size_t k) { looks[k] = Look(); });
+    }
+
+    void take(const Paragraph& p, Look& look) {
+        if (!look.visible && p.pictures.empty()) {
             return;
         }
         if (draft_ && !draft_->options.empty() && draft_->key.isEmpty() && look.key) {
@@ -254,7 +275,7 @@ private:
         // instructions. Once questions are numbered, text that options follow
         // is a question that lacks its number.
         if (option && draft_ && (draft_->numbered || !numbered_ || seenNumber_)) {
-            addOption(p, text, typed);
+            addOption(p, look);
             return;
         }
         const qsizetype number = look.number;
@@ -265,7 +286,7 @@ private:
             draft_->paragraph = p.number;
             draft_->listLevel = p.list == ListKind::Numbered ? p.level : -1;
             draft_->typed = p.list != ListKind::Numbered;
-            addText(p, text.mid(number));
+            addText(p, look);
             return;
         }
         if (!draft_ || !draft_->options.empty()) {
@@ -274,27 +295,28 @@ private:
             draft_->paragraph = p.number;
             draft_->numbered = false;
         }
-        addText(p, text);
+        addText(p, look);  // it has no typed number: its whole text
     }
 
-    void addText(const Paragraph& p, const QString& text) {
-        if (!text.trimmed().isEmpty()) {
-            draft_->text << text.trimmed();
+    void addText(const Paragraph& p, Look& look) {
+        if (!look.text.isEmpty()) {
+            draft_->text << std::move(look.text);
         }
         draft_->pictures.insert(draft_->pictures.end(), p.pictures.begin(), p.pictures.end());
     }
 
-    void addOption(const Paragraph& p, const QString& text, const TypedOption& typed) {
+    void addOption(const Paragraph& p, Look& look) {
+        const TypedOption& typed = look.typed;
         if (draft_->options.empty()) {
             draft_->alphabet = p.list == ListKind::Lettered ? p.alphabet : typed.alphabet;
             draft_->numberedOptions = p.list == ListKind::Numbered;
         }
         OptionDraft option;
-        option.text = text.mid(typed.length).trimmed();
-        option.marks = marksFrom(p, typed.length);
+        option.text = std::move(look.optionText);
+        option.marks = look.optionMarks;
         option.starred = typed.starred;
         option.picture = !p.pictures.empty();
-        draft_->options.push_back(option);
+        draft_->options.push_back(std::move(option));
     }
 
     // The question being gathered is complete: kept, unless it is loose text
@@ -330,6 +352,26 @@ private:
         return named.join(QStringLiteral(", "));
     }
 
+    // The ways an option is marked right, named only in what is said of them:
+    // most questions never need their names.
+    enum class Way { Bold, Underline, Highlight, Star, AnswerLine };
+
+    static QString nameOf(Way way) {
+        switch (way) {
+            case Way::Bold:
+                return QCoreApplication::translate("convert", "bold");
+            case Way::Underline:
+                return QCoreApplication::translate("convert", "underlined");
+            case Way::Highlight:
+                return QCoreApplication::translate("convert", "highlighted");
+            case Way::Star:
+                return QCoreApplication::translate("convert", "a leading * or +");
+            case Way::AnswerLine:
+                break;
+        }
+        return QCoreApplication::translate("convert", "the answer line");
+    }
+
     // Marks the right options of the item, or says why they cannot be told.
     static QString refusalOf(const Draft& draft, Item& item) {
         if (draft.options.empty()) {
@@ -342,8 +384,8 @@ private:
             }
         }
         const auto count = static_cast<int>(draft.options.size());
-        std::vector<std::pair<QString, std::set<int>>> ways;
-        auto formatting = [&](const QString& name, bool Marks::*mark) -> QString {
+        std::vector<std::pair<Way, std::set<int>>> ways;
+        auto formatting = [&](Way way, bool Marks::*mark) -> QString {
             std::set<int> marked;
             for (int k = 0; k < count; ++k) {
                 if (draft.options[static_cast<size_t>(k)].marks.*mark) {
@@ -356,17 +398,15 @@ private:
             if (marked.size() > 1) {
                 return QCoreApplication::translate(
                            "convert", "options %1 are %2, and which one is right is not guessed")
-                    .arg(labels(marked, draft.alphabet), name);
+                    .arg(labels(marked, draft.alphabet), nameOf(way));
             }
-            ways.emplace_back(name, marked);
+            ways.emplace_back(way, marked);
             return QString();
         };
-        for (const auto& [name, mark] :
-             {std::pair{QCoreApplication::translate("convert", "bold"), &Marks::bold},
-              std::pair{QCoreApplication::translate("convert", "underlined"), &Marks::underline},
-              std::pair{QCoreApplication::translate("convert", "highlighted"),
-                        &Marks::highlight}}) {
-            const QString why = formatting(name, mark);
+        for (const auto& [way, mark] :
+             {std::pair{Way::Bold, &Marks::bold}, std::pair{Way::Underline, &Marks::underline},
+              std::pair{Way::Highlight, &Marks::highlight}}) {
+            const QString why = formatting(way, mark);
             if (!why.isEmpty()) {
                 return why;
             }
@@ -378,7 +418,7 @@ private:
             }
         }
         if (!starred.empty()) {
-            ways.emplace_back(QCoreApplication::translate("convert", "a leading * or +"), starred);
+            ways.emplace_back(Way::Star, starred);
         }
         if (!draft.key.isEmpty()) {
             const std::optional<std::set<int>> key = answerKey(draft.key, draft.alphabet);
@@ -388,7 +428,7 @@ private:
                            "convert", "the answer line \"%1\" names no option of the question")
                     .arg(draft.key);
             }
-            ways.emplace_back(QCoreApplication::translate("convert", "the answer line"), *key);
+            ways.emplace_back(Way::AnswerLine, *key);
         }
         if (ways.empty()) {
             return QCoreApplication::translate(
@@ -399,8 +439,9 @@ private:
         for (const auto& way : ways) {
             if (way.second != ways.front().second) {
                 QStringList said;
-                for (const auto& [name, marked] : ways) {
-                    said << QStringLiteral("%1 %2").arg(name, labels(marked, draft.alphabet));
+                for (const auto& [named, marked] : ways) {
+                    said << QStringLiteral("%1 %2").arg(nameOf(named),
+                                                        labels(marked, draft.alphabet));
                 }
                 return QCoreApplication::translate("convert", "its marks disagree: %1")
                     .arg(said.join(QStringLiteral(", ")));
