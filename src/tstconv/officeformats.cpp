@@ -2,6 +2,7 @@
 
 #include "tstconv/formats/csv.h"
 #include "tstconv/formats/docx.h"
+#include "tstconv/formats/inparallel.h"
 #include "tstconv/formats/ods.h"
 #include "tstconv/formats/odt.h"
 #include "tstconv/formats/sheet.h"
@@ -20,12 +21,14 @@ formats::Reading readOfficeItems(const ConvertOptions& options, const QByteArray
         if (!options.sheet.isEmpty()) {
             return {{}, QCoreApplication::translate("convert", "a document has no sheets to name")};
         }
-        const formats::DocumentReading document =
+        formats::DocumentReading document =
             options.from == Format::Docx ? formats::readDocx(bytes) : formats::readOdt(bytes);
         if (!document.error.isEmpty()) {
             return {{}, document.error};
         }
-        return formats::itemsOfDocument(document.paragraphs);
+        formats::Reading reading = formats::itemsOfDocument(document.paragraphs);
+        formats::releaseInParallel(document.paragraphs);  // one after another they take long
+        return reading;
     }
     formats::SheetReading sheet;
     switch (options.from) {
