@@ -600,6 +600,14 @@ void appendQuestion(const Item& item, QString& out) {
     out += QLatin1String("}\n\n");
 }
 
+QByteArray questionsOf(const Item* begin, const Item* end) {
+    QString out;
+    for (const Item* item = begin; item != end; ++item) {
+        appendQuestion(*item, out);
+    }
+    return out.toUtf8();
+}
+
 }  // namespace
 
 QByteArray writeGift(const std::vector<Item>& items) {
@@ -610,12 +618,12 @@ QByteArray writeGift(const std::vector<Item>& items) {
 std::vector<QByteArray> giftRuns(const std::vector<Item>& items) {
     // Each question's text is whole in its run: the runs' UTF-8 joined is the file's.
     return madeRuns(items.size(), [&](size_t begin, size_t end) {
-        QString out;
-        for (size_t i = begin; i < end; ++i) {
-            appendQuestion(items[i], out);
-        }
-        return out.toUtf8();
+        return questionsOf(items.data() + begin, items.data() + end);
     });
+}
+
+QByteArray giftQuestions(const std::vector<Item>& items) {
+    return questionsOf(items.data(), items.data() + items.size());
 }
 
 }  // namespace formats

@@ -24,6 +24,10 @@ QByteArray writeGift(const std::vector<Item>& items);
 // they can be written one after another instead of joined first.
 std::vector<QByteArray> giftRuns(const std::vector<Item>& items);
 
+// The bytes of the items as a part of a file: the files of runs of questions
+// written apart are the runs' bytes joined.
+QByteArray giftQuestions(const std::vector<Item>& items);
+
 // The fraction as GIFT and Moodle XML write percentages, with as many
 // decimals as it takes for every value times grade to come back whole.
 QString percentText(double fraction, double grade);

@@ -315,6 +315,119 @@ void writeQuestion(QXmlStreamWriter& xml, const Item& item) {
     xml.writeEndElement();
 }
 
+// Whether QXmlStreamWriter writes text as its own UTF-8, each character as it
+// is: no character it escapes or refuses, none beyond the basic plane, and not
+// empty. Such a text element is written here, byte for byte the same, and
+// without a QString or a writer of its own: a large file has a few hundred
+// thousand of them.
+bool isPlainText(QStringView text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'\n' || (u >= 0x20 && u < 0x7F) ||
+               (u >= 0xA0 && u < 0xFFFE && !c.isSurrogate());
+    });
+}
+
+// Whether every text of the question is plain and it has no picture: then the
+// whole question is written here.
+bool isPlainQuestion(const Item& item) {
+    return item.pictures.empty() && isPlainText(item.text) &&
+           std::all_of(item.options.begin(), item.options.end(),
+                       [](const ItemOption& option) { return isPlainText(option.text); });
+}
+
+void appendUtf8(QByteArray& out, QStringView text) {
+    char units[768];
+    qsizetype used = 0;
+    for (const QChar c : text) {
+        if (used > qsizetype{sizeof units} - 3) {
+            out.append(units, used);
+            used = 0;
+        }
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            units[used++] = static_cast<char>(u);
+        } else if (u < 0x800) {
+            units[used++] = static_cast<char>(0xC0 | (u >> 6));
+            units[used++] = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            units[used++] = static_cast<char>(0xE0 | (u >> 12));
+            units[used++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            units[used++] = static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    out.append(units, used);
+}
+
+// A plain text's <text> element, as writeTextElement writes it inside a
+// question's element.
+void appendTextElement(QByteArray& out, QStringView text) {
+    out += "\n            <text>";
+    if (std::none_of(text.begin(), text.end(),
+                     [](QChar c) { return QStringView(u"&\"'<>").contains(c); })) {
+        appendUtf8(out, text);
+    } else {
+        // A "]]>" of the text ends one section and begins the next after its "]]".
+        out += "<![CDATA[";
+        for (qsizetype from = 0;;) {
+            const qsizetype end = text.indexOf(u"]]>", from);
+            if (end < 0) {
+                appendUtf8(out, text.sliced(from));
+                break;
+            }
+            appendUtf8(out, text.sliced(from, end + 2 - from));
+            out += "]]><![CDATA[";
+            from = end + 2;
+        }
+        out += "]]>";
+    }
+    out += "</text>";
+}
+
+// A question whose texts are plain, as writeQuestion writes it inside <quiz>.
+void appendPlainQuestion(QByteArray& out, const Item& item) {
+    const QByteArray number = QByteArray::number(item.number);
+    out += "\n    <!-- question: " + number +
+           " -->\n    <question type=\"multichoice\">\n        <name>\n            <text>Q" +
+           number + "</text>\n        </name>\n        <questiontext format=\"plain_text\">";
+    appendTextElement(out, item.text);
+    out += "\n        </questiontext>\n        <defaultgrade>" +
+           QByteArray::number(item.defaultGrade, 'f', 0) +
+           "</defaultgrade>\n        <single>true</single>\n        "
+           "<shuffleanswers>false</shuffleanswers>\n        "
+           "<answernumbering>abc</answernumbering>";
+    for (const ItemOption& option : item.options) {
+        out += "\n        <answer fraction=\"" +
+               percentText(option.value, item.defaultGrade).toLatin1() +
+               "\" format=\"plain_text\">";
+        appendTextElement(out, option.text);
+        out += "\n        </answer>";
+    }
+    out += "\n    </question>";
+}
+
+// Any other question, by a writer of its own inside a <quiz> of its own, which
+// is left out.
+void appendWrittenQuestion(QByteArray& out, const Item& item) {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.writeStartElement(QStringLiteral("quiz"));
+    writeQuestion(xml, item);
+    const QByteArray quizStart = QByteArrayLiteral("<quiz>");
+    out += QByteArrayView(bytes).sliced(bytes.indexOf(quizStart) + quizStart.size());
+}
+
+void appendQuestions(QByteArray& out, const Item* begin, const Item* end) {
+    for (const Item* item = begin; item != end; ++item) {
+        if (isPlainQuestion(*item)) {
+            appendPlainQuestion(out, *item);
+        } else {
+            appendWrittenQuestion(out, *item);
+        }
+    }
+}
+
 }  // namespace
 
 Reading readMoodleXml(const QByteArray& bytes) {
@@ -334,12 +447,19 @@ QByteArray writeMoodleXml(const std::vector<Item>& items) {
     return joined(runs);
 }
 
+QByteArray moodleXmlStart() {
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>");
+}
+
+QByteArray moodleXmlEnd() { return QByteArrayLiteral("\n</quiz>\n"); }
+
+QByteArray moodleXmlQuestions(const std::vector<Item>& items) {
+    QByteArray bytes;
+    appendQuestions(bytes, items.data(), items.data() + items.size());
+    return bytes;
+}
+
 std::vector<QByteArray> moodleXmlRuns(const std::vector<Item>& items) {
-    // Each run of questions is written by a writer of its own inside a <quiz> of its
-    // own, as the one writer of the whole file writes them there: the first run also
-    // begins the document and the last one ends it, and the others leave out the
-    // "<quiz>" that only their writer needs.
-    const QByteArray quizStart = QByteArrayLiteral("<quiz>");
     if (items.empty()) {
         QByteArray bytes;
         QXmlStreamWriter xml(&bytes);
@@ -350,22 +470,14 @@ std::vector<QByteArray> moodleXmlRuns(const std::vector<Item>& items) {
         xml.writeEndDocument();
         return {bytes};
     }
+    // The first run also begins the document and the last one ends it.
     return madeRuns(items.size(), [&](size_t begin, size_t end) {
-        QByteArray bytes;
-        QXmlStreamWriter xml(&bytes);
-        xml.setAutoFormatting(true);
-        if (begin == 0) {
-            xml.writeStartDocument();
-        }
-        xml.writeStartElement(QStringLiteral("quiz"));
-        for (size_t i = begin; i < end; ++i) {
-            writeQuestion(xml, items[i]);
-        }
+        QByteArray bytes = begin == 0 ? moodleXmlStart() : QByteArray();
+        appendQuestions(bytes, items.data() + begin, items.data() + end);
         if (end == items.size()) {
-            xml.writeEndElement();
-            xml.writeEndDocument();
+            bytes += moodleXmlEnd();
         }
-        return begin == 0 ? bytes : bytes.sliced(bytes.indexOf(quizStart) + quizStart.size());
+        return bytes;
     });
 }
 

@@ -23,4 +23,11 @@ QByteArray writeMoodleXml(const std::vector<Item>& items);
 // they can be written one after another instead of joined first.
 std::vector<QByteArray> moodleXmlRuns(const std::vector<Item>& items);
 
+// What a file of questions has before them and after them, and the bytes of
+// the questions between, so that a file can be made of runs of questions
+// written apart: moodleXmlStart(), the questions of each run, moodleXmlEnd().
+QByteArray moodleXmlStart();
+QByteArray moodleXmlEnd();
+QByteArray moodleXmlQuestions(const std::vector<Item>& items);
+
 }  // namespace formats
