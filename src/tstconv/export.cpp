@@ -14,17 +14,21 @@
 #include "tstconv/formats/text.h"
 #include "tstconv/officeformats.h"
 #include "tstconv/pictures.h"
+#include "tstconv/piecereading.h"
 #include "tstconv/report.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <deque>
 #include <future>
 #include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace tstconv {
@@ -47,23 +51,35 @@ public:
 
     // The next question of the file, in its order.
     void take(questionfile::Question&& question) {
-        batch_.push_back(std::move(question));
-        if (batch_.size() == batchSize) {
-            handOver();
+        waiting_.push_back(std::move(question));
+        if (waiting_.size() == (started_ ? questionsPerRun : smallFile)) {
+            startRuns();
         }
     }
 
-    // Waits for the batch being made: until then it may still change the outcome.
-    void settle() {
-        if (making_.valid()) {
-            making_.get();
-        }
-    }
+    // Waits for the runs being made, and takes them in: until then they may
+    // still change the outcome.
+    void settle() { takeMade(true); }
 
     // Writes the questions taken; nothing when a question was dropped, unless options.skip.
     void finish() {
-        handOver();
+        if (!started_) {
+            // A small file is one run, made here: a thread of the pool would set up
+            // fonts of its own first.
+            Run run;
+            run.questions = std::exchange(waiting_, {});
+            run.first = next_;
+            run.count = run.questions.size();
+            next_ += static_cast<int>(run.count);
+            make(run);
+            takeIn(run);
+        } else if (!waiting_.empty()) {
+            startRuns();
+        }
         settle();
+        if (options_.to == Format::Qti21) {
+            package_.add(std::exchange(packaged_, {}));
+        }
         if (outcome_.dropped == 0 || options_.skip) {
             write();
         }
@@ -76,49 +92,152 @@ private:
         QString refusal;
     };
 
-    // The questions are made into items a batch at a time, their texts laid out on all
-    // cores, so that a large file's questions are never all held at once; a package's
-    // items go into it batch by batch and are let go.
-    static constexpr size_t batchSize = 4096;
+    // What the ordered pass still does for one question: its picture and its
+    // line of the report. Most questions have neither and need none.
+    struct Later {
+        int number = 0;
+        QString text;  // as the report shows it
+        QString picture;
+        Notes notes;
+        qsizetype taken = -1;  // its item among the run's, where it is taken
+    };
 
-    // Each batch is made on a thread of its own while the reader reads the next
-    // one, which would otherwise wait for it: one batch at a time, in their order.
-    void handOver() {
-        settle();
-        making_ = std::async(std::launch::async,
-                             [this, batch = std::exchange(batch_, {})] { makeBatch(batch); });
-        batch_.reserve(batchSize);
+    // Consecutive questions of the file, made into items on a thread of the pool.
+    struct Run {
+        std::vector<questionfile::Question> questions;
+        int first = 0;  // the number of the first, from 1
+        size_t count = 0;
+        std::vector<Item> taken;
+        size_t takenCount = 0;
+        std::vector<Later> later;
+        QByteArray bytes;  // the taken items in the output's format, where made
+        bool made = false;
+        QFuture<void> done;
+    };
+
+    // A run is small enough that the pool's threads are kept busy to the end and
+    // large enough that handing it over is nothing beside its work; a file of up
+    // to smallFile questions is one run, made on the reading thread, as the layout
+    // of so few texts is best made on one.
+    static constexpr size_t questionsPerRun = 64;
+    static constexpr size_t smallFile = 256;
+    // The runs made and waiting to be taken in, at most, so that a large file's
+    // questions are never all held at once while the reader is ahead.
+    static constexpr size_t mostRunsAhead = 256;
+    // A package takes its items a batch at a time, of this many questions.
+    static constexpr int packageBatch = 4096;
+
+    // The questions waiting go to the pool in runs; those made are taken in.
+    void startRuns() {
+        for (size_t at = 0; at < waiting_.size(); at += questionsPerRun) {
+            auto run = std::make_unique<Run>();
+            const auto end = waiting_.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                    waiting_.size(), at + questionsPerRun));
+            run->questions.assign(
+                std::make_move_iterator(waiting_.begin() + static_cast<std::ptrdiff_t>(at)),
+                std::make_move_iterator(end));
+            run->first = next_;
+            run->count = run->questions.size();
+            next_ += static_cast<int>(run->count);
+            Run* made = run.get();
+            run->done = QtConcurrent::run([this, made] { make(*made); });
+            runs_.push_back(std::move(run));
+        }
+        waiting_.clear();
+        waiting_.reserve(questionsPerRun);
+        started_ = true;
+        takeMade(false);
     }
 
-    void makeBatch(const std::vector<questionfile::Question>& batch) {
+    // Takes in the runs made, in the file's order; with all, every run started,
+    // and otherwise also the oldest while too many are ahead.
+    void takeMade(bool all) {
+        while (!runs_.empty()) {
+            Run& run = *runs_.front();
+            if (!all && !run.done.isFinished() && runs_.size() <= mostRunsAhead) {
+                return;
+            }
+            run.done.waitForFinished();
+            takeIn(run);
+            runs_.pop_front();
+        }
+    }
+
+    // Whether the output's bytes of a run can be made with its items, before the
+    // ordered pass: GIFT holds no pictures, and Moodle XML's need names given in order.
+    bool bytesBeforeOrder(const Run& run) const {
+        if (options_.to == Format::Gift) {
+            return true;
+        }
+        return options_.to == Format::MoodleXml &&
+               std::all_of(run.later.begin(), run.later.end(),
+                           [](const Later& later) { return later.picture.isEmpty(); });
+    }
+
+    QByteArray bytesOf(const std::vector<Item>& items) const {
+        return options_.to == Format::Gift ? formats::giftQuestions(items)
+                                           : formats::moodleXmlQuestions(items);
+    }
+
+    bool madeInBytes() const {
+        return options_.to == Format::Gift || options_.to == Format::MoodleXml;
+    }
+
+    // What each question alone decides, on a thread of the pool: its text, its
+    // item, and where it can, the output's bytes; the input and the items go
+    // back here too.
+    void make(Run& run) const {
         std::vector<QStringList> lines;
-        lines.reserve(batch.size());
-        for (const questionfile::Question& question : batch) {
-            lines.push_back(question.lines);
+        lines.reserve(run.questions.size());
+        for (questionfile::Question& question : run.questions) {
+            lines.push_back(std::move(question.lines));
         }
         const std::vector<QString> texts = sharedFieldLines().textOfEach(lines);
         lines.clear();
-        // What each question alone decides is made on all cores; its picture and
-        // the report, which follow the order of the file, here.
-        std::vector<Made> prepared(batch.size());
-        formats::forEachIndex(batch.size(), [&](size_t i) {
-            prepared[i] = prepare(batch[i], texts[i], taken_ + static_cast<int>(i) + 1);
-        });
-        taken_ += static_cast<int>(batch.size());
-        std::vector<Item> made;
-        made.reserve(batch.size());
-        for (size_t i = 0; i < batch.size(); ++i) {
-            if (complete(batch[i], prepared[i])) {
-                made.push_back(std::move(prepared[i].item));
+        for (size_t i = 0; i < run.questions.size(); ++i) {
+            const questionfile::Question& question = run.questions[i];
+            Made made = prepare(question, texts[i], run.first + static_cast<int>(i));
+            const bool taken = made.notes.refusal.isEmpty();
+            if (!made.notes.changes.isEmpty() || !taken || !question.picture.isEmpty()) {
+                run.later.push_back({made.item.number, made.item.text, question.picture,
+                                     std::move(made.notes),
+                                     taken ? static_cast<qsizetype>(run.taken.size()) : -1});
+            }
+            if (taken) {
+                run.taken.push_back(std::move(made.item));
             }
         }
-        prepared.clear();
-        made_ += made.size();
-        if (options_.to == Format::Qti21) {
-            package_.add(std::move(made));
-            return;
+        run.takenCount = run.taken.size();
+        run.questions = {};
+        if (madeInBytes() && bytesBeforeOrder(run)) {
+            run.bytes = bytesOf(run.taken);
+            run.made = true;
+            run.taken = {};
         }
-        std::move(made.begin(), made.end(), std::back_inserter(items_));
+    }
+
+    // The ordered pass over a run made: pictures, the report, and the items or
+    // bytes into the output.
+    void takeIn(Run& run) {
+        for (Later& later : run.later) {
+            Item* item = later.taken >= 0 && !run.made
+                             ? &run.taken[static_cast<size_t>(later.taken)]
+                             : nullptr;
+            complete(later, item);
+        }
+        made_ += run.takenCount;
+        if (madeInBytes()) {
+            pieces_.push_back(run.made ? std::move(run.bytes) : bytesOf(run.taken));
+        } else if (options_.to == Format::Qti21) {
+            std::move(run.taken.begin(), run.taken.end(), std::back_inserter(packaged_));
+            // The batches of the package end where a multiple of packageBatch does.
+            if ((run.first - 1 + static_cast<int>(run.count)) % packageBatch == 0) {
+                package_.add(std::exchange(packaged_, {}));
+            }
+        } else {
+            std::move(run.taken.begin(), run.taken.end(), std::back_inserter(items_));
+        }
+        run.taken = {};
     }
 
     struct Made {
@@ -147,12 +266,12 @@ private:
         return made;
     }
 
-    // The question's picture and its line of the report; whether it is taken.
-    bool complete(const questionfile::Question& question, Made& made) {
-        Item& item = made.item;
-        Notes& notes = made.notes;
-        if (notes.refusal.isEmpty() && !question.picture.isEmpty()) {
-            picture(question.picture, item, notes);
+    // The question's picture and its line of the report. item is where the
+    // picture goes: none where the run's bytes are made, whose format holds none.
+    void complete(Later& later, Item* item) {
+        Notes& notes = later.notes;
+        if (notes.refusal.isEmpty() && !later.picture.isEmpty()) {
+            picture(later.picture, later.number, item, notes);
         }
         if (!notes.refusal.isEmpty()) {
             ++outcome_.dropped;
@@ -160,10 +279,9 @@ private:
                 << QCoreApplication::translate("convert", "not taken: %1").arg(notes.refusal);
         }
         if (!notes.changes.isEmpty()) {
-            outcome_.report << reportLine(item.number, QString(), item.text,
+            outcome_.report << reportLine(later.number, QString(), later.text,
                                           notes.changes.join(QStringLiteral("; ")));
         }
-        return notes.refusal.isEmpty();
     }
 
     // Fractions of the top score M, as Moodle accepts them.
@@ -258,9 +376,9 @@ private:
         }
     }
 
-    void picture(const QString& recorded, Item& item, Notes& notes) {
+    void picture(const QString& recorded, int number, Item* item, Notes& notes) {
         if (isSheet(options_.to)) {
-            item.picturePath = recorded;  // a sheet names it as the question file does
+            item->picturePath = recorded;  // a sheet names it as the question file does
             return;
         }
         if (options_.to == Format::Gift || options_.to == Format::Aiken) {
@@ -284,8 +402,8 @@ private:
             return;
         }
         // Every picture of the output under a name of its own.
-        loaded.picture->name = uniqueName(loaded.picture->name, item.number, usedNames_);
-        item.pictures.push_back(*loaded.picture);
+        loaded.picture->name = uniqueName(loaded.picture->name, number, usedNames_);
+        item->pictures.push_back(*loaded.picture);
     }
 
     void write() {
@@ -294,16 +412,16 @@ private:
             return;
         }
         // The file's bytes, as one piece or in the runs they were made in.
-        std::vector<QByteArray> pieces;
+        std::vector<QByteArray> pieces = std::exchange(pieces_, {});
         switch (options_.to) {
             case Format::Gift:
-                pieces = formats::giftRuns(items_);
                 break;
             case Format::Aiken:
                 pieces.push_back(formats::writeAiken(items_));
                 break;
             case Format::MoodleXml:
-                pieces = formats::moodleXmlRuns(items_);
+                pieces.insert(pieces.begin(), formats::moodleXmlStart());
+                pieces.push_back(formats::moodleXmlEnd());
                 break;
             case Format::Qti21:
                 writePackage();
@@ -399,20 +517,43 @@ private:
     const ConvertOptions& options_;
     ConvertOutcome& outcome_;
     QSet<QString> usedNames_;
-    std::map<QString, LoadedPicture> loaded_;  // by the path the question file records
-    std::vector<questionfile::Question> batch_;
-    std::future<void> making_;  // the batch before
-    int taken_ = 0;             // the questions taken so far
-    size_t made_ = 0;           // the items made of them
-    std::vector<Item> items_;
+    std::map<QString, LoadedPicture> loaded_;      // by the path the question file records
+    std::vector<questionfile::Question> waiting_;  // for a run of their own
+    bool started_ = false;                         // whether a run went to the pool
+    int next_ = 1;                                 // the number of the next question
+    std::deque<std::unique_ptr<Run>> runs_;        // being made, in their order
+    size_t made_ = 0;                              // the items made of the questions
+    std::vector<Item> items_;                      // or, for GIFT and Moodle XML, their bytes:
+    std::vector<QByteArray> pieces_;
+    std::vector<Item> packaged_;  // the package's next batch
     // Its items' entries wait in a file without a name where the package goes.
     formats::QtiPackage package_{
         QFileInfo(questionfile::disk::replacedFile(options_.output)).absolutePath()};
 };
 
+// The file read in pieces and written; false, with nothing done, where it is
+// to be read whole.
+bool exportInPieces(const ConvertOptions& options, QByteArray& bytes, ConvertOutcome& outcome) {
+    Exporter exporter(options, outcome);
+    if (!readInPieces(bytes, [&](questionfile::Question&& question) {
+            exporter.take(std::move(question));
+        })) {
+        exporter.settle();
+        outcome = ConvertOutcome();
+        return false;
+    }
+    exporter.settle();
+    bytes = QByteArray();
+    exporter.finish();
+    return true;
+}
+
 }  // namespace
 
 void exportQuestionFile(const ConvertOptions& options, QByteArray bytes, ConvertOutcome& outcome) {
+    if (exportInPieces(options, bytes, outcome)) {
+        return;
+    }
     Exporter exporter(options, outcome);
     const questionfile::ReadResult read = questionfile::readQuestionFile(
         bytes, [&](questionfile::Question&& question, int) { exporter.take(std::move(question)); });
