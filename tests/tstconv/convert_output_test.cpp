@@ -3,6 +3,8 @@
 // Aiken's question on its one line, GIFT's empty text without a format.
 #include "convert_test_support.h"
 
+#include "tstconv/formats/gift.h"
+#include "tstconv/formats/moodlexml.h"
 #include "tstconv/formats/qti.h"
 #include "tstconv/formats/zippackage.h"
 
@@ -211,6 +213,75 @@ TEST(Package, HoldsEveryQuestionOfManyBatchesInItsOrder) {
         ASSERT_EQ(back.items[i].text, QStringLiteral("Вопрос %1").arg(i + 1)) << i;
     }
 }
+
+// A file of many questions is read and made on all cores in runs: the
+// output holds every question taken in the file's order, each picture goes
+// with its own question, and the report names the questions in order.
+struct ManyFormat {
+    const char* name;
+    const char* extension;
+    formats::Reading (*read)(const QByteArray&);
+    bool holdsPictures;
+};
+
+void PrintTo(const ManyFormat& format, std::ostream* out) { *out << format.name; }
+
+class ConvertedMany : public testing::TestWithParam<ManyFormat> {};
+
+TEST_P(ConvertedMany, ComeInTheirOrderWithTheirPicturesAndReport) {
+    const ManyFormat& format = GetParam();
+    QTemporaryDir folder;
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString picture = folder.filePath(u"map.bmp"_qs);
+    ASSERT_TRUE(image.save(picture, "BMP"));
+    constexpr int count = 3000;  // many pieces and runs
+    QStringList lines;
+    QStringList taken;
+    for (int i = 1; i <= count; ++i) {
+        const bool refused = i % 97 == 0;  // every score 0
+        const QString text = QStringLiteral("Вопрос %1 о том, что бывает в длинных файлах").arg(i);
+        lines << text;
+        if (i % 50 == 0) {
+            lines << u"./"_qs << picture;
+        } else {
+            lines << u"."_qs;
+        }
+        lines << u"да"_qs << (refused ? u",0"_qs : u",2"_qs) << u"нет"_qs << u".0"_qs;
+        if (!refused) {
+            taken << text;
+        }
+    }
+    const QString in = folder.filePath(u"in.tst"_qs);
+    writeFile(in, tstBytes(lines));
+    const QString out = folder.filePath(QStringLiteral("out.") + QLatin1String(format.extension));
+    const converttest::Outcome outcome = runTool({u"--skip"_qs, in, out});
+    ASSERT_EQ(outcome.code, 0) << outcome.err.toStdString();
+    const formats::Reading back = format.read(readFile(out));
+    ASSERT_EQ(back.items.size(), size_t(taken.size()));
+    for (qsizetype k = 0; k < taken.size(); ++k) {
+        const formats::Item& item = back.items[static_cast<size_t>(k)];
+        ASSERT_EQ(item.text, taken.at(k)) << k;
+        const bool pictured =
+            item.text.startsWith(u"Вопрос "_qs) && item.text.section(u' ', 1, 1).toInt() % 50 == 0;
+        ASSERT_EQ(item.pictures.size(), format.holdsPictures && pictured ? 1u : 0u) << k;
+    }
+    std::map<int, bool> expected;
+    for (int i = 1; i <= count; ++i) {
+        if (i % 97 == 0) {
+            expected[i] = true;
+        } else if (i % 50 == 0 && !format.holdsPictures) {
+            expected[i] = false;  // its picture is left out
+        }
+    }
+    EXPECT_EQ(converttest::reportedQuestions(outcome.out + outcome.err), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ConvertedMany,
+    testing::Values(ManyFormat{"Gift", "gift", formats::readGift, false},
+                    ManyFormat{"MoodleXml", "xml", formats::readMoodleXml, true}),
+    [](const testing::TestParamInfo<ManyFormat>& info) { return info.param.name; });
 
 // OUT that is the picture a question names is refused, and the picture stays.
 TEST(Output, IsNeverAPictureOfTheInput) {

@@ -3,7 +3,11 @@
 #include "tstconv/formats/gift.h"
 #include "tstconv/formats/moodlexml.h"
 
+#include <QXmlStreamWriter>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,5 +66,49 @@ INSTANTIATE_TEST_SUITE_P(
                     Writer{"MoodleXml", formats::writeMoodleXml,
                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>", "\n</quiz>\n"}),
     [](const testing::TestParamInfo<Writer>& info) { return info.param.name; });
+
+// Most questions are written without a QXmlStreamWriter: their texts are
+// still in the bytes it writes, characters, CDATA and its splits alike.
+class PlainText : public testing::TestWithParam<const char16_t*> {};
+
+// The <text> element QXmlStreamWriter writes, in CDATA where the text holds
+// a character HTML escapes.
+QByteArray writersTextElement(const QString& text) {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartElement(QStringLiteral("text"));
+    if (std::any_of(text.begin(), text.end(),
+                    [](QChar c) { return QStringView(u"&\"'<>").contains(c); })) {
+        xml.writeCDATA(text);
+    } else {
+        xml.writeCharacters(text);
+    }
+    xml.writeEndElement();
+    return bytes;
+}
+
+TEST_P(PlainText, IsWhatTheXmlWriterWrites) {
+    const QString text = QString::fromUtf16(GetParam());
+    Item item;
+    item.number = 12;
+    item.text = text;
+    item.defaultGrade = 3;
+    item.options = {{text + u'!', 1}, {QStringLiteral("нет"), -1.0 / 3}};
+    const QByteArray xml = formats::moodleXmlQuestions({item});
+    EXPECT_TRUE(
+        xml.contains("\n            " + writersTextElement(text) + "\n        </questiontext>"))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<answer fraction=\"100\" format=\"plain_text\">\n            " +
+                             writersTextElement(text + u'!')))
+        << xml.toStdString();
+    const formats::Reading back = formats::readMoodleXml(formats::writeMoodleXml({item}));
+    ASSERT_EQ(back.items.size(), 1u);
+    EXPECT_NEAR(back.items[0].options[1].value * 3, -1, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PlainText,
+                         testing::Values(u"plain words", u"Кириллица, ёЁ, «кавычки» — №", u"a & b",
+                                         u"<b>", u"it's", u"\"quoted\"", u"x ]]> y", u"]]>]]>",
+                                         u"]]]>", u"a]]", u"первая строка\nвторая", u"  blanks  "));
 
 }  // namespace
