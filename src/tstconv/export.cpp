@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSet>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -123,7 +124,10 @@ private:
     static constexpr size_t smallFile = 256;
     // The runs made and waiting to be taken in, at most, so that a large file's
     // questions are never all held at once while the reader is ahead.
-    static constexpr size_t mostRunsAhead = 256;
+    static size_t mostRunsAhead() {
+        return 4 *
+               static_cast<size_t>(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    }
     // A package takes its items a batch at a time, of this many questions.
     static constexpr int packageBatch = 4096;
 
@@ -154,7 +158,7 @@ private:
     void takeMade(bool all) {
         while (!runs_.empty()) {
             Run& run = *runs_.front();
-            if (!all && !run.done.isFinished() && runs_.size() <= mostRunsAhead) {
+            if (!all && !run.done.isFinished() && runs_.size() <= mostRunsAhead()) {
                 return;
             }
             run.done.waitForFinished();
@@ -551,7 +555,9 @@ bool exportInPieces(const ConvertOptions& options, QByteArray& bytes, ConvertOut
 }  // namespace
 
 void exportQuestionFile(const ConvertOptions& options, QByteArray bytes, ConvertOutcome& outcome) {
-    if (exportInPieces(options, bytes, outcome)) {
+    // A package is made a batch at a time, bound by its deflating: questions read
+    // ahead of it would only be held.
+    if (options.to != Format::Qti21 && exportInPieces(options, bytes, outcome)) {
         return;
     }
     Exporter exporter(options, outcome);

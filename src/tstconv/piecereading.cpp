@@ -67,7 +67,7 @@ bool readInPieces(QByteArrayView bytes, const std::function<void(questionfile::Q
         return false;
     }
     std::vector<Piece> pieces(cut.size());
-    for (size_t i = 0; i < cut.size(); ++i) {
+    const auto start = [&](size_t i) {
         Piece& piece = pieces[i];
         piece.bytes = cut[i];
         piece.read = QtConcurrent::run([&piece] {
@@ -77,13 +77,22 @@ bool readInPieces(QByteArrayView bytes, const std::function<void(questionfile::Q
                      piece.questions.push_back(std::move(question));
                  }).hasErrors();
         });
+    };
+    // A few pieces a core are read ahead of the one whose questions are handed
+    // on, so that a large file's questions are never all held at once.
+    const size_t ahead =
+        2 * static_cast<size_t>(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    for (size_t i = 0; i < std::min(ahead, pieces.size()); ++i) {
+        start(i);
     }
-    // The questions are handed on as soon as their piece is read, while the
-    // later ones are still being read.
     bool sound = true;
-    for (Piece& piece : pieces) {
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Piece& piece = pieces[i];
         piece.read.waitForFinished();
         sound = sound && piece.sound;
+        if (sound && i + ahead < pieces.size()) {
+            start(i + ahead);
+        }
         if (sound) {
             for (questionfile::Question& question : piece.questions) {
                 take(std::move(question));
