@@ -1,5 +1,7 @@
 #include "xmlstart.h"
 
+#include "tstconv/formats/xmltokens.h"
+
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 
@@ -20,6 +22,15 @@ bool nextStartElement(QXmlStreamReader& xml) {
             return false;
         }
         if (token == QXmlStreamReader::StartElement) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool nextStartElement(XmlTokens& xml) {
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement) {
             return true;
         }
     }
