@@ -269,6 +269,38 @@ TEST(XlsxByHand, InlineStringsFormulasAndNumbers) {
                 QStringLiteral("Тест"));
 }
 
+// A number cell of a workbook is taken in XML's form, as short as it reads the
+// same: whole numbers of up to 15 digits as their digits, others through
+// the conversion.
+struct XlsxNumberCase {
+    const char* value;
+    const char* cell;
+};
+
+class XlsxNumbers : public ::testing::TestWithParam<XlsxNumberCase> {};
+
+TEST_P(XlsxNumbers, ReadAsShortAsTheyReadTheSame) {
+    const QByteArray sheet =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+        "<row r=\"1\"><c r=\"A1\"><v>" +
+        QByteArray(GetParam().value) + "</v></c></row></sheetData></worksheet>";
+    const formats::SheetReading reading = formats::readXlsx(inlineWorkbook(sheet), QString());
+    ASSERT_TRUE(reading.error.isEmpty()) << reading.error.toStdString();
+    ASSERT_EQ(reading.sheet.rows.size(), 1u);
+    EXPECT_EQ(reading.sheet.rows[0].cells,
+              std::vector<QString>{QString::fromUtf8(GetParam().cell)});
+    EXPECT_EQ(reading.sheet.rows[0].numbers.count(0), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, XlsxNumbers,
+                         ::testing::Values(XlsxNumberCase{"2", "2"}, XlsxNumberCase{" 12 ", "12"},
+                                           XlsxNumberCase{"0", "0"}, XlsxNumberCase{"007", "7"},
+                                           XlsxNumberCase{"-5", "-5"}, XlsxNumberCase{"1E0", "1"},
+                                           XlsxNumberCase{"2.50", "2.5"},
+                                           XlsxNumberCase{"123456789012345", "123456789012345"},
+                                           XlsxNumberCase{"1234567890123456",
+                                                          "1.23456789012346e+15"}));
+
 QByteArray odsContent(const QByteArray& table) {
     return package({{QStringLiteral("content.xml"),
                      "<office:document-content "

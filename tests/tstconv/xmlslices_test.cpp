@@ -254,6 +254,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Да?</t>"
                   "</is></c></row><row r=\"2\"><c r=\"1A\"/></row></sheetData></worksheet>",
                   true},
+        // Two slices meet in one row, which takes the cells of both; or go back.
+        FaultCase{"XlsxOneRowTwice", "xlsx",
+                  "<worksheet><sheetData><row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>Да?</t>"
+                  "</is></c></row><row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>да</t></is>"
+                  "</c></row><row r=\"3\"><c r=\"A3\"><v>1</v></c></row></sheetData></worksheet>",
+                  false},
+        FaultCase{"XlsxRowsGoingBack", "xlsx",
+                  "<worksheet><sheetData><row r=\"3\"><c r=\"A3\"><v>1</v></c></row>"
+                  "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row></sheetData></worksheet>",
+                  true},
+        FaultCase{"XlsxSharedStringMissingLate", "xlsx",
+                  "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                  "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>7</v></c></row></sheetData></worksheet>",
+                  true},
         // The rows of a table go on from the slice before, repeats counted.
         FaultCase{"OdsRepeatedRowsAndTwoTables", "ods",
                   ods + "<t:table t:name=\"A\"><t:table-row t:number-rows-repeated=\"3\">"

@@ -1,8 +1,10 @@
 #include "xlsx.h"
 
+#include "tstconv/formats/inparallel.h"
 #include "tstconv/formats/opc.h"
 #include "tstconv/formats/xmlslices.h"
 #include "tstconv/formats/xmlstart.h"
+#include "tstconv/formats/xmltokens.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,6 +15,10 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <xlsxwriter.h>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace formats {
 namespace {
@@ -35,9 +41,22 @@ QString unescaped(const QString& text) {
     return out;
 }
 
+// read(xml) of a slice: on its tokens, or on Qt's reader where libexpat does
+// not read it as Qt's reader would.
+template <typename Read>
+auto readSlice(const QByteArray& slice, Read read) {
+    XmlTokens tokens(slice);
+    if (tokens.isRead()) {
+        return read(tokens);
+    }
+    QXmlStreamReader xml(slice);
+    return read(xml);
+}
+
 // The text of the string element the reader is at (<si>, <is>): its <t>
 // elements, those of rich-text runs included, without the phonetic guides.
-QString stringText(QXmlStreamReader& xml) {
+template <typename Xml>
+QString stringText(Xml& xml) {
     QString text;
     int depth = 1;
     while (depth > 0 && !xml.atEnd()) {
@@ -57,7 +76,8 @@ QString stringText(QXmlStreamReader& xml) {
     return unescaped(text);
 }
 
-QString xmlError(const QString& part, const QXmlStreamReader& xml) {
+template <typename Xml>
+QString xmlError(const QString& part, const Xml& xml) {
     return QCoreApplication::translate("convert", "%1, line %2: %3")
         .arg(part)
         .arg(xml.lineNumber())
@@ -67,9 +87,9 @@ QString xmlError(const QString& part, const QXmlStreamReader& xml) {
 // The most characters the shared strings hold, each counted once.
 constexpr qint64 maxSharedChars = maxCellChars * 256;
 
-std::vector<QString> sharedStrings(const QByteArray& bytes, const QString& part, QString* error) {
+template <typename Xml>
+std::vector<QString> sharedStrings(Xml& xml, const QString& part, QString* error) {
     std::vector<QString> strings;
-    QXmlStreamReader xml(bytes);
     qint64 held = 0;
     while (nextStartElement(xml)) {
         if (xml.name() == u"si") {
@@ -87,6 +107,11 @@ std::vector<QString> sharedStrings(const QByteArray& bytes, const QString& part,
     return strings;
 }
 
+std::vector<QString> sharedStrings(const QByteArray& bytes, const QString& part, QString* error) {
+    QXmlStreamReader xml(bytes);
+    return sharedStrings(xml, part, error);
+}
+
 // The shared strings, a slice to a core where they are many.
 std::vector<QString> slicedSharedStrings(const QByteArray& bytes, const QString& part,
                                          qsizetype pieceBytes, QString* error) {
@@ -96,9 +121,11 @@ std::vector<QString> slicedSharedStrings(const QByteArray& bytes, const QString&
     };
     const XmlSlices slices(bytes, {"sst"}, pieceBytes);
     std::vector<Piece> pieces = readSlices<Piece>(slices, [&part](const QByteArray& slice) {
-        Piece piece;
-        piece.strings = sharedStrings(slice, part, &piece.error);
-        return piece;
+        return readSlice(slice, [&part](auto& xml) {
+            Piece piece;
+            piece.strings = sharedStrings(xml, part, &piece.error);
+            return piece;
+        });
     });
     std::vector<QString> strings;
     qint64 held = 0;
@@ -112,6 +139,13 @@ std::vector<QString> slicedSharedStrings(const QByteArray& bytes, const QString&
         }
     }
     return pieces.empty() ? sharedStrings(bytes, part, error) : strings;
+}
+
+// Whether the text is a whole number as QString::number(x, 'g', 15) writes
+// it: up to 15 digits, no leading zero.
+bool isPlainWhole(QStringView text) {
+    return !text.isEmpty() && text.size() <= 15 && (text.size() == 1 || text.front() != u'0') &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // "D14": column 3 (from 0) and row 14; nothing for another text.
@@ -199,7 +233,11 @@ public:
             }
         }
         if (error_.isEmpty()) {
-            fill();
+            if (std::optional<std::vector<SheetRow>> rows = filledInPieces()) {
+                reading.sheet = Sheet{chosen->name, std::move(*rows)};
+                return reading;
+            }
+            fill(builder_, &error_);
         }
         reading.error = error_.isEmpty() ? builder_.error : error_;
         if (reading.error.isEmpty()) {
@@ -257,8 +295,10 @@ private:
     // since that row's number is the one after the row before it.
     void cells(const QByteArray& bytes, const QString& part) {
         const XmlSlices slices(bytes, {"sheetData"}, pieceBytes_);
-        std::vector<SheetCells> pieces = readSlices<SheetCells>(
-            slices, [&part](const QByteArray& slice) { return cellsOf(slice, part); });
+        std::vector<SheetCells> pieces =
+            readSlices<SheetCells>(slices, [&part](const QByteArray& slice) {
+                return readSlice(slice, [&part](auto& xml) { return cellsOf(xml, part); });
+            });
         size_t count = 0;
         for (size_t k = 0; k < pieces.size(); ++k) {
             count += pieces[k].raw.size();
@@ -269,14 +309,14 @@ private:
             }
         }
         if (pieces.empty()) {
-            SheetCells whole = cellsOf(bytes, part);
-            raw_ = std::move(whole.raw);
+            QXmlStreamReader xml(bytes);
+            SheetCells whole = cellsOf(xml, part);
             error_ = whole.error;
+            raw_.push_back(std::move(whole.raw));
             return;
         }
-        raw_.reserve(count);
         for (SheetCells& piece : pieces) {
-            std::move(piece.raw.begin(), piece.raw.end(), std::back_inserter(raw_));
+            raw_.push_back(std::move(piece.raw));
         }
     }
 
@@ -294,9 +334,9 @@ private:
         bool unnumbered = false;  // a row without its number
     };
 
-    static SheetCells cellsOf(const QByteArray& bytes, const QString& part) {
+    template <typename Xml>
+    static SheetCells cellsOf(Xml& xml, const QString& part) {
         SheetCells cells;
-        QXmlStreamReader xml(bytes);
         int row = 0;
         int column = -1;
         while (nextStartElement(xml)) {
@@ -306,7 +346,7 @@ private:
                 row = number > 0 ? number : row + 1;
                 column = -1;
             } else if (xml.name() == u"c") {
-                const QXmlStreamAttributes attributes = xml.attributes();
+                const auto attributes = xml.attributes();
                 const QStringView reference = attributes.value(QLatin1String("r"));
                 int r = row;
                 int c = column + 1;
@@ -316,7 +356,7 @@ private:
                     return cells;
                 }
                 column = c;
-                const QString type = attributes.value(QLatin1String("t")).toString();
+                const QStringView type = attributes.value(QLatin1String("t"));
                 bool number = false;
                 const QString text = cellText(xml, type, &number);
                 if (cells.raw.size() >= maxRawCells) {
@@ -337,7 +377,8 @@ private:
     }
 
     // The value of the cell element the reader is at.
-    static QString cellText(QXmlStreamReader& xml, const QString& type, bool* isNumber) {
+    template <typename Xml>
+    static QString cellText(Xml& xml, QStringView type, bool* isNumber) {
         QString value;
         QString inlineText;
         while (xml.readNextStartElement()) {
@@ -361,7 +402,13 @@ private:
         if (type == u"b") {
             return value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         }
-        // A number, in XML's form; written back as short as it reads the same.
+        // A number, in XML's form; written back as short as it reads the same,
+        // which a whole number of up to 15 digits is already.
+        const QStringView digits = QStringView(value).trimmed();
+        if (isPlainWhole(digits)) {
+            *isNumber = true;
+            return digits.toString();
+        }
         bool ok = false;
         const double number = value.trimmed().toDouble(&ok);
         *isNumber = ok;
@@ -398,29 +445,70 @@ private:
         return format != 0 && format != 1 && format != 49;
     }
 
-    // The cells in the sheet's order, each shared string by its index.
-    void fill() {
-        for (const RawCell& cell : raw_) {
+    // The cells in the sheet's order, each shared string by its index; false
+    // at the first that does not go in, with *error or builder.error set.
+    bool fill(const std::vector<RawCell>& cells, SheetBuilder& builder, QString* error) const {
+        for (const RawCell& cell : cells) {
             QString text = cell.text;
             if (cell.shared) {
                 bool ok = false;
                 const qsizetype index = cell.text.toLongLong(&ok);
                 if (!ok || index < 0 || index >= static_cast<qsizetype>(strings_.size())) {
-                    error_ = QCoreApplication::translate(
+                    *error = QCoreApplication::translate(
                                  "convert",
                                  "a cell names shared string %1, which the workbook does not hold")
                                  .arg(cell.text);
-                    return;
+                    return false;
                 }
                 text = strings_[static_cast<size_t>(index)];
             }
             // How the workbook shows a number is its viewer's: the number
             // format, in the viewer's language.
             const NumberCell number{QString(), isFormatted(cell.style)};
-            if (!builder_.put(cell.row, cell.column, text, cell.number ? &number : nullptr)) {
+            if (!builder.put(cell.row, cell.column, text, cell.number ? &number : nullptr)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void fill(SheetBuilder& builder, QString* error) const {
+        for (const std::vector<RawCell>& cells : raw_) {
+            if (!fill(cells, builder, error)) {
                 return;
             }
         }
+    }
+
+    // The rows of the sheet, each slice's cells put into rows on a core of
+    // their own; nothing where a slice's cells do not all go in, or two
+    // slices meet in one row, which a sheet filled in order then tells.
+    std::optional<std::vector<SheetRow>> filledInPieces() const {
+        struct Piece {
+            SheetBuilder builder;
+            QString error;
+            bool filled = false;
+        };
+        std::vector<Piece> pieces(raw_.size());
+        forEachIndex(raw_.size(), 1, [&](size_t k) {
+            pieces[k].filled = fill(raw_[k], pieces[k].builder, &pieces[k].error);
+        });
+        std::vector<SheetRow> rows;
+        qint64 held = 0;
+        for (Piece& piece : pieces) {
+            held += piece.builder.held();
+            std::vector<SheetRow> more = piece.builder.take(QString()).rows;
+            if (!piece.filled || held > maxSheetChars ||
+                (!rows.empty() && !more.empty() && rows.back().number >= more.front().number)) {
+                return std::nullopt;
+            }
+            if (rows.empty()) {
+                rows = std::move(more);
+            } else {
+                std::move(more.begin(), more.end(), std::back_inserter(rows));
+            }
+        }
+        return rows;
     }
 
     // The most cells a sheet is read with: far beyond 100,000 questions.
@@ -428,7 +516,7 @@ private:
 
     const ZipContents& package_;
     const qsizetype pieceBytes_;
-    std::vector<RawCell> raw_;
+    std::vector<std::vector<RawCell>> raw_;  // a slice's cells after another's
     std::vector<QString> strings_;
     std::vector<int> numberFormats_;
     SheetBuilder builder_;
