@@ -109,10 +109,12 @@ TEST_P(XmlTokensRead, ElementsAsQtsReader) {
 INSTANTIATE_TEST_SUITE_P(
     Documents, XmlTokensRead,
     ::testing::Values(
-        TokensCase{"Namespaces", R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                                 R"(<w:d xmlns:w="urn:w" xmlns="urn:default" xmlns:n="urn:n">)"
-                                 R"(<w:p w:val="1" a="2" n:a="3"><w:t>x</w:t></w:p><e a="b"/>)"
-                                 R"(<n:x xmlns:n="urn:other" n:a="4"/></w:d>)"},
+        TokensCase{"Namespaces",
+                   R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                   R"(<w:d xmlns:w="urn:w" xmlns="urn:default" xmlns:n="urn:n">)"
+                   R"(<w:p w:val="1" a="2" n:a="3"><w:t>x</w:t></w:p><e a="b"/>)"
+                   R"(<n:x xmlns:n="urn:other" n:a="4" xml:space="preserve"/>)"
+                   R"(<w:y xmlns:w="urn:inner" xmlns=""><z w:a="5"/></w:y><w:z/></w:d>)"},
         TokensCase{"Text",
                    "<d>\r\n a &amp; &lt;b&gt; &#1073;&#x431; "
                    "<![CDATA[<c>&amp;]]> x<!-- c --> y<?pi z?> \xD0\x91\xD0\xB2 \r z\n</d>"},
@@ -158,6 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"NotUtf8", "<d>\xC0\xAF</d>"},
                       RefusedCase{"Unclosed", "<d><p></d>"}, RefusedCase{"Truncated", "<d><p>"},
                       RefusedCase{"UndeclaredPrefix", "<d><w:p/></d>"},
+                      RefusedCase{"UndeclaredAttributePrefix", "<d w:a=\"1\"/>"},
+                      RefusedCase{"PrefixOutOfScope", "<d><e xmlns:w=\"urn:w\"/><w:p/></d>"},
+                      RefusedCase{"PrefixUndeclared", "<d xmlns:w=\"\"/>"},
+                      RefusedCase{"TwoColons", "<d xmlns:w=\"urn:w\"><w:p:q/></d>"},
+                      RefusedCase{"OneNamespaceTwice",
+                                  "<d xmlns:a=\"urn:w\" xmlns:b=\"urn:w\" a:x=\"1\" b:x=\"2\"/>"},
+                      RefusedCase{"XmlPrefixBound", "<d xmlns:xml=\"urn:w\"/>"},
                       RefusedCase{"TwoRoots", "<d/><e/>"}, RefusedCase{"Empty", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

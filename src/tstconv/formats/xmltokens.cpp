@@ -7,21 +7,43 @@
 #include <climits>
 #include <cstring>
 #include <memory>
-#include <tuple>
 
 namespace formats {
 
-// libexpat's names come as "namespace\1local" (or "local" in none).
-constexpr char namespaceEnd = '\1';
+// The namespace the prefix "xml" is bound to without a declaration.
+constexpr QByteArrayView xmlNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr QByteArrayView xmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 
+// libexpat reads the document; the namespaces are resolved here, which is
+// far quicker than libexpat's own resolution, that spells every namespace
+// out in each name.
 struct XmlTokensParser {
-    XmlTokensParser(XmlTokens& t, XML_Parser p) : tokens(t), parser(p) {}
+    XmlTokensParser(XmlTokens& t, XML_Parser p) : tokens(t), parser(p) {
+        bindings.push_back({"xml", internedUri(xmlNamespace)});
+    }
+
+    struct Binding {
+        QByteArray prefix;  // empty for the default namespace
+        quint16 uri = 0;
+    };
+    struct Open {
+        quint32 token = 0;
+        size_t bindings = 0;  // before its declarations
+    };
+    // A name as the document spells it: its prefix, if any, and local part.
+    struct Name {
+        QByteArrayView prefix;
+        QByteArrayView local;
+        bool prefixed = false;
+    };
 
     XmlTokens& tokens;
     XML_Parser parser;
-    std::vector<QByteArray> uris;  // tokens.uris_ as the document spells them
     QStringDecoder utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
-    std::vector<quint32> open;  // the start tokens of the open elements
+    std::vector<QByteArray> uris;  // tokens.uris_ as the document spells them
+    std::vector<Binding> bindings;
+    std::vector<Open> open;
+    std::vector<Name> names;  // of the attributes of the start tag being read
     bool refused = false;
 
     // Stops the reading: the document is Qt's reader's to read.
@@ -48,28 +70,60 @@ struct XmlTokensParser {
         return piece;
     }
 
-    // The namespace's number and the local name of an element's or attribute's name.
-    std::pair<quint16, XmlTokens::Piece> name(const char* expanded) {
-        const char* local = std::strchr(expanded, namespaceEnd);
-        quint16 uri = 0;
-        if (local) {
-            const QByteArrayView space(expanded, local - expanded);
-            uri = internedUri(space);
-            ++local;
-        } else {
-            local = expanded;
-        }
-        const size_t size = std::strlen(local);
-        for (size_t i = 0; i < size; ++i) {
-            if (static_cast<unsigned char>(local[i]) >= 0x80) {
-                refuse();  // what Qt's reader takes in a name is its own to say
-                break;
+    XmlTokens::Piece append(QByteArrayView bytes) {
+        return append(bytes.data(), static_cast<size_t>(bytes.size()));
+    }
+
+    // The parts of a name; refused where it is not ASCII, which Qt's reader
+    // would judge by rules of its own, or is no name of a namespace.
+    Name split(const char* name) {
+        Name parts;
+        size_t colon = 0;
+        size_t size = 0;
+        for (; name[size]; ++size) {
+            const auto c = static_cast<unsigned char>(name[size]);
+            if (c >= 0x80 || (c == ':' && parts.prefixed)) {
+                refuse();
+            } else if (c == ':') {
+                parts.prefixed = true;
+                colon = size;
             }
         }
-        return {uri, append(local, size)};
+        if (parts.prefixed) {
+            parts.prefix = QByteArrayView(name, static_cast<qsizetype>(colon));
+            parts.local =
+                QByteArrayView(name + colon + 1, static_cast<qsizetype>(size - colon - 1));
+            if (parts.prefix.isEmpty() || parts.local.isEmpty()) {
+                refuse();
+            }
+        } else {
+            parts.local = QByteArrayView(name, static_cast<qsizetype>(size));
+        }
+        return parts;
+    }
+
+    // The namespace a prefix stands for, the innermost declaration first;
+    // none for no prefix without a default namespace.
+    quint16 resolved(const Name& name, bool attribute) {
+        if (!name.prefixed && attribute) {
+            return 0;
+        }
+        const QByteArrayView prefix = name.prefixed ? name.prefix : QByteArrayView("");
+        for (size_t k = bindings.size(); k-- > 0;) {
+            if (bindings[k].prefix == prefix) {
+                return bindings[k].uri;
+            }
+        }
+        if (name.prefixed) {
+            refuse();  // a prefix never declared
+        }
+        return 0;
     }
 
     quint16 internedUri(QByteArrayView space) {
+        if (space.isEmpty()) {
+            return 0;
+        }
         for (size_t k = uris.size(); k-- > 0;) {
             if (space == uris[k]) {
                 return static_cast<quint16>(k + 1);
@@ -84,25 +138,85 @@ struct XmlTokensParser {
         return static_cast<quint16>(uris.size());
     }
 
+    // Takes a namespace declaration; false for any other attribute.
+    bool declared(const Name& name, const char* value) {
+        const QByteArrayView uri(value);
+        if (!name.prefixed && name.local == "xmlns") {
+            if (uri == xmlNamespace || uri == xmlnsNamespace) {
+                refuse();
+            }
+            bindings.push_back({QByteArray(""), internedUri(uri)});
+            return true;
+        }
+        if (!name.prefixed || name.prefix != "xmlns") {
+            return false;
+        }
+        // Only the rules every reader keeps are left to this reader.
+        if (uri.isEmpty() || name.local == "xml" || name.local == "xmlns" || uri == xmlNamespace ||
+            uri == xmlnsNamespace) {
+            refuse();
+        }
+        bindings.push_back({name.local.toByteArray(), internedUri(uri)});
+        return true;
+    }
+
     static void start(void* data, const XML_Char* element, const XML_Char** attributes) {
         auto& self = *static_cast<XmlTokensParser*>(data);
-        XmlTokens::Token token = XmlTokens::Token::of(QXmlStreamReader::StartElement);
-        std::tie(token.uri, token.name) = self.name(element);
-        token.firstAttribute = static_cast<quint32>(self.tokens.attributes_.size());
+        self.open.push_back(
+            {static_cast<quint32>(self.tokens.tokens_.size()), self.bindings.size()});
+        // The declarations first: they hold for the element's own name and attributes.
+        std::vector<Name>& names = self.names;
+        names.clear();
         for (const XML_Char** a = attributes; *a; a += 2) {
-            XmlTokens::Attribute attribute;
-            std::tie(attribute.uri, attribute.name) = self.name(a[0]);
-            attribute.value = self.append(a[1], std::strlen(a[1]));
-            self.tokens.attributes_.push_back(attribute);
-            ++token.attributeCount;
+            names.push_back(self.split(a[0]));
+            if (self.declared(names.back(), a[1])) {
+                names.back().local = QByteArrayView();  // no attribute of the element
+            }
         }
-        self.open.push_back(static_cast<quint32>(self.tokens.tokens_.size()));
+        XmlTokens::Token token = XmlTokens::Token::of(QXmlStreamReader::StartElement);
+        const Name name = self.split(element);
+        token.uri = self.resolved(name, false);
+        token.name = self.append(name.local);
+        std::vector<XmlTokens::Attribute>& all = self.tokens.attributes_;
+        token.firstAttribute = static_cast<quint32>(all.size());
+        int prefixed = 0;
+        for (size_t k = 0; k < names.size(); ++k) {
+            if (names[k].local.isNull()) {
+                continue;
+            }
+            const char* value = attributes[2 * k + 1];
+            XmlTokens::Attribute attribute;
+            attribute.uri = self.resolved(names[k], true);
+            attribute.name = self.append(names[k].local);
+            attribute.value = self.append(value, std::strlen(value));
+            all.push_back(attribute);
+            prefixed += names[k].prefixed ? 1 : 0;
+        }
+        token.attributeCount = static_cast<quint32>(all.size()) - token.firstAttribute;
+        if (prefixed > 1 && self.twice(token.firstAttribute)) {
+            self.refuse();  // two prefixes of one namespace, one name
+        }
         self.tokens.tokens_.push_back(token);
+    }
+
+    // Whether two attributes from first on have one namespace and name.
+    bool twice(quint32 first) const {
+        const std::vector<XmlTokens::Attribute>& all = tokens.attributes_;
+        for (size_t i = first; i < all.size(); ++i) {
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                if (all[i].uri == all[j].uri &&
+                    tokens.view(all[i].name) == tokens.view(all[j].name)) {
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
     static void end(void* data, const XML_Char*) {
         auto& self = *static_cast<XmlTokensParser*>(data);
-        XmlTokens::Token token = self.tokens.tokens_[self.open.back()];
+        XmlTokens::Token token = self.tokens.tokens_[self.open.back().token];
+        self.bindings.resize(self.open.back().bindings);
         self.open.pop_back();
         token.type = QXmlStreamReader::EndElement;
         token.attributeCount = 0;
@@ -158,8 +272,7 @@ XmlTokens::XmlTokens(QByteArrayView bytes) {
     if (bytes.size() > INT_MAX / 2 || !mayBeUtf8(bytes)) {
         return;
     }
-    const std::unique_ptr<XML_ParserStruct, ParserFree> parser(
-        XML_ParserCreateNS("UTF-8", namespaceEnd));
+    const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate("UTF-8"));
     if (!parser) {
         return;
     }
