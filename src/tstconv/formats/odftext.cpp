@@ -3,8 +3,6 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <algorithm>
-
 namespace formats {
 
 const QString odfOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
@@ -14,12 +12,6 @@ const QString odfText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:te
 namespace {
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
-
-// How many spaces a <text:s> stands for; a hostile count is cut short.
-int spacesOf(const QXmlStreamReader& xml) {
-    const QStringView count = xml.attributes().value(odfText, QLatin1String("c"));
-    return count.isEmpty() ? 1 : std::clamp(count.toInt(), 1, 1000);
-}
 
 }  // namespace
 
@@ -43,40 +35,6 @@ void appendFolded(QString& text, QStringView characters, bool& afterBlank) {
         afterBlank = false;
         i = end;
     }
-}
-
-QString odfParagraphText(QXmlStreamReader& xml) {
-    QString text;
-    bool afterBlank = true;  // blanks at the start of the paragraph go
-    int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::Characters) {
-            appendFolded(text, xml.text(), afterBlank);
-        } else if (token == QXmlStreamReader::StartElement) {
-            const QStringView name = xml.name();
-            if (xml.namespaceUri() == odfText && name == u"s") {
-                text += QString(spacesOf(xml), u' ');
-                afterBlank = false;
-                xml.skipCurrentElement();
-            } else if (xml.namespaceUri() == odfText && name == u"tab") {
-                text += u'\t';
-                afterBlank = false;
-                xml.skipCurrentElement();
-            } else if (xml.namespaceUri() == odfText && name == u"line-break") {
-                text += u'\n';
-                afterBlank = true;
-                xml.skipCurrentElement();
-            } else if (name == u"annotation" || name == u"note" || name == u"tracked-changes") {
-                xml.skipCurrentElement();
-            } else {
-                ++depth;
-            }
-        } else if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        }
-    }
-    return text;
 }
 
 void writeOdfParagraph(QXmlStreamWriter& xml, const QString& line) {

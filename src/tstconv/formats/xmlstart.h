@@ -2,20 +2,35 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QXmlStreamReader>
 
-class QXmlStreamReader;
-
+// What every reader of a document does at its start and as it goes deeper,
+// with Qt's reader or with XmlTokens (xmltokens.h), alike.
 namespace formats {
 
-class XmlTokens;
+// The errors below, in the document's words.
+QString refusedDocumentType();
+QString nestedTooDeep();
 
 // Reads on to the next start element of the document. A document type
 // declaration on the way is an error of the document: without one no entity
 // is declared, so nothing the document names is ever loaded or expanded.
-bool nextStartElement(QXmlStreamReader& xml);
-// The same for the tokens of a slice, which never hold a document type: a
-// document with one is not read into tokens.
-bool nextStartElement(XmlTokens& xml);
+// The tokens of a slice never hold one: a document with one is not read
+// into tokens.
+template <typename Xml>
+bool nextStartElement(Xml& xml) {
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::DTD) {
+            xml.raiseError(refusedDocumentType());
+            return false;
+        }
+        if (token == QXmlStreamReader::StartElement) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The deepest a reader follows elements one inside another by calling
 // itself: far beyond any document a program writes, far below what the
@@ -24,7 +39,14 @@ constexpr int maxNesting = 256;
 
 // Whether depth is within maxNesting; else the document's error, so that a
 // hostile nesting ends the reading rather than the stack.
-bool followsNesting(QXmlStreamReader& xml, int depth);
+template <typename Xml>
+bool followsNesting(Xml& xml, int depth) {
+    if (depth <= maxNesting) {
+        return true;
+    }
+    xml.raiseError(nestedTooDeep());
+    return false;
+}
 
 // "line N: ..." where the document holds a document type declaration,
 // wherever it stands (Qt's reader takes one inside an element too), else
