@@ -234,6 +234,33 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"DocxUndeclaredPrefixLate", "docx",
                   "<w:document xmlns:w=\"w\"><w:body><w:p/><w:p/><v:p/></w:body></w:document>",
                   true},
+        // Slices are read by libexpat's tokens, the whole part by Qt's reader.
+        FaultCase{"DocxTextOfEveryKind", "docx",
+                  "<w:document xmlns:w=\"w\"><w:body><w:p><w:r><w:t>1. Да &amp; &lt;нет&gt;?"
+                  "</w:t></w:r></w:p><!-- c --><w:p><w:r><w:rPr><w:b w:val=\"1\"/></w:rPr>"
+                  "<w:t xml:space=\"preserve\">\r\n а) <![CDATA[<да>]]>&#1073;<?p i?>&#x431;"
+                  "</w:t><w:tab/><w:t>x</w:t></w:r></w:p><w:p><w:r><w:t>б) нет</w:t></w:r>"
+                  "</w:p></w:body></w:document>",
+                  false},
+        // What Qt's reader takes that the tokens leave to it.
+        FaultCase{"DocxNameNotAsciiLate", "docx",
+                  "<w:document xmlns:w=\"w\"><w:body><w:p><w:r><w:t>1. Да?</w:t></w:r></w:p>"
+                  "<w:p><w:r><w:t>а) да</w:t></w:r></w:p><w:p><w:r><w:t>б) нет</w:t><w:да/>"
+                  "</w:r></w:p></w:body></w:document>",
+                  false},
+        FaultCase{"DocxEntityLate", "docx",
+                  "<w:document xmlns:w=\"w\"><w:body><w:p><w:r><w:t>1. Да?</w:t></w:r></w:p>"
+                  "<w:p><w:r><w:t>а) да&nbsp;</w:t></w:r></w:p></w:body></w:document>",
+                  true},
+        FaultCase{"OdtTextOfEveryKind", "odt",
+                  odt + "<x:p>1. Да <x:s x:c=\"2\"/>&amp; <x:span>&lt;нет&gt;</x:span>?</x:p>"
+                        "<!-- c --><x:p>\r\n а)<x:tab/><![CDATA[<да>]]>&#1073;</x:p>"
+                        "<x:p>б) <x:line-break/>нет</x:p></o:text></o:body></o:document-content>",
+                  false},
+        FaultCase{"OdtNameNotAsciiLate", "odt",
+                  odt + "<x:p>1. Да?</x:p><x:p>а) да</x:p><x:p>б) нет<x:да/></x:p></o:text>"
+                        "</o:body></o:document-content>",
+                  false},
         // A style after the body is one that a later body would have.
         FaultCase{"OdtStyleAmongTexts", "odt",
                   odt + "<x:p x:style-name=\"B\">1. Да?</x:p></o:text><s:style s:name=\"B\">"

@@ -3,6 +3,7 @@
 #include "tstconv/formats/opc.h"
 #include "tstconv/formats/xmlslices.h"
 #include "tstconv/formats/xmlstart.h"
+#include "tstconv/formats/xmltokens.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamReader>
@@ -15,8 +16,10 @@ namespace formats {
 namespace {
 
 // The value of the attribute of that local name, in whatever namespace.
-QString attribute(const QXmlStreamReader& xml, QLatin1String name) {
-    for (const QXmlStreamAttribute& a : xml.attributes()) {
+// Each function reads with Qt's reader, or with XmlTokens for a slice.
+template <typename Xml>
+QString attribute(const Xml& xml, QLatin1String name) {
+    for (const auto& a : xml.attributes()) {
         if (a.name() == name) {
             return a.value().toString();
         }
@@ -25,7 +28,8 @@ QString attribute(const QXmlStreamReader& xml, QLatin1String name) {
 }
 
 // w:b, w:u and the like are on unless their value turns them off.
-bool isOn(const QXmlStreamReader& xml) {
+template <typename Xml>
+bool isOn(const Xml& xml) {
     const QString value = attribute(xml, QLatin1String("val")).toLower();
     return value != u"0" && value != u"false" && value != u"off" && value != u"none";
 }
@@ -38,7 +42,8 @@ struct RunProperties {
 };
 
 // The <w:rPr> the reader is at, to its end.
-RunProperties runProperties(QXmlStreamReader& xml) {
+template <typename Xml>
+RunProperties runProperties(Xml& xml) {
     RunProperties properties;
     while (xml.readNextStartElement()) {
         const QStringView name = xml.name();
@@ -66,7 +71,8 @@ struct Numbering {
 };
 
 // The <w:numPr> the reader is at.
-Numbering numbering(QXmlStreamReader& xml) {
+template <typename Xml>
+Numbering numbering(Xml& xml) {
     Numbering n;
     while (xml.readNextStartElement()) {
         if (xml.name() == u"numId") {
@@ -85,7 +91,8 @@ struct Style {
     QString basedOn;
 };
 
-QString xmlError(const QString& part, const QXmlStreamReader& xml) {
+template <typename Xml>
+QString xmlError(const QString& part, const Xml& xml) {
     return QCoreApplication::translate("convert", "%1, line %2: %3")
         .arg(part)
         .arg(xml.lineNumber())
@@ -214,8 +221,9 @@ public:
     BodyReader(const ZipContents& package, const Definitions& definitions, const QString& part)
         : package_(package), definitions_(definitions), part_(part) {}
 
-    DocumentReading read(const QByteArray& bytes) {
-        body(bytes);
+    template <typename Xml>
+    DocumentReading read(Xml& xml) {
+        body(xml);
         DocumentReading reading;
         reading.error = error_;
         if (error_.isEmpty()) {
@@ -225,8 +233,8 @@ public:
     }
 
 private:
-    void body(const QByteArray& bytes) {
-        QXmlStreamReader xml(bytes);
+    template <typename Xml>
+    void body(Xml& xml) {
         while (nextStartElement(xml)) {
             if (xml.name() == u"p") {
                 paragraph(xml);
@@ -240,8 +248,8 @@ private:
     }
 
     // mc:AlternateContent: its first choice, never the fallback that repeats it.
-    template <typename Take>
-    void alternate(QXmlStreamReader& xml, Take take) {
+    template <typename Xml, typename Take>
+    void alternate(Xml& xml, Take take) {
         bool chosen = false;
         while (xml.readNextStartElement()) {
             if (xml.name() == u"Choice" && !chosen) {
@@ -259,7 +267,8 @@ private:
         }
     }
 
-    void paragraph(QXmlStreamReader& xml) {
+    template <typename Xml>
+    void paragraph(Xml& xml) {
         Paragraph p;
         p.number = static_cast<int>(paragraphs_.size()) + 1;
         QString style;
@@ -313,7 +322,8 @@ private:
         paragraphs_.push_back(std::move(p));
     }
 
-    void run(QXmlStreamReader& xml, const QString& paragraphStyle, Paragraph& p) {
+    template <typename Xml>
+    void run(Xml& xml, const QString& paragraphStyle, Paragraph& p) {
         RunProperties direct;
         Run run;
         auto content = [&](auto& self, int depth) -> void {
@@ -363,7 +373,8 @@ private:
     }
 
     // The pictures a drawing or a VML picture names, to its end.
-    void pictures(QXmlStreamReader& xml, Paragraph& p) {
+    template <typename Xml>
+    void pictures(Xml& xml, Paragraph& p) {
         int depth = 1;
         while (depth > 0 && !xml.atEnd()) {
             const QXmlStreamReader::TokenType token = xml.readNext();
@@ -468,13 +479,15 @@ DocumentReading readBody(const ZipContents& package, const QString& part, qsizet
     const XmlSlices slices(*bytes, {"body"}, pieceBytes);
     std::vector<DocumentReading> pieces =
         readSlices<DocumentReading>(slices, [&](const QByteArray& slice) {
-            return BodyReader(package, definitions, part).read(slice);
+            XmlTokens tokens(slice);  // and where it does not read them, an error
+            return BodyReader(package, definitions, part).read(tokens);
         });
     const bool whole =
         pieces.empty() ||
         std::any_of(pieces.begin(), pieces.end(), [](const auto& p) { return !p.error.isEmpty(); });
     if (whole) {
-        return BodyReader(package, definitions, part).read(*bytes);  // and its error there
+        QXmlStreamReader xml(*bytes);
+        return BodyReader(package, definitions, part).read(xml);  // and its error there
     }
     DocumentReading reading;
     for (DocumentReading& piece : pieces) {

@@ -3,6 +3,7 @@
 #include "tstconv/formats/odftext.h"
 #include "tstconv/formats/xmlslices.h"
 #include "tstconv/formats/xmlstart.h"
+#include "tstconv/formats/xmltokens.h"
 #include "tstconv/formats/zippackage.h"
 
 #include <QCoreApplication>
@@ -57,8 +58,10 @@ ListLevel levelOf(const QString& format) {
 // The styles of styles.xml and of content.xml's automatic styles, by name.
 class Styles {
 public:
-    // Takes the style element the reader is at, if it is one.
-    bool take(QXmlStreamReader& xml) {
+    // Takes the style element the reader is at, if it is one; with Qt's
+    // reader, or with XmlTokens for a slice, as every function below.
+    template <typename Xml>
+    bool take(Xml& xml) {
         if (xml.namespaceUri() == odfStyle && xml.name() == u"style") {
             style(xml);
             return true;
@@ -112,14 +115,15 @@ public:
     }
 
 private:
-    void style(QXmlStreamReader& xml) {
-        const QXmlStreamAttributes attributes = xml.attributes();
+    template <typename Xml>
+    void style(Xml& xml) {
+        const auto attributes = xml.attributes();
         Style& style = styles_[attributes.value(odfStyle, QLatin1String("name")).toString()];
         style.parent = attributes.value(odfStyle, QLatin1String("parent-style-name")).toString();
         style.listStyle = attributes.value(odfStyle, QLatin1String("list-style-name")).toString();
         while (xml.readNextStartElement()) {
             if (xml.name() == u"text-properties") {
-                const QXmlStreamAttributes text = xml.attributes();
+                const auto text = xml.attributes();
                 const QString weight = text.value(odfFo, QLatin1String("font-weight")).toString();
                 if (!weight.isEmpty()) {
                     style.text.bold = weight == u"bold" || weight.toInt() >= 600;
@@ -139,7 +143,8 @@ private:
         }
     }
 
-    void list(QXmlStreamReader& xml) {
+    template <typename Xml>
+    void list(Xml& xml) {
         std::map<int, ListLevel>& levels =
             lists_[xml.attributes().value(odfStyle, QLatin1String("name")).toString()];
         while (xml.readNextStartElement()) {
@@ -212,7 +217,7 @@ private:
             return std::nullopt;
         }
         BodyReader first = *this;
-        if (!first.content(slices[0]).isEmpty()) {
+        if (!first.slice(slices[0]).isEmpty()) {
             return std::nullopt;
         }
         BodyReader next = first;
@@ -223,7 +228,7 @@ private:
         std::vector<char> read(slices.size(), 1);
         forEachSlice(slices, [&](size_t k, const QByteArray& slice) {
             if (k > 0) {
-                read[k] = readers[k].content(slice).isEmpty() && readers[k].stylesTaken_ == 0;
+                read[k] = readers[k].slice(slice).isEmpty() && readers[k].stylesTaken_ == 0;
             }
         });
         std::vector<Paragraph> paragraphs;
@@ -240,9 +245,20 @@ private:
         return paragraphs;
     }
 
-    // Reads content.xml, or a slice of it; the error, if any.
+    // Reads content.xml; the error, if any.
     QString content(const QByteArray& bytes) {
         QXmlStreamReader xml(bytes);
+        return content(xml);
+    }
+
+    // Reads a slice of it; an error also where its tokens do not read.
+    QString slice(const QByteArray& bytes) {
+        XmlTokens tokens(bytes);
+        return content(tokens);
+    }
+
+    template <typename Xml>
+    QString content(Xml& xml) {
         while (nextStartElement(xml)) {
             if (styles_.take(xml)) {
                 ++stylesTaken_;
@@ -256,7 +272,8 @@ private:
         return xml.hasError() ? error(QStringLiteral("content.xml"), xml) : QString();
     }
 
-    static QString error(const QString& part, const QXmlStreamReader& xml) {
+    template <typename Xml>
+    static QString error(const QString& part, const Xml& xml) {
         return QCoreApplication::translate("convert", "%1, line %2: %3")
             .arg(part)
             .arg(xml.lineNumber())
@@ -264,7 +281,8 @@ private:
     }
 
     // The children of the element the reader is at, to its end.
-    void block(QXmlStreamReader& xml, ListContext& context, int depth) {
+    template <typename Xml>
+    void block(Xml& xml, ListContext& context, int depth) {
         if (!followsNesting(xml, depth)) {
             return;
         }
@@ -301,7 +319,8 @@ private:
         }
     }
 
-    void paragraph(QXmlStreamReader& xml, const ListContext& context) {
+    template <typename Xml>
+    void paragraph(Xml& xml, const ListContext& context) {
         Paragraph p;
         p.number = static_cast<int>(paragraphs_.size()) + 1;
         const QString style =
@@ -333,8 +352,8 @@ private:
 
     // The text of the element the reader is at, to its end, with the marks
     // its spans give it and OpenDocument's rules for blanks.
-    void content(QXmlStreamReader& xml, const Marks& marks, Paragraph& p, bool& afterBlank,
-                 int depth) {
+    template <typename Xml>
+    void content(Xml& xml, const Marks& marks, Paragraph& p, bool& afterBlank, int depth) {
         if (!followsNesting(xml, depth)) {
             return;
         }
@@ -386,7 +405,8 @@ private:
     }
 
     // A frame's picture; a text box in it is left out.
-    void frame(QXmlStreamReader& xml, Paragraph& p) {
+    template <typename Xml>
+    void frame(Xml& xml, Paragraph& p) {
         while (xml.readNextStartElement()) {
             if (xml.name() == u"image") {
                 const QString href =
