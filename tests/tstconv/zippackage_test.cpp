@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <algorithm>
 
 #include <string>
 #include <utility>
@@ -111,6 +112,40 @@ INSTANTIATE_TEST_SUITE_P(
                       QByteArray("application/vnd.oasis.opendocument.spreadsheet")},
                      {QStringLiteral("content.xml"), repeatedText(2)}}},
         PackageCase{"cyrillicName", {{QStringLiteral("рисунки/карта.xml"), repeatedText(2)}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file deflated a piece at a time, as the manifest is while its items come,
+// gives the package that the whole file gives.
+struct PiecesCase {
+    const char* name;
+    QByteArray bytes;
+    qsizetype piece;
+};
+
+class FileInPieces : public ::testing::TestWithParam<PiecesCase> {};
+
+TEST_P(FileInPieces, PacksAsTheWholeFile) {
+    const PiecesCase& c = GetParam();
+    const QString name = QStringLiteral("imsmanifest.xml");
+    formats::PackingFile file(name);
+    for (qsizetype at = 0; at < c.bytes.size(); at += c.piece) {
+        file.add(QByteArrayView(c.bytes).sliced(at, std::min(c.piece, c.bytes.size() - at)));
+    }
+    const std::optional<formats::PackedFile> packed = file.finish();
+    ASSERT_TRUE(packed);
+    QString error;
+    EXPECT_EQ(formats::writePackedZip({*packed}, &error),
+              formats::writeZip({{name, c.bytes}}, &error));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, FileInPieces,
+    ::testing::Values(PiecesCase{"empty", QByteArray(), 1},
+                      PiecesCase{"whole", repeatedText(2000), 1 << 30},
+                      PiecesCase{"bytes", repeatedText(200), 1},
+                      PiecesCase{"odd", repeatedText(5000), 7},
+                      PiecesCase{"beyondTheRoom", repeatedText(20000), (64 << 10) + 1},
+                      PiecesCase{"incompressible", randomBytes(3 << 20, 11), 1 << 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

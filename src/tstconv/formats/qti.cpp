@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -26,8 +25,6 @@ namespace formats {
 namespace {
 
 const QString qtiNamespace = QStringLiteral("http://www.imsglobal.org/xsd/imsqti_v2p1");
-const QString cpNamespace = QStringLiteral("http://www.imsglobal.org/xsd/imscp_v1p1");
-const QString xsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 const QString itemType = QStringLiteral("imsqti_item_xmlv2p1");
 
 // The path of href, relative to the file at base, inside the package; empty
@@ -428,101 +425,6 @@ private:
     int interactionDepth_ = 0;
 };
 
-// Writes the common start of a document: declaration, root, namespaces.
-void startDocument(QXmlStreamWriter& xml, const QString& ns, const QString& root,
-                   const QString& schemaLocation) {
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeDefaultNamespace(ns);
-    xml.writeNamespace(xsiNamespace, QStringLiteral("xsi"));
-    xml.writeStartElement(ns, root);
-    xml.writeAttribute(xsiNamespace, QStringLiteral("schemaLocation"), schemaLocation);
-}
-
-QString choiceId(size_t k) { return QString(QChar(u'A' + static_cast<char16_t>(k))); }
-
-QString scoreText(double value) { return QString::number(static_cast<qint64>(value)); }
-
-QByteArray itemDocument(const Item& item, const QString& id, const QString& picturePath) {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    startDocument(
-        xml, qtiNamespace, QStringLiteral("assessmentItem"),
-        qtiNamespace + QStringLiteral(" http://www.imsglobal.org/xsd/qti/qtiv2p1/imsqti_v2p1.xsd"));
-    xml.writeAttribute(QStringLiteral("identifier"), id);
-    xml.writeAttribute(QStringLiteral("title"), QStringLiteral("Question %1").arg(item.number));
-    xml.writeAttribute(QStringLiteral("adaptive"), QStringLiteral("false"));
-    xml.writeAttribute(QStringLiteral("timeDependent"), QStringLiteral("false"));
-
-    size_t top = 0;
-    for (size_t k = 1; k < item.options.size(); ++k) {
-        if (item.options[k].value > item.options[top].value) {
-            top = k;
-        }
-    }
-    xml.writeStartElement(QStringLiteral("responseDeclaration"));
-    xml.writeAttribute(QStringLiteral("identifier"), QStringLiteral("RESPONSE"));
-    xml.writeAttribute(QStringLiteral("cardinality"), QStringLiteral("single"));
-    xml.writeAttribute(QStringLiteral("baseType"), QStringLiteral("identifier"));
-    xml.writeStartElement(QStringLiteral("correctResponse"));
-    xml.writeTextElement(QStringLiteral("value"), choiceId(top));
-    xml.writeEndElement();
-    xml.writeStartElement(QStringLiteral("mapping"));
-    xml.writeAttribute(QStringLiteral("defaultValue"), QStringLiteral("0"));
-    for (size_t k = 0; k < item.options.size(); ++k) {
-        xml.writeEmptyElement(QStringLiteral("mapEntry"));
-        xml.writeAttribute(QStringLiteral("mapKey"), choiceId(k));
-        xml.writeAttribute(QStringLiteral("mappedValue"), scoreText(item.options[k].value));
-    }
-    xml.writeEndElement();
-    xml.writeEndElement();
-
-    xml.writeStartElement(QStringLiteral("outcomeDeclaration"));
-    xml.writeAttribute(QStringLiteral("identifier"), QStringLiteral("SCORE"));
-    xml.writeAttribute(QStringLiteral("cardinality"), QStringLiteral("single"));
-    xml.writeAttribute(QStringLiteral("baseType"), QStringLiteral("float"));
-    xml.writeStartElement(QStringLiteral("defaultValue"));
-    xml.writeTextElement(QStringLiteral("value"), QStringLiteral("0"));
-    xml.writeEndElement();
-    xml.writeEndElement();
-
-    xml.writeStartElement(QStringLiteral("itemBody"));
-    if (!item.text.isEmpty()) {
-        for (const QString& paragraph : item.text.split(QLatin1Char('\n'))) {
-            xml.writeTextElement(QStringLiteral("p"), paragraph);
-        }
-    }
-    if (!picturePath.isEmpty()) {
-        xml.writeStartElement(QStringLiteral("p"));
-        xml.writeEmptyElement(QStringLiteral("img"));
-        xml.writeAttribute(QStringLiteral("src"), picturePath);
-        xml.writeAttribute(QStringLiteral("alt"), item.pictures.front().name);
-        xml.writeEndElement();
-    }
-    xml.writeStartElement(QStringLiteral("choiceInteraction"));
-    xml.writeAttribute(QStringLiteral("responseIdentifier"), QStringLiteral("RESPONSE"));
-    xml.writeAttribute(QStringLiteral("shuffle"), QStringLiteral("false"));
-    xml.writeAttribute(QStringLiteral("maxChoices"), QStringLiteral("1"));
-    for (size_t k = 0; k < item.options.size(); ++k) {
-        xml.writeStartElement(QStringLiteral("simpleChoice"));
-        xml.writeAttribute(QStringLiteral("identifier"), choiceId(k));
-        xml.writeCharacters(item.options[k].text);
-        xml.writeEndElement();
-    }
-    xml.writeEndElement();
-    xml.writeEndElement();
-
-    xml.writeEmptyElement(QStringLiteral("responseProcessing"));
-    xml.writeAttribute(
-        QStringLiteral("template"),
-        QStringLiteral("http://www.imsglobal.org/question/qti_v2p1/rptemplates/map_response"));
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return bytes;
-}
-
-using Resource = QtiPackage::Resource;
-
 // The bytes of the file open at from, from at to length, written at to's
 // position; read through Qt's file, as the rest of the program reads.
 bool copyByReading(int from, qint64 at, qint64 length, int to) {
@@ -540,43 +442,6 @@ bool copyByReading(int from, qint64 at, qint64 length, int to) {
         at += read;
     }
     return true;
-}
-
-QString resourceId(const Resource& r) { return QStringLiteral("Q%1").arg(r.number); }
-QString resourceFile(const Resource& r) { return resourceId(r) + QStringLiteral(".xml"); }
-
-QByteArray manifestDocument(const std::vector<Resource>& resources) {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    startDocument(
-        xml, cpNamespace, QStringLiteral("manifest"),
-        cpNamespace +
-            QStringLiteral(" http://www.imsglobal.org/xsd/qti/qtiv2p1/qtiv2p1_imscpv1p2_v1p0.xsd"));
-    xml.writeAttribute(QStringLiteral("identifier"), QStringLiteral("MANIFEST"));
-    xml.writeStartElement(QStringLiteral("metadata"));
-    xml.writeTextElement(QStringLiteral("schema"), QStringLiteral("QTIv2.1 Package"));
-    xml.writeTextElement(QStringLiteral("schemaversion"), QStringLiteral("1.0.0"));
-    xml.writeEndElement();
-    xml.writeEmptyElement(QStringLiteral("organizations"));
-    xml.writeStartElement(QStringLiteral("resources"));
-    for (const Resource& r : resources) {
-        xml.writeStartElement(QStringLiteral("resource"));
-        const QString href = resourceFile(r);
-        xml.writeAttribute(QStringLiteral("identifier"), QStringLiteral("RES-") + resourceId(r));
-        xml.writeAttribute(QStringLiteral("type"), itemType);
-        xml.writeAttribute(QStringLiteral("href"), href);
-        xml.writeEmptyElement(QStringLiteral("file"));
-        xml.writeAttribute(QStringLiteral("href"), href);
-        if (!r.picture.isEmpty()) {
-            xml.writeEmptyElement(QStringLiteral("file"));
-            xml.writeAttribute(QStringLiteral("href"), r.picture);
-        }
-        xml.writeEndElement();
-    }
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return bytes;
 }
 
 }  // namespace
@@ -631,7 +496,9 @@ std::optional<QByteArray> writeQti(const std::vector<Item>& items, QString* erro
     return package.bytes(error);
 }
 
-QtiPackage::QtiPackage(QString scratchFolder) : scratchFolder_(std::move(scratchFolder)) {}
+QtiPackage::QtiPackage(QString scratchFolder) : scratchFolder_(std::move(scratchFolder)) {
+    manifest_.add(manifestStart());
+}
 
 QtiPackage::~QtiPackage() { wait(); }
 
@@ -692,17 +559,16 @@ void QtiPackage::pack(const std::vector<Item>& items) {
                 return {resourceFile(batch[k]),
                         itemDocument(item, resourceId(batch[k]), batch[k].picture)};
             });
-        size_t e = 0;
-        for (size_t k = 0; k < batch.size() && total_ <= maxUnpackedBytes; ++k) {
-            for (; e < entries.size() && entries[e].first == k; ++e) {
-                total_ += packed[e].size;
-                beyond_ = beyond_ || packed[e].size > maxDocumentBytes ||
-                          !addPacked(items_, packed[e], false);
-                packed[e] = PackedFile();  // laid out: its bytes are let go
-            }
-            if (total_ <= maxUnpackedBytes) {
-                resources_.push_back(batch[k]);
-            }
+        for (size_t e = 0; e < entries.size() && total_ <= maxUnpackedBytes; ++e) {
+            total_ += packed[e].size;
+            beyond_ = beyond_ || packed[e].size > maxDocumentBytes ||
+                      !addPacked(items_, packed[e], false);
+            packed[e] = PackedFile();  // laid out: its bytes are let go
+        }
+        // Beyond the bound the package is not made: the manifest no longer matters.
+        if (total_ <= maxUnpackedBytes) {
+            manifest_.add(manifestResources(batch, !listed_));
+            listed_ = listed_ || !batch.empty();
         }
     }
 }
@@ -735,18 +601,19 @@ bool QtiPackage::layOut(const ZipWriter::Put& put, const std::function<bool()>& 
     wait();
     bool putFailed = false;
     ZipWriter package([&](QByteArrayView bytes) { return put(bytes) || !(putFailed = true); });
-    const PackedFile manifest =
-        packFiles({{QStringLiteral("imsmanifest.xml"), manifestDocument(resources_)}}).front();
+    manifest_.add(manifestEnd(!listed_));
+    const std::optional<PackedFile> manifest = manifest_.finish();
     if (!flushItems()) {
         error->clear();  // the disk's failure, which the writer names
         errno = scratchError_;
         return false;
     }
-    if (beyond_ || total_ + manifest.size > maxUnpackedBytes || manifest.size > maxDocumentBytes) {
+    if (manifest && (beyond_ || total_ + manifest->size > maxUnpackedBytes ||
+                     manifest->size > maxDocumentBytes)) {
         *error = beyondReadBack();
         return false;
     }
-    if (addPacked(package, manifest, true) && package.append(items_, copyItems) &&
+    if (manifest && addPacked(package, *manifest, true) && package.append(items_, copyItems) &&
         package.finish()) {
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "questionfile/disk.h"
 #include "tstconv/formats/item.h"
+#include "tstconv/formats/qtidocuments.h"
 #include "tstconv/formats/zippackage.h"
 #include "tstconv/formats/zipwriter.h"
 
@@ -57,12 +58,6 @@ public:
     // The bytes laid out for the package so far, about the size it will have.
     qint64 packedBytes() const { return items_.size(); }
 
-    // An item's entry in the manifest: the item's number names its identifier and file.
-    struct Resource {
-        int number = 0;
-        QString picture;  // the picture's file, empty for none
-    };
-
 private:
     void pack(const std::vector<Item>& items);
     void wait();
@@ -77,7 +72,9 @@ private:
     QByteArray kept_;       // the items' bytes not in the scratch file yet, or all in memory
     int scratchError_ = 0;  // errno of the scratch file's failure
     ZipWriter items_{[this](QByteArrayView bytes) { return putItems(bytes); }};
-    std::vector<Resource> resources_;
+    // The manifest, deflated as the items' resources come.
+    PackingFile manifest_{QStringLiteral("imsmanifest.xml")};
+    bool listed_ = false;  // a resource is in the manifest
     // A picture many items show (the same bytes, shared) is one file of the
     // package; its bytes are held so that no other picture takes their place.
     std::map<const char*, std::pair<QByteArray, QString>> shared_;

@@ -111,6 +111,23 @@ void deflateFile(Deflater& deflater, PackedFile& file) {
     }
 }
 
+// Lets the output of a stream into out through room until the stream has
+// taken all its input (flush Z_NO_FLUSH) or ended (Z_FINISH); false on failure.
+bool drain(z_stream& stream, std::vector<char>& room, QByteArray& out, int flush) {
+    for (;;) {
+        stream.next_out = reinterpret_cast<Bytef*>(room.data());
+        stream.avail_out = static_cast<uInt>(room.size());
+        const int result = ::deflate(&stream, flush);
+        out.append(room.data(), static_cast<qsizetype>(room.size() - stream.avail_out));
+        if (result == Z_STREAM_END || result == Z_STREAM_ERROR) {
+            return result == Z_STREAM_END && flush == Z_FINISH;
+        }
+        if (stream.avail_out != 0) {
+            return flush != Z_FINISH;  // a finish that did not end failed
+        }
+    }
+}
+
 // Whether the files stay within what readZip takes; error says why not.
 bool withinReadBack(const std::vector<PackedFile>& files, QString* error) {
     qint64 total = 0;
@@ -155,6 +172,42 @@ bool addPacked(ZipWriter& writer, const PackedFile& packed, bool first) {
     }
     const QByteArray& data = kind == Kind::Deflated ? file.deflated : file.bytes;
     return writer.add(file.name.toUtf8(), kind, data, file.crc, file.size);
+}
+
+struct PackingFile::Stream {
+    z_stream stream{};
+    bool ready = false;
+    std::vector<char> room = std::vector<char>(64 << 10);
+};
+
+PackingFile::PackingFile(QString name) : stream_(std::make_unique<Stream>()) {
+    file_.name = std::move(name);
+    stream_->ready = deflateInit2(&stream_->stream, deflateLevel, Z_DEFLATED, -MAX_WBITS,
+                                  MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) == Z_OK;
+}
+
+PackingFile::~PackingFile() {
+    if (stream_->ready) {
+        deflateEnd(&stream_->stream);
+    }
+}
+
+void PackingFile::add(QByteArrayView bytes) {
+    z_stream& stream = stream_->stream;
+    const auto* data = reinterpret_cast<const Bytef*>(bytes.data());
+    file_.crc = static_cast<quint32>(crc32(file_.crc, data, static_cast<uInt>(bytes.size())));
+    file_.size += bytes.size();
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream_->ready = stream_->ready && drain(stream, stream_->room, file_.deflated, Z_NO_FLUSH);
+}
+
+std::optional<PackedFile> PackingFile::finish() {
+    if (!stream_->ready || !drain(stream_->stream, stream_->room, file_.deflated, Z_FINISH)) {
+        return std::nullopt;
+    }
+    file_.deflated.squeeze();
+    return std::move(file_);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -47,6 +48,27 @@ std::vector<PackedFile> packFiles(std::vector<std::pair<QString, QByteArray>> fi
 // soon as it is made: the i-th file's name and bytes, for i below count.
 using MakeFile = std::function<std::pair<QString, QByteArray>(size_t)>;
 std::vector<PackedFile> packFiles(size_t count, const MakeFile& make);
+
+// A file deflated as its bytes come, a piece at a time, so that a file made
+// in parts (a manifest that grows with each batch of items) is never held
+// whole: the same deflated bytes and CRC as packFiles gives for the whole.
+class PackingFile {
+public:
+    explicit PackingFile(QString name);
+    ~PackingFile();
+    PackingFile(const PackingFile&) = delete;
+    PackingFile& operator=(const PackingFile&) = delete;
+
+    // The file's next bytes.
+    void add(QByteArrayView bytes);
+    // The file, packed; nothing where it could not be deflated.
+    std::optional<PackedFile> finish();
+
+private:
+    struct Stream;
+    std::unique_ptr<Stream> stream_;
+    PackedFile file_;
+};
 
 // A package of the files in their order, with a fixed time stamp so that the
 // same files always give the same bytes; nothing and an error on failure,
