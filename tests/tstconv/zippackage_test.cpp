@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 #include <algorithm>
+#include <memory>
 
 #include <string>
 #include <utility>
@@ -81,6 +82,30 @@ TEST_P(PackageBytes, AreLibzipsOwn) {
     for (const auto& [name, bytes] : files) {
         EXPECT_EQ(read.files.at(name), bytes) << name.toStdString();
     }
+}
+
+// The way a QTI package is made: its first file alone, the others deflated and
+// laid out in runs on all cores, then taken in their order.
+TEST_P(PackageBytes, AreLibzipsOwnLaidOutInRuns) {
+    const Files& files = GetParam().files;
+    QByteArray package;
+    formats::ZipWriter writer([&package](QByteArrayView bytes) {
+        package.append(bytes);
+        return true;
+    });
+    const formats::PackedFile first = formats::packFiles({files.front()}).front();
+    ASSERT_TRUE(formats::addPacked(writer, first, true));
+    const std::vector<std::unique_ptr<formats::LaidOutFiles>> runs =
+        formats::layOutFiles(files.size() - 1, [&](size_t i) { return files[i + 1]; });
+    for (const auto& run : runs) {
+        ASSERT_FALSE(run->failed);
+        ASSERT_TRUE(writer.append(run->entries, [&] {
+            package.append(run->bytes);
+            return true;
+        }));
+    }
+    ASSERT_TRUE(writer.finish());
+    EXPECT_EQ(package, libzipsOwnPackage(files));
 }
 
 Files manyItems(int count = 300) {

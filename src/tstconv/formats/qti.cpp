@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThreadPool>
 #include <QXmlStreamReader>
 
 #include <fcntl.h>
@@ -425,6 +426,15 @@ private:
     int interactionDepth_ = 0;
 };
 
+// The threads that make and deflate a package's files: a pool apart from the
+// one that lays the questions' texts out meanwhile, whose tasks hold its
+// threads while they wait for the fonts' lock, so that the cores they leave
+// free deflate the batch before.
+QThreadPool* packingPool() {
+    static QThreadPool pool;
+    return &pool;
+}
+
 // The bytes of the file open at from, from at to length, written at to's
 // position; read through Qt's file, as the rest of the program reads.
 bool copyByReading(int from, qint64 at, qint64 length, int to) {
@@ -549,8 +559,9 @@ void QtiPackage::pack(const std::vector<Item>& items) {
             }
             batch.push_back(r);
         }
-        std::vector<PackedFile> packed =
-            packFiles(entries.size(), [&](size_t e) -> std::pair<QString, QByteArray> {
+        std::vector<std::unique_ptr<LaidOutFiles>> runs = layOutFiles(
+            entries.size(),
+            [&](size_t e) -> std::pair<QString, QByteArray> {
                 const auto [k, picture] = entries[e];
                 const Item& item = items[start + k];
                 if (picture) {
@@ -558,12 +569,13 @@ void QtiPackage::pack(const std::vector<Item>& items) {
                 }
                 return {resourceFile(batch[k]),
                         itemDocument(item, resourceId(batch[k]), batch[k].picture)};
-            });
-        for (size_t e = 0; e < entries.size() && total_ <= maxUnpackedBytes; ++e) {
-            total_ += packed[e].size;
-            beyond_ = beyond_ || packed[e].size > maxDocumentBytes ||
-                      !addPacked(items_, packed[e], false);
-            packed[e] = PackedFile();  // laid out: its bytes are let go
+            },
+            packingPool());
+        for (std::unique_ptr<LaidOutFiles>& run : runs) {
+            total_ += run->unpacked;
+            beyond_ = beyond_ || run->failed || run->largest > maxDocumentBytes ||
+                      !items_.append(run->entries, [&] { return putItems(run->bytes); });
+            run.reset();  // laid out: its bytes are let go
         }
         // Beyond the bound the package is not made: the manifest no longer matters.
         if (total_ <= maxUnpackedBytes) {

@@ -319,7 +319,7 @@ std::vector<PackedFile> packFiles(std::vector<std::pair<QString, QByteArray>> fi
     return packFiles(files.size(), [&files](size_t i) { return std::move(files[i]); });
 }
 
-std::vector<PackedFile> packFiles(size_t count, const MakeFile& make) {
+std::vector<PackedFile> packFiles(size_t count, const MakeFile& make, QThreadPool* pool) {
     std::vector<PackedFile> packed(count);
     // Runs of files on all cores, each run with a stream of its own.
     constexpr size_t run = 8;
@@ -327,7 +327,7 @@ std::vector<PackedFile> packFiles(size_t count, const MakeFile& make) {
     for (size_t start = 0; start < count; start += run) {
         starts.push_back(start);
     }
-    QtConcurrent::blockingMap(starts, [&](size_t start) {
+    QtConcurrent::blockingMap(pool, starts, [&](size_t start) {
         Deflater deflater;
         for (size_t i = start; i < std::min(count, start + run); ++i) {
             PackedFile& file = packed[i];
@@ -340,6 +340,33 @@ std::vector<PackedFile> packFiles(size_t count, const MakeFile& make) {
         }
     });
     return packed;
+}
+
+std::vector<std::unique_ptr<LaidOutFiles>> layOutFiles(size_t count, const MakeFile& make,
+                                                       QThreadPool* pool) {
+    constexpr size_t run = 8;
+    std::vector<std::unique_ptr<LaidOutFiles>> runs((count + run - 1) / run);
+    std::vector<size_t> starts;
+    for (size_t start = 0; start < count; start += run) {
+        starts.push_back(start);
+    }
+    QtConcurrent::blockingMap(pool, starts, [&](size_t start) {
+        auto laidOut = std::make_unique<LaidOutFiles>();
+        Deflater deflater;
+        for (size_t i = start; i < std::min(count, start + run); ++i) {
+            PackedFile file;
+            std::tie(file.name, file.bytes) = make(i);
+            file.size = file.bytes.size();
+            if (!file.bytes.isEmpty()) {
+                deflateFile(deflater, file);
+            }
+            laidOut->unpacked += file.size;
+            laidOut->largest = std::max(laidOut->largest, file.size);
+            laidOut->failed = laidOut->failed || !addPacked(laidOut->entries, file, false);
+        }
+        runs[start / run] = std::move(laidOut);
+    });
+    return runs;
 }
 
 std::optional<QByteArray> writeZip(std::vector<std::pair<QString, QByteArray>> files,

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 #include <map>
@@ -47,7 +48,28 @@ std::vector<PackedFile> packFiles(std::vector<std::pair<QString, QByteArray>> fi
 // The same for files that make(i) makes, on all cores too, each deflated as
 // soon as it is made: the i-th file's name and bytes, for i below count.
 using MakeFile = std::function<std::pair<QString, QByteArray>(size_t)>;
-std::vector<PackedFile> packFiles(size_t count, const MakeFile& make);
+std::vector<PackedFile> packFiles(size_t count, const MakeFile& make,
+                                  QThreadPool* pool = QThreadPool::globalInstance());
+
+// Files made, deflated and laid out as the entries of a package on all cores,
+// a run of them to a task: each run's bytes and its entries, which a package
+// takes in their order (ZipWriter::append).
+struct LaidOutFiles {
+    LaidOutFiles() = default;
+    LaidOutFiles(const LaidOutFiles&) = delete;
+    LaidOutFiles& operator=(const LaidOutFiles&) = delete;
+
+    QByteArray bytes;
+    ZipWriter entries{[this](QByteArrayView laidOut) {
+        bytes.append(laidOut);
+        return true;
+    }};
+    qint64 unpacked = 0;  // the files' own bytes
+    qint64 largest = 0;   // the largest file's
+    bool failed = false;  // a file could not be laid out
+};
+std::vector<std::unique_ptr<LaidOutFiles>> layOutFiles(
+    size_t count, const MakeFile& make, QThreadPool* pool = QThreadPool::globalInstance());
 
 // A file deflated as its bytes come, a piece at a time, so that a file made
 // in parts (a manifest that grows with each batch of items) is never held

@@ -20,6 +20,8 @@ constexpr quint16 utf8NameFlag = 1 << 11;
 constexpr quint32 regularFileAttributes = 0100666U << 16;
 constexpr quint16 methodStore = 0;
 constexpr quint16 methodDeflate = 8;
+constexpr qsizetype localHeaderSize = 30;  // before the name
+constexpr qsizetype directoryRecordSize = 46;
 
 // The stamp in the form of MS-DOS, in local time, as libzip gives it.
 std::pair<quint16, quint16> dosTimeAndDate() {
@@ -30,8 +32,10 @@ std::pair<quint16, quint16> dosTimeAndDate() {
             static_cast<quint16>(((year - 80) << 9) + ((local.tm_mon + 1) << 5) + local.tm_mday)};
 }
 
+// The fields of a record, appended to the bytes that hold it.
 class Record {
 public:
+    explicit Record(QByteArray& bytes) : bytes_(bytes) {}
     Record& u16(quint16 value) { return append(qToLittleEndian(value)); }
     Record& u32(quint32 value) { return append(qToLittleEndian(value)); }
     Record& u64(quint64 value) { return append(qToLittleEndian(value)); }
@@ -39,7 +43,6 @@ public:
         bytes_.append(bytes);
         return *this;
     }
-    const QByteArray& done() const { return bytes_; }
 
 private:
     template <typename T>
@@ -47,7 +50,7 @@ private:
         bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
         return *this;
     }
-    QByteArray bytes_;
+    QByteArray& bytes_;
 };
 
 bool isAscii(QByteArrayView name) {
@@ -99,6 +102,8 @@ Record& describe(Record& record, const Described& entry, std::pair<quint16, quin
 
 }  // namespace
 
+ZipWriter::ZipWriter(Put put) : put_(std::move(put)), timeAndDate_(dosTimeAndDate()) {}
+
 bool ZipWriter::put(const QByteArray& bytes) {
     offset_ += bytes.size();
     return put_(bytes);
@@ -120,12 +125,14 @@ bool ZipWriter::add(QByteArrayView name, Kind kind, QByteArrayView data, quint32
     entry.offset = static_cast<quint32>(offset_);
     names_.append(name);
     entries_.push_back(entry);
-    Record header;
-    describe(header.u32(0x04034b50), {kind, name, entry.crc, entry.packed, entry.size},
-             dosTimeAndDate())
+    QByteArray header;
+    header.reserve(localHeaderSize + name.size());
+    Record record(header);
+    describe(record.u32(0x04034b50), {kind, name, entry.crc, entry.packed, entry.size},
+             timeAndDate_)
         .u16(0)
         .bytes(name);
-    if (!put(header.done())) {
+    if (!put(header)) {
         return false;
     }
     offset_ += data.size();
@@ -149,14 +156,15 @@ bool ZipWriter::append(const ZipWriter& laidOut, const std::function<bool()>& co
 }
 
 bool ZipWriter::finish() {
-    const std::pair<quint16, quint16> timeAndDate = dosTimeAndDate();
     const qint64 directoryAt = offset_;
+    constexpr qsizetype written = 1 << 20;  // what goes out at a time
     QByteArray directory;
+    directory.reserve(written + directoryRecordSize + std::numeric_limits<quint16>::max());
     for (const Entry& entry : entries_) {
         const QByteArrayView name = QByteArrayView(names_).sliced(entry.nameAt, entry.nameLength);
-        Record record;
+        Record record(directory);
         describe(record.u32(0x02014b50).u16(madeByUnix),
-                 {entry.kind, name, entry.crc, entry.packed, entry.size}, timeAndDate)
+                 {entry.kind, name, entry.crc, entry.packed, entry.size}, timeAndDate_)
             .u16(0)
             .u16(0)
             .u16(0)
@@ -164,11 +172,11 @@ bool ZipWriter::finish() {
             .u32(regularFileAttributes)
             .u32(entry.offset)
             .bytes(name);
-        directory += record.done();
-        if (directory.size() >= (1 << 20)) {
-            if (!put(std::exchange(directory, QByteArray()))) {
+        if (directory.size() >= written) {
+            if (!put(directory)) {
                 return false;
             }
+            directory.resize(0);
         }
     }
     if (!put(directory)) {
@@ -176,7 +184,8 @@ bool ZipWriter::finish() {
     }
     const quint64 count = entries_.size();
     const quint64 directorySize = static_cast<quint64>(offset_ - directoryAt);
-    Record end;
+    QByteArray endRecords;
+    Record end(endRecords);
     // More entries than the end record counts take the end record of Zip64 and its locator.
     if (count > 0xFFFF) {
         const qint64 zip64At = offset_;
@@ -201,7 +210,7 @@ bool ZipWriter::finish() {
         .u32(static_cast<quint32>(directorySize))
         .u32(static_cast<quint32>(directoryAt))
         .u16(0);
-    return put(end.done());
+    return put(endRecords);
 }
 
 }  // namespace formats

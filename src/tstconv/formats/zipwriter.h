@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 // A zip package laid out one entry after another, as libzip lays out the same
@@ -17,7 +18,7 @@ class ZipWriter {
 public:
     // Takes the package's next bytes; false when they could not be written.
     using Put = std::function<bool(QByteArrayView bytes)>;
-    explicit ZipWriter(Put put) : put_(std::move(put)) {}
+    explicit ZipWriter(Put put);
 
     // How an entry's data is held.
     enum class Kind {
@@ -55,6 +56,7 @@ private:
     bool put(const QByteArray& bytes);
 
     Put put_;
+    std::pair<quint16, quint16> timeAndDate_;  // of every entry: the fixed stamp, as MS-DOS has it
     std::vector<Entry> entries_;
     QByteArray names_;
     qint64 offset_ = 0;
