@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QThreadPool>
 #include <QXmlStreamReader>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -19,7 +20,6 @@
 #include <cerrno>
 
 #include <algorithm>
-#include <future>
 #include <map>
 
 namespace formats {
@@ -508,22 +508,22 @@ std::optional<QByteArray> writeQti(const std::vector<Item>& items, QString* erro
 
 QtiPackage::QtiPackage(QString scratchFolder) : scratchFolder_(std::move(scratchFolder)) {
     manifest_.add(manifestStart());
+    // A thread that stays while the package is made.
+    packer_.setMaxThreadCount(1);
+    packer_.setExpiryTimeout(-1);
 }
 
 QtiPackage::~QtiPackage() { wait(); }
 
 void QtiPackage::add(std::vector<Item> items) {
     wait();
-    packing_ = std::async(std::launch::async, [this, items = std::move(items)] { pack(items); });
+    packing_ = QtConcurrent::run(
+        &packer_, [this](std::vector<Item> batch) { pack(std::move(batch)); }, std::move(items));
 }
 
-void QtiPackage::wait() {
-    if (packing_.valid()) {
-        packing_.get();
-    }
-}
+void QtiPackage::wait() { packing_.waitForFinished(); }
 
-void QtiPackage::pack(const std::vector<Item>& items) {
+void QtiPackage::pack(std::vector<Item> items) {
     // A batch at a time: the documents of a batch are made and deflated on
     // all cores, and only the deflated bytes are kept.
     constexpr size_t batchSize = 1024;
@@ -583,6 +583,11 @@ void QtiPackage::pack(const std::vector<Item>& items) {
             listed_ = listed_ || !batch.empty();
         }
     }
+    // What the batch took, freed in the heaps of the many threads that made and packed it, goes
+    // back to the system before the next batch comes: the package is never held, and neither
+    // is its garbage.
+    items = {};
+    ::malloc_trim(0);
 }
 
 bool QtiPackage::putItems(QByteArrayView bytes) {

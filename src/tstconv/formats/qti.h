@@ -7,10 +7,11 @@
 #include "tstconv/formats/zipwriter.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
-#include <future>
 #include <map>
 #include <optional>
 #include <vector>
@@ -44,9 +45,9 @@ public:
     QtiPackage(const QtiPackage&) = delete;
     QtiPackage& operator=(const QtiPackage&) = delete;
 
-    // The next items, in their order. They are packed on a thread of their
-    // own while the caller makes the next ones; add waits for the items
-    // before them.
+    // The next items, in their order. They are packed on a thread of the
+    // package's own while the caller makes the next ones; add waits for the
+    // items before them, so that no more than two batches are held.
     void add(std::vector<Item> items);
 
     // The package of every item added, in memory; or written straight to the
@@ -59,7 +60,7 @@ public:
     qint64 packedBytes() const { return items_.size(); }
 
 private:
-    void pack(const std::vector<Item>& items);
+    void pack(std::vector<Item> items);
     void wait();
     bool putItems(QByteArrayView bytes);
     bool flushItems();
@@ -80,7 +81,9 @@ private:
     std::map<const char*, std::pair<QByteArray, QString>> shared_;
     qint64 total_ = 0;     // unpacked
     bool beyond_ = false;  // a file beyond what readZip takes, or a failure to lay one out
-    std::future<void> packing_;
+    // The batch being packed, on a thread that lives as long as the package.
+    QFuture<void> packing_;
+    QThreadPool packer_;
 };
 
 }  // namespace formats
