@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace formats {
 namespace {
@@ -513,7 +514,10 @@ QtiPackage::QtiPackage(QString scratchFolder) : scratchFolder_(std::move(scratch
     packer_.setExpiryTimeout(-1);
 }
 
-QtiPackage::~QtiPackage() { wait(); }
+QtiPackage::~QtiPackage() {
+    wait();
+    closing_.waitForFinished();
+}
 
 void QtiPackage::add(std::vector<Item> items) {
     wait();
@@ -620,7 +624,8 @@ bool QtiPackage::layOut(const ZipWriter::Put& put, const std::function<bool()>& 
     ZipWriter package([&](QByteArrayView bytes) { return put(bytes) || !(putFailed = true); });
     manifest_.add(manifestEnd(!listed_));
     const std::optional<PackedFile> manifest = manifest_.finish();
-    if (!flushItems()) {
+    // Items that never filled a megabyte stay in memory; the others are all in the scratch file.
+    if (scratch_ && !flushItems()) {
         error->clear();  // the disk's failure, which the writer names
         errno = scratchError_;
         return false;
@@ -671,7 +676,9 @@ std::optional<qint64> QtiPackage::write(int fd, QString* error) {
         kept.append(bytes);
         return kept.size() < (1 << 20) || flush();
     };
-    // The items' entries come from the scratch file, copied by the kernel.
+    // The items' entries come from the scratch file, copied by the kernel a part at a time;
+    // each part copied starts for the disk at once, so that the sync of the whole package
+    // that follows finds most of it written.
     const auto copyItems = [&] {
         if (!flush()) {
             return false;
@@ -686,10 +693,12 @@ std::optional<qint64> QtiPackage::write(int fd, QString* error) {
         if (!items.valid()) {
             return false;
         }
+        constexpr qint64 part = 8 << 20;
         loff_t from = 0;
         while (from < length) {
-            const ssize_t copied = ::copy_file_range(items.get(), &from, fd, nullptr,
-                                                     static_cast<size_t>(length - from), 0);
+            const ssize_t copied =
+                ::copy_file_range(items.get(), &from, fd, nullptr,
+                                  static_cast<size_t>(std::min(part, length - from)), 0);
             if (copied < 0 && errno == EINTR) {
                 continue;
             }
@@ -703,8 +712,13 @@ std::optional<qint64> QtiPackage::write(int fd, QString* error) {
                         errno == EOPNOTSUPP) &&
                        copyByReading(items.get(), from, length, fd) && (size += length, true);
             }
+            ::sync_file_range(fd, size + from - copied, copied, SYNC_FILE_RANGE_WRITE);
         }
         size += length;
+        // Letting go of the scratch file's pages takes a while: it is closed meanwhile.
+        auto copiedFile = std::make_shared<std::optional<questionfile::disk::NewFile>>(
+            std::exchange(scratch_, std::nullopt));
+        closing_ = QtConcurrent::run(packingPool(), [copiedFile] { copiedFile->reset(); });
         return true;
     };
     if (!layOut(put, copyItems, error) || !flush()) {

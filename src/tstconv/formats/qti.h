@@ -84,6 +84,7 @@ private:
     // The batch being packed, on a thread that lives as long as the package.
     QFuture<void> packing_;
     QThreadPool packer_;
+    QFuture<void> closing_;  // the scratch file, once copied
 };
 
 }  // namespace formats

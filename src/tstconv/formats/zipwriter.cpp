@@ -3,6 +3,8 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <utility>
@@ -32,25 +34,30 @@ std::pair<quint16, quint16> dosTimeAndDate() {
             static_cast<quint16>(((year - 80) << 9) + ((local.tm_mon + 1) << 5) + local.tm_mday)};
 }
 
-// The fields of a record, appended to the bytes that hold it.
+// The fields of a record, little-endian, gathered in a room of their own and
+// appended at once, with what follows them (a name), by end.
 class Record {
 public:
     explicit Record(QByteArray& bytes) : bytes_(bytes) {}
-    Record& u16(quint16 value) { return append(qToLittleEndian(value)); }
-    Record& u32(quint32 value) { return append(qToLittleEndian(value)); }
-    Record& u64(quint64 value) { return append(qToLittleEndian(value)); }
-    Record& bytes(QByteArrayView bytes) {
-        bytes_.append(bytes);
-        return *this;
+    Record& u16(quint16 value) { return gather(qToLittleEndian(value)); }
+    Record& u32(quint32 value) { return gather(qToLittleEndian(value)); }
+    Record& u64(quint64 value) { return gather(qToLittleEndian(value)); }
+    void end(QByteArrayView after = {}) {
+        bytes_.append(room_.data(), used_);
+        bytes_.append(after);
+        used_ = 0;
     }
 
 private:
     template <typename T>
-    Record& append(T value) {
-        bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
+    Record& gather(T value) {
+        std::memcpy(room_.data() + used_, &value, sizeof value);
+        used_ += sizeof value;
         return *this;
     }
     QByteArray& bytes_;
+    std::array<char, 128> room_{};  // the longest: the end records of Zip64 and the end record
+    qsizetype used_ = 0;
 };
 
 bool isAscii(QByteArrayView name) {
@@ -131,7 +138,7 @@ bool ZipWriter::add(QByteArrayView name, Kind kind, QByteArrayView data, quint32
     describe(record.u32(0x04034b50), {kind, name, entry.crc, entry.packed, entry.size},
              timeAndDate_)
         .u16(0)
-        .bytes(name);
+        .end(name);
     if (!put(header)) {
         return false;
     }
@@ -171,7 +178,7 @@ bool ZipWriter::finish() {
             .u16(0)
             .u32(regularFileAttributes)
             .u32(entry.offset)
-            .bytes(name);
+            .end(name);
         if (directory.size() >= written) {
             if (!put(directory)) {
                 return false;
@@ -209,7 +216,8 @@ bool ZipWriter::finish() {
         .u16(counted)
         .u32(static_cast<quint32>(directorySize))
         .u32(static_cast<quint32>(directoryAt))
-        .u16(0);
+        .u16(0)
+        .end();
     return put(endRecords);
 }
 
