@@ -2,6 +2,7 @@
 // file is every question's own file joined, in the questions' order.
 #include "tstconv/formats/gift.h"
 #include "tstconv/formats/moodlexml.h"
+#include "tstconv/formats/utf8bytes.h"
 
 #include <QXmlStreamWriter>
 
@@ -110,5 +111,23 @@ INSTANTIATE_TEST_SUITE_P(Texts, PlainText,
                          testing::Values(u"plain words", u"Кириллица, ёЁ, «кавычки» — №", u"a & b",
                                          u"<b>", u"it's", u"\"quoted\"", u"x ]]> y", u"]]>]]>",
                                          u"]]]>", u"a]]", u"первая строка\nвторая", u"  blanks  "));
+
+// The writers put their texts into the file's bytes themselves: the bytes
+// are Qt's UTF-8, a long text's, a surrogate pair's and a lone one's too.
+class Utf8Bytes : public testing::TestWithParam<QString> {};
+
+TEST_P(Utf8Bytes, AreTheTextsOwnUtf8) {
+    QByteArray out = "before ";
+    formats::appendUtf8(out, GetParam());
+    EXPECT_EQ(out, "before " + GetParam().toUtf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Utf8Bytes,
+                         testing::Values(QString(), u"ascii"_qs, u"Кириллица ёЁ №"_qs,
+                                         QString::fromUtf16(u"\u007f\u0080\u07ff\u0800\uffff"),
+                                         QString(1000, QChar(0x0436)) + u"x"_qs,
+                                         u"смайл \U0001F600 ok"_qs,
+                                         u"a"_qs + QChar(0xD800) + u"b"_qs,
+                                         u"a"_qs + QChar(0xDC00)));
 
 }  // namespace

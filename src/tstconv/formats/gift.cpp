@@ -2,6 +2,7 @@
 
 #include "tstconv/formats/inparallel.h"
 #include "tstconv/formats/text.h"
+#include "tstconv/formats/utf8bytes.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -533,6 +534,20 @@ QString percentText(double fraction, double grade) {
     return QString::number(percent, 'g', 17);
 }
 
+QByteArrayView PercentTexts::of(double fraction, double grade) {
+    constexpr size_t mostKnown = 16;
+    for (const Known& known : known_) {
+        if (known.fraction == fraction && known.grade == grade) {
+            return known.text;
+        }
+    }
+    if (known_.size() == mostKnown) {
+        known_.erase(known_.begin());
+    }
+    known_.push_back({fraction, grade, percentText(fraction, grade).toLatin1()});
+    return known_.back().text;
+}
+
 namespace {
 
 // Whether GIFT gives the character a meaning, so that it is written after a backslash.
@@ -551,61 +566,85 @@ bool isGiftMarkup(QChar c) {
     }
 }
 
-void appendEscaped(const QString& text, QString& out) {
-    for (const QChar c : text) {
-        if (c == u'\n') {
-            out += QLatin1String("\\n");
+// The text with a backslash before each character GIFT gives a meaning, and
+// its line breaks as "\n".
+void appendEscaped(QStringView text, QByteArray& out) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\n' && !isGiftMarkup(c)) {
             continue;
         }
-        if (isGiftMarkup(c)) {
-            out += QLatin1Char('\\');
+        appendUtf8(out, text.sliced(from, i - from));
+        if (c == u'\n') {
+            out += "\\n";
+        } else {
+            out += '\\';
+            out += static_cast<char>(c.unicode());
         }
-        out += c;
+        from = i + 1;
     }
+    appendUtf8(out, text.sliced(from));
 }
 
 // An option's mark: "=" for the top grade, "~" for none, "~%n%" between.
 // A text that could read as a weight or a format gets both written out.
-void appendOption(const ItemOption& option, double grade, QString& out) {
+void appendOption(const ItemOption& option, double grade, PercentTexts& percents, QByteArray& out) {
     if (option.value == 1) {
-        out += QLatin1Char('=');
+        out += '=';
     } else if (option.value == 0 && !option.text.startsWith(u'%')) {
-        out += QLatin1Char('~');
+        out += '~';
     } else {
-        out += QLatin1String("~%") + percentText(option.value, grade) + QLatin1Char('%');
+        out += "~%";
+        out += percents.of(option.value, grade);
+        out += '%';
     }
     if (option.text.startsWith(u'[')) {
-        out += QLatin1String("[plain]");
+        out += "[plain]";
     }
     appendEscaped(option.text, out);
 }
 
-void appendQuestion(const Item& item, QString& out) {
-    const QString name = QStringLiteral("Q%1").arg(item.number);
+void appendQuestion(const Item& item, PercentTexts& percents, QByteArray& out) {
+    const QByteArray number = QByteArray::number(item.number);
     const double grade = item.defaultGrade > 0 ? item.defaultGrade : 1;
-    out += QLatin1String("// ") + name + QLatin1Char('\n');
-    out += QLatin1String("::") + name + QLatin1String("::");
+    out += "// Q";
+    out += number;
+    out += "\n::Q";
+    out += number;
+    out += "::";
     // The format keeps a text from reading as one; an empty text needs none, and
     // "[plain]{" is more than some readers take.
     if (!item.text.isEmpty()) {
-        out += QLatin1String("[plain]");
+        out += "[plain]";
     }
     appendEscaped(item.text, out);
-    out += QLatin1String("{\n");
+    out += "{\n";
     for (const ItemOption& option : item.options) {
-        out += QLatin1Char('\t');
-        appendOption(option, grade, out);
-        out += QLatin1Char('\n');
+        out += '\t';
+        appendOption(option, grade, percents, out);
+        out += '\n';
     }
-    out += QLatin1String("}\n\n");
+    out += "}\n\n";
 }
 
 QByteArray questionsOf(const Item* begin, const Item* end) {
-    QString out;
+    // Room for the questions at once: their markup, and their texts at most
+    // three bytes a character, and a backslash for some.
+    qsizetype room = 0;
     for (const Item* item = begin; item != end; ++item) {
-        appendQuestion(*item, out);
+        room += 64 + 4 * item->text.size();
+        for (const ItemOption& option : item->options) {
+            room += 16 + 4 * option.text.size();
+        }
     }
-    return out.toUtf8();
+    QByteArray out;
+    out.reserve(room);
+    PercentTexts percents;
+    for (const Item* item = begin; item != end; ++item) {
+        appendQuestion(*item, percents, out);
+    }
+    return out;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "tstconv/formats/item.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <vector>
 
@@ -31,5 +32,20 @@ QByteArray giftQuestions(const std::vector<Item>& items);
 // The fraction as GIFT and Moodle XML write percentages, with as many
 // decimals as it takes for every value times grade to come back whole.
 QString percentText(double fraction, double grade);
+
+// The same texts in Latin-1, for the options of many questions, whose few
+// values come again and again: each is made once.
+class PercentTexts {
+public:
+    QByteArrayView of(double fraction, double grade);
+
+private:
+    struct Known {
+        double fraction;
+        double grade;
+        QByteArray text;
+    };
+    std::vector<Known> known_;
+};
 
 }  // namespace formats

@@ -3,6 +3,7 @@
 #include "tstconv/formats/gift.h"
 #include "tstconv/formats/inparallel.h"
 #include "tstconv/formats/text.h"
+#include "tstconv/formats/utf8bytes.h"
 #include "tstconv/formats/xmlstart.h"
 
 #include <QCoreApplication>
@@ -243,13 +244,25 @@ private:
     QXmlStreamReader xml_;
 };
 
+bool isHtmlEscaped(QChar c) {
+    switch (c.unicode()) {
+        case u'&':
+        case u'"':
+        case u'\'':
+        case u'<':
+        case u'>':
+            return true;
+        default:
+            return false;
+    }
+}
+
 // A <text> as Moodle's exporter writes it: in CDATA where it holds a
 // character that HTML escapes, since Moodle's reader drops the blanks after
 // an entity ("&quot;кавычки&quot; и" comes back as "\"кавычки\"и").
 void writeTextElement(QXmlStreamWriter& xml, const QString& text) {
     xml.writeStartElement(QStringLiteral("text"));
-    if (std::any_of(text.begin(), text.end(),
-                    [](QChar c) { return QStringView(u"&\"'<>").contains(c); })) {
+    if (std::any_of(text.begin(), text.end(), isHtmlEscaped)) {
         xml.writeCDATA(text);  // which splits a "]]>" of the text in two sections
     } else {
         xml.writeCharacters(text);
@@ -336,35 +349,11 @@ bool isPlainQuestion(const Item& item) {
                        [](const ItemOption& option) { return isPlainText(option.text); });
 }
 
-void appendUtf8(QByteArray& out, QStringView text) {
-    char units[768];
-    qsizetype used = 0;
-    for (const QChar c : text) {
-        if (used > qsizetype{sizeof units} - 3) {
-            out.append(units, used);
-            used = 0;
-        }
-        const char16_t u = c.unicode();
-        if (u < 0x80) {
-            units[used++] = static_cast<char>(u);
-        } else if (u < 0x800) {
-            units[used++] = static_cast<char>(0xC0 | (u >> 6));
-            units[used++] = static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            units[used++] = static_cast<char>(0xE0 | (u >> 12));
-            units[used++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            units[used++] = static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    out.append(units, used);
-}
-
 // A plain text's <text> element, as writeTextElement writes it inside a
 // question's element.
 void appendTextElement(QByteArray& out, QStringView text) {
     out += "\n            <text>";
-    if (std::none_of(text.begin(), text.end(),
-                     [](QChar c) { return QStringView(u"&\"'<>").contains(c); })) {
+    if (std::none_of(text.begin(), text.end(), isHtmlEscaped)) {
         appendUtf8(out, text);
     } else {
         // A "]]>" of the text ends one section and begins the next after its "]]".
@@ -385,21 +374,24 @@ void appendTextElement(QByteArray& out, QStringView text) {
 }
 
 // A question whose texts are plain, as writeQuestion writes it inside <quiz>.
-void appendPlainQuestion(QByteArray& out, const Item& item) {
+void appendPlainQuestion(QByteArray& out, const Item& item, PercentTexts& percents) {
     const QByteArray number = QByteArray::number(item.number);
-    out += "\n    <!-- question: " + number +
-           " -->\n    <question type=\"multichoice\">\n        <name>\n            <text>Q" +
-           number + "</text>\n        </name>\n        <questiontext format=\"plain_text\">";
+    out += "\n    <!-- question: ";
+    out += number;
+    out += " -->\n    <question type=\"multichoice\">\n        <name>\n            <text>Q";
+    out += number;
+    out += "</text>\n        </name>\n        <questiontext format=\"plain_text\">";
     appendTextElement(out, item.text);
-    out += "\n        </questiontext>\n        <defaultgrade>" +
-           QByteArray::number(item.defaultGrade, 'f', 0) +
-           "</defaultgrade>\n        <single>true</single>\n        "
-           "<shuffleanswers>false</shuffleanswers>\n        "
-           "<answernumbering>abc</answernumbering>";
+    out += "\n        </questiontext>\n        <defaultgrade>";
+    out += QByteArray::number(item.defaultGrade, 'f', 0);
+    out +=
+        "</defaultgrade>\n        <single>true</single>\n        "
+        "<shuffleanswers>false</shuffleanswers>\n        "
+        "<answernumbering>abc</answernumbering>";
     for (const ItemOption& option : item.options) {
-        out += "\n        <answer fraction=\"" +
-               percentText(option.value, item.defaultGrade).toLatin1() +
-               "\" format=\"plain_text\">";
+        out += "\n        <answer fraction=\"";
+        out += percents.of(option.value, item.defaultGrade);
+        out += "\" format=\"plain_text\">";
         appendTextElement(out, option.text);
         out += "\n        </answer>";
     }
@@ -419,9 +411,20 @@ void appendWrittenQuestion(QByteArray& out, const Item& item) {
 }
 
 void appendQuestions(QByteArray& out, const Item* begin, const Item* end) {
+    // Room for the questions at once: their markup, and their texts at most
+    // three bytes a character.
+    qsizetype room = out.size();
+    for (const Item* item = begin; item != end; ++item) {
+        room += 640 + 3 * item->text.size();
+        for (const ItemOption& option : item->options) {
+            room += 128 + 3 * option.text.size();
+        }
+    }
+    out.reserve(room);
+    PercentTexts percents;
     for (const Item* item = begin; item != end; ++item) {
         if (isPlainQuestion(*item)) {
-            appendPlainQuestion(out, *item);
+            appendPlainQuestion(out, *item, percents);
         } else {
             appendWrittenQuestion(out, *item);
         }
