@@ -476,9 +476,9 @@ DocumentReading readBody(const ZipContents& package, const QString& part, qsizet
     if (!bytes || !error.isEmpty()) {
         return {{}, error};
     }
-    const XmlSlices slices(*bytes, {"body"}, pieceBytes);
-    std::vector<DocumentReading> pieces =
-        readSlices<DocumentReading>(slices, [&](const QByteArray& slice) {
+    // The slices are read as the body is cut.
+    std::vector<DocumentReading> pieces = readSlicesAsCut<DocumentReading>(
+        *bytes, {"body"}, pieceBytes, [&](const QByteArray& slice) {
             XmlTokens tokens(slice);  // and where it does not read them, an error
             return BodyReader(package, definitions, part).read(tokens);
         });

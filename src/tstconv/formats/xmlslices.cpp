@@ -77,9 +77,9 @@ QByteArrayView localName(QByteArrayView name) { return name.sliced(name.lastInde
 }  // namespace
 
 XmlSlices::XmlSlices(const QByteArray& bytes, std::initializer_list<QByteArrayView> containers,
-                     qsizetype pieceBytes)
+                     qsizetype pieceBytes, const Found& found)
     : bytes_(bytes) {
-    if (bytes.size() < 2 * pieceBytes || !isUtf8(bytes) || !cut(containers, pieceBytes)) {
+    if (bytes.size() < 2 * pieceBytes || !isUtf8(bytes) || !cut(containers, pieceBytes, found)) {
         cuts_.clear();
     }
 }
@@ -87,7 +87,8 @@ XmlSlices::XmlSlices(const QByteArray& bytes, std::initializer_list<QByteArrayVi
 // One pass over the markup, as far as cutting needs it: where each tag
 // begins and ends, its quoted values, comments, character data sections and
 // processing instructions; false at anything else or anything unclosed.
-bool XmlSlices::cut(std::initializer_list<QByteArrayView> containers, qsizetype pieceBytes) {
+bool XmlSlices::cut(std::initializer_list<QByteArrayView> containers, qsizetype pieceBytes,
+                    const Found& found) {
     const char* d = bytes_.constData();
     const qsizetype n = bytes_.size();
     const QByteArrayView all(d, n);
@@ -165,6 +166,9 @@ bool XmlSlices::cut(std::initializer_list<QByteArrayView> containers, qsizetype 
             n - i >= pieceBytes) {
             cuts_.push_back({i, open});
             last = i;
+            if (found) {
+                found(slice(cuts_.size() - 1));
+            }
         }
         if (d[j - 1] != '/') {
             ++depth;
@@ -183,28 +187,43 @@ bool XmlSlices::cut(std::initializer_list<QByteArrayView> containers, qsizetype 
         }
         i = j + 1;
     }
-    return depth == 0 && !cuts_.empty();
+    if (depth != 0 || cuts_.empty()) {
+        return false;
+    }
+    if (found) {
+        found(slice(cuts_.size()));
+    }
+    return true;
 }
 
-QByteArray XmlSlices::operator[](size_t k) const {
-    const char* d = bytes_.constData();
-    const qsizetype from = k == 0 ? 0 : cuts_[k - 1].at;
-    const qsizetype to = k == cuts_.size() ? bytes_.size() : cuts_[k].at;
-    QByteArray slice;
+XmlSlices::Slice XmlSlices::slice(size_t k) const {
+    Slice slice;
+    slice.part_ = &bytes_;
+    slice.from_ = k == 0 ? 0 : cuts_[k - 1].at;
+    slice.to_ = k == cuts_.size() ? bytes_.size() : cuts_[k].at;
     if (k > 0) {
-        for (const Open& o : cuts_[k - 1].open) {
-            slice.append(d + o.at, o.length);
-        }
+        slice.before_ = cuts_[k - 1].open;
     }
-    slice.append(d + from, to - from);
     if (k < cuts_.size()) {
-        const std::vector<Open>& open = cuts_[k].open;
-        for (auto o = open.rbegin(); o != open.rend(); ++o) {
-            slice.append("</", 2).append(d + o->at + 1, o->nameLength).append('>');
-        }
+        slice.after_ = cuts_[k].open;
     }
     return slice;
 }
+
+QByteArray XmlSlices::Slice::bytes() const {
+    const char* d = part_->constData();
+    QByteArray slice;
+    for (const Open& o : before_) {
+        slice.append(d + o.at, o.length);
+    }
+    slice.append(d + from_, to_ - from_);
+    for (auto o = after_.rbegin(); o != after_.rend(); ++o) {
+        slice.append("</", 2).append(d + o->at + 1, o->nameLength).append('>');
+    }
+    return slice;
+}
+
+QByteArray XmlSlices::operator[](size_t k) const { return slice(k).bytes(); }
 
 bool XmlSlices::continues(size_t k, QByteArrayView name) const {
     if (k == 0) {

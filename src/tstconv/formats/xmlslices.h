@@ -3,8 +3,13 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <deque>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 // A large XML part cut into documents of their own that cores can read at
@@ -25,9 +30,37 @@
 namespace formats {
 
 class XmlSlices {
+    struct Open {
+        qsizetype at = 0;      // of its start tag
+        qsizetype length = 0;  // of its start tag
+        qsizetype nameLength = 0;
+        bool belowContainer = false;  // it or an element it lies in is a container
+        bool cuttable = false;        // its children may be cut apart
+    };
+
 public:
+    // Where a slice lies in the part, and the elements open around it.
+    class Slice {
+    public:
+        // Its bytes, made when they are asked for.
+        QByteArray bytes() const;
+
+    private:
+        friend class XmlSlices;
+        const QByteArray* part_ = nullptr;
+        qsizetype from_ = 0;
+        qsizetype to_ = 0;
+        std::vector<Open> before_;  // open at its start, outermost first
+        std::vector<Open> after_;   // open at its end
+    };
+    // Called on the cutting's thread with each slice, in their order, as soon
+    // as its end is found: while the part is cut, so that cores read the
+    // first slices before the last are found. Where the cutting then finds
+    // that the part is not to be cut, what was read of them is of no use.
+    using Found = std::function<void(const Slice&)>;
+
     XmlSlices(const QByteArray& bytes, std::initializer_list<QByteArrayView> containers,
-              qsizetype pieceBytes);
+              qsizetype pieceBytes, const Found& found = {});
 
     // None when the part is not cut; else two or more.
     size_t size() const { return cuts_.empty() ? 0 : cuts_.size() + 1; }
@@ -41,19 +74,14 @@ public:
     bool continues(size_t k, QByteArrayView localName) const;
 
 private:
-    struct Open {
-        qsizetype at = 0;      // of its start tag
-        qsizetype length = 0;  // of its start tag
-        qsizetype nameLength = 0;
-        bool belowContainer = false;  // it or an element it lies in is a container
-        bool cuttable = false;        // its children may be cut apart
-    };
     struct Cut {
         qsizetype at = 0;
         std::vector<Open> open;  // the elements open there, outermost first
     };
 
-    bool cut(std::initializer_list<QByteArrayView> containers, qsizetype pieceBytes);
+    bool cut(std::initializer_list<QByteArrayView> containers, qsizetype pieceBytes,
+             const Found& found);
+    Slice slice(size_t k) const;
 
     const QByteArray& bytes_;
     std::vector<Cut> cuts_;
@@ -73,6 +101,28 @@ std::vector<Result> readSlices(const XmlSlices& slices, Read read) {
     std::vector<Result> results(slices.size());
     forEachSlice(slices, [&](size_t k, const QByteArray& slice) { results[k] = read(slice); });
     return results;
+}
+
+// read(slice) for every slice of the part, in the slices' order, each on a
+// core as soon as the cutting has found it; none where the part is not cut.
+template <typename Result, typename Read>
+std::vector<Result> readSlicesAsCut(const QByteArray& bytes,
+                                    std::initializer_list<QByteArrayView> containers,
+                                    qsizetype pieceBytes, const Read& read) {
+    std::deque<Result> results;  // which keeps each where it is as more come
+    std::vector<QFuture<void>> reading;
+    const XmlSlices slices(bytes, containers, pieceBytes, [&](const XmlSlices::Slice& slice) {
+        Result& result = results.emplace_back();
+        reading.push_back(
+            QtConcurrent::run([&result, &read, slice] { result = read(slice.bytes()); }));
+    });
+    for (QFuture<void>& r : reading) {
+        r.waitForFinished();
+    }
+    if (slices.size() == 0) {
+        return {};
+    }
+    return {std::make_move_iterator(results.begin()), std::make_move_iterator(results.end())};
 }
 
 }  // namespace formats
