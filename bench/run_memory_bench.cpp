@@ -9,9 +9,11 @@
 //
 // The figures, against the file's bytes: what each question adds from the
 // 1,000th to the 10,000th and from there to the last, and all that the
-// process holds after 100,000 (VmRSS, and its peak, VmHWM). For scale, the least a Qt window that
-// shows text holds: the start's floor (one label, one line field), in a process of its own once it
-// has painted.
+// process holds after 100,000 (VmRSS, and its peak, VmHWM), then its peak once
+// one more question is answered with No to another one: the final write reads
+// the questions back from where they waited. For scale, the least a Qt window that
+// shows text holds: the start's floor (one label, one line field), in a
+// process of its own once it has painted.
 //
 // bench_run_memory [QUESTIONS] makes a shorter run by hand.
 #include "flush_switch.h"
@@ -31,6 +33,7 @@
 #include "figures.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +53,8 @@ constexpr int runLength = 100 * 1000;
 constexpr double memoryGoal = 2.0;
 // What each question adds, early in the run against late.
 constexpr double flatGoal = 1.2;
+// What each question adds, against its bytes, below which nothing grows with the run.
+constexpr double noGrowth = 0.1;
 
 // A field of a process's status ("VmRSS", "RssFile"), in bytes.
 double statusBytes(const QByteArray& name, const QString& process = QStringLiteral("self")) {
@@ -207,9 +212,22 @@ int main(int argc, char** argv) {
         }
         if (made == checkpoints.at(next)) {
             resident.at(next) = Resident::now();
-            fileBytes.at(next) = static_cast<double>(form->Memo2.bytes().size());
+            fileBytes.at(next) = static_cast<double>(form->Memo2.size());
             ++next;
         }
+    }
+
+    // The end of the run: one question more, and No to another one, which writes the file
+    // from where the questions waited and closes the window.
+    const Resident beforeWrite = Resident::now();
+    host.answerNextWith(Qt::Key_Escape);
+    author.makeQuestion(questions + 1);
+    QCoreApplication::processEvents();
+    const Resident afterWrite = Resident::now();
+    if (form->isVisible() ||
+        QFileInfo(folder.filePath(QStringLiteral("run.tst"))).size() != form->Memo2.size()) {
+        std::fprintf(stderr, "the run's file was not written\n");
+        return 2;
     }
 
     bench::FigureTable table(
@@ -226,10 +244,16 @@ int main(int argc, char** argv) {
                   bench::ratioText(added.at(i)), mebibytes(grown) + " against " + mebibytes(bytes),
                   "<= " + bench::ratioText(memoryGoal), added.at(i) <= memoryGoal);
     }
+    // Where neither span adds a tenth of its bytes, their quotient is noise: nothing grows.
+    const bool nothingGrows = std::max(added[0], added[1]) <= noGrowth;
     const double flatness = std::max(added[0] / added[1], added[1] / added[0]);
-    table.add("each question adds as much early as late", bench::ratioText(flatness),
-              bench::ratioText(added[0]) + " against " + bench::ratioText(added[1]),
-              "<= " + bench::ratioText(flatGoal), flatness <= flatGoal);
+    table.add("each question adds as much early as late",
+              nothingGrows ? "-" : bench::ratioText(flatness),
+              bench::ratioText(added[0]) + " against " + bench::ratioText(added[1]) +
+                  (nothingGrows ? " of the bytes: neither adds " + bench::ratioText(noGrowth)
+                                : std::string()),
+              "<= " + bench::ratioText(flatGoal) + " or neither adds " + bench::ratioText(noGrowth),
+              nothingGrows || flatness <= flatGoal);
     const Resident& atEnd = resident.back();
     const double file = fileBytes.back();
     const std::string held = " against " + mebibytes(file) + "; " + mebibytes(atStart.all) +
@@ -245,5 +269,10 @@ int main(int argc, char** argv) {
     table.add("the most it held (VmHWM)", bench::ratioText(atEnd.peak / file),
               mebibytes(atEnd.peak) + held, "<= " + bench::ratioText(memoryGoal),
               atEnd.peak <= memoryGoal * file);
+    table.add("the most it held, the final write included (VmHWM)",
+              bench::ratioText(afterWrite.peak / file),
+              mebibytes(afterWrite.peak) + " against " + mebibytes(file) + "; " +
+                  mebibytes(afterWrite.peak - beforeWrite.peak) + " more than before the write",
+              "<= " + bench::ratioText(memoryGoal), afterWrite.peak <= memoryGoal * file);
     return table.print() == 0 ? 0 : 1;
 }

@@ -12,7 +12,7 @@ set -euo pipefail
 program_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
-  qt6-l10n-tools qt6-tools-dev libzip-dev libxlsxwriter-dev libexpat1-dev
+  qt6-l10n-tools qt6-tools-dev libzip-dev libxlsxwriter-dev libexpat1-dev libgcrypt20-dev
   qt6-qpa-plugins qt6-translations-l10n
   fonts-dejavu-core fonts-liberation2
 )

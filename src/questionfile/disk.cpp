@@ -183,6 +183,8 @@ void (*momentHook)(const char*) = nullptr;
 
 void setNamelessFiles(bool allowed) { namelessAllowed = allowed; }
 
+bool namelessFiles() { return namelessAllowed; }
+
 void setHardLinks(bool allowed) { hardLinksAllowed = allowed; }
 
 void setFileMarks(bool allowed) { marksAllowed = allowed; }

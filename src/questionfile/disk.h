@@ -130,6 +130,7 @@ private:
 // Where new files get no name until they are whole; a test turns it off to see what a file
 // system without it (FAT, exFAT) leaves.
 void setNamelessFiles(bool allowed);
+bool namelessFiles();
 // Where files can have a second name (a hard link); a test turns them off to see what a file
 // system without them (FAT, exFAT) does.
 void setHardLinks(bool allowed);

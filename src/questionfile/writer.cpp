@@ -182,6 +182,25 @@ WriteResult writeFileBytes(const QString& path, const QByteArray& bytes,
     return replaceWhole(path, [&](int fd) { return disk::writeAll(fd, bytes); });
 }
 
+WriteResult writeCompleteRecords(const QString& path, const OutputBuffer& buffer,
+                                 const QStringList& untouchable) {
+    if (const std::optional<QString> reason = refusedTarget(path, untouchable)) {
+        return failure(cannotCreate(path, *reason));
+    }
+    OutputBuffer::Written written = OutputBuffer::Written::done;
+    WriteResult result = replaceWhole(path, [&](int fd) {
+        written = buffer.writeComplete(fd);
+        return written == OutputBuffer::Written::done;
+    });
+    if (written == OutputBuffer::Written::changed) {
+        result = failure(cannotCreate(
+            path, QStringLiteral("The questions kept on disk for this write were changed by "
+                                 "another program or the disk since they were made")));
+        result.keptRecordsChanged = true;
+    }
+    return result;
+}
+
 WriteResult writeFileWith(const QString& path, const std::function<bool(int fd)>& write,
                           const QStringList& untouchable) {
     if (const std::optional<QString> reason = refusedTarget(path, untouchable)) {

@@ -15,7 +15,11 @@ namespace questionfile {
 struct WriteResult {
     bool ok = false;
     QString error;
+    // The records kept on disk no longer held what was written to them: nothing was written.
+    bool keptRecordsChanged = false;
 };
+
+class OutputBuffer;
 
 // Writes lines to the file at path (used as given, no extension added): each line in
 // Windows-1251, followed by CR LF, the last one included. The bytes go to a temporary file
@@ -40,6 +44,11 @@ std::optional<QString> refusedQuestionFile(const QString& path);
 // of the untouchable files.
 WriteResult writeFileBytes(const QString& path, const QByteArray& bytes,
                            const QStringList& untouchable = {});
+
+// The same write for the complete records of buffer, read back from the disk where it keeps
+// them there: records changed since they were written fail the write, and say so.
+WriteResult writeCompleteRecords(const QString& path, const OutputBuffer& buffer,
+                                 const QStringList& untouchable = {});
 
 // The same write for bytes that write puts at the new file as they are made (from its start,
 // with seeks where it must), so that a large output is never held whole: write says false

@@ -90,6 +90,7 @@ private:
     void takeOptions();
     void endRun();
     bool writeUntilDone();
+    void takeRecordsFromJournal();
     void dropFinishedJournal();
     bool FormCloseQuery();
     void offerRecovery();

@@ -80,6 +80,8 @@ void lockAnswers() {
 }  // namespace
 
 void TForm1::FormCreate(TObject* /*Sender*/) {
+    // A long run's complete questions wait for the write on disk, beside their journal.
+    Memo2.keepRecordsIn(questionfile::RecoveryJournal::folder());
     Memo1->Clear();
     clear();
     for (int k = 1; k <= optionCount; ++k) {
@@ -160,17 +162,15 @@ void TForm1::declineRecoveredRun(questionfile::RecoveryJournal& journal) {
 // hand; then its run stays on disk, untouched, and the author is told why.
 void TForm1::takeRecoveredRun(questionfile::RecoveryJournal::Found& found) {
     questionfile::OutputBuffer recovered;
-    for (const QString& line : found.contents.lines) {
-        if (!recovered.append(line)) {
-            MessageDlg(Dialogs(),
-                       QStringLiteral("Вопросы прошлого запуска содержат символы, которые нельзя "
-                                      "записать в файл вопросов. Они остаются в файле \"%1\".")
-                           .arg(found.journal.path()),
-                       TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
-            return;
-        }
+    recovered.keepRecordsIn(questionfile::RecoveryJournal::folder());
+    if (!recovered.appendRecords(found.contents.lines)) {
+        MessageDlg(Dialogs(),
+                   QStringLiteral("Вопросы прошлого запуска содержат символы, которые нельзя "
+                                  "записать в файл вопросов. Они остаются в файле \"%1\".")
+                       .arg(found.journal.path()),
+                   TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        return;
     }
-    recovered.endRecord();  // the recovered questions are complete
     journal = std::move(found.journal);
     fname = found.contents.questionFile;
     Memo2 = std::move(recovered);
@@ -299,13 +299,13 @@ void TForm1::takeOptions() {
         ball[k] = QString::number(optionScore(k)->Value());
     }
     savevar();
-    Memo2.endRecord();
     // On disk before anything else can happen to the run. Where it cannot be
     // kept (a read-only home, a full disk), the run goes on as it would
     // without it, and the author is told once that a crash would lose it.
     bool kept = false;
     {
         const EndAtOnceIfStuck stuck;  // a hung file system must not hold off a logout
+        Memo2.endRecord();             // its bytes go beside the journal
         kept = journal.addQuestion(fname, Memo2.lastRecordLines(), pname);
     }
     if (!kept && !journalLostShown) {
@@ -372,21 +372,23 @@ void TForm1::endRun() {
 // needed; false once the author cancels. The journal stays until the window
 // has closed.
 bool TForm1::writeUntilDone() {
-    const QByteArray bytes = Memo2.completeBytes();
     for (;;) {
         questionfile::WriteResult result;
         {
             // The run is in the journal: a logout may end the program even while the write
             // hangs on a file system that no longer answers.
             const EndAtOnceIfStuck stuck;
-            journal.markWriting(fname, bytes.size(), Memo2.completeDigest());
-            result = questionfile::writeFileBytes(fname, bytes, pictures);
+            journal.markWriting(fname, Memo2.completeSize(), Memo2.completeDigest());
+            result = questionfile::writeCompleteRecords(fname, Memo2, pictures);
         }
         if (result.ok) {
             written = true;
             return true;
         }
         ShowException(result.error);
+        if (result.keptRecordsChanged) {
+            takeRecordsFromJournal();
+        }
         OpenDialog1->SetFileName(fname);
         if (!OpenDialog1->Execute()) {
             return false;
@@ -394,6 +396,26 @@ bool TForm1::writeUntilDone() {
         fname = OpenDialog1->FileName();
         const EndAtOnceIfStuck stuck;  // the journal's sync, as for a question
         journal.setQuestionFile(fname);
+    }
+}
+
+// The complete questions once more from the journal, where it holds them all
+// as they were made, when those kept on disk for the write were changed: the
+// next try writes them from memory. Otherwise the buffer stays as it is, and
+// the journal keeps what it holds for the next start.
+void TForm1::takeRecordsFromJournal() {
+    const std::optional<questionfile::ReadJournal> read =
+        journal.path().isEmpty() ? std::nullopt : questionfile::readJournalFile(journal.path());
+    if (!read) {
+        return;
+    }
+    questionfile::OutputBuffer taken;
+    if (!taken.appendRecords(read->contents.lines)) {
+        return;
+    }
+    if (taken.completeSize() == Memo2.completeSize() &&
+        taken.completeDigest() == Memo2.completeDigest()) {
+        Memo2 = std::move(taken);
     }
 }
 

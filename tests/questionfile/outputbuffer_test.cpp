@@ -39,7 +39,7 @@ TEST(OutputBuffer, HoldsTheFilesBytesAndTheCompleteRecords) {
     const QByteArray first =
         "\xC4\xE2\xE0 + \xE4\xE2\xE0?\r\n.\r\n\xF7\xE5\xF2\xFB\xF0\xE5\r\n.1\r\n";
     EXPECT_EQ(buffer.bytes(), first + "half\r\n.\r\n");
-    EXPECT_EQ(buffer.completeBytes(), first) << "never a half-made question";
+    EXPECT_EQ(buffer.completeBytes(), std::optional(first)) << "never a half-made question";
     EXPECT_EQ(buffer.completeDigest(),
               QCryptographicHash::hash(first, QCryptographicHash::Sha256).toHex());
     EXPECT_EQ(bufferLines(buffer).size(), 6);
@@ -55,22 +55,46 @@ TEST(OutputBuffer, HoldsTheFilesBytesAndTheCompleteRecords) {
     buffer.endRecord();
     EXPECT_EQ(buffer.lastRecordLines(), QStringList({QStringLiteral("half"), QStringLiteral("."),
                                                      QString(), QStringLiteral(",-3")}));
-    EXPECT_EQ(buffer.completeBytes(), buffer.bytes());
+    EXPECT_EQ(buffer.completeBytes(), std::optional(buffer.bytes()));
 
     EXPECT_EQ(buffer.completeDigest(),
-              QCryptographicHash::hash(buffer.completeBytes(), QCryptographicHash::Sha256).toHex());
+              QCryptographicHash::hash(buffer.completeBytes().value(), QCryptographicHash::Sha256)
+                  .toHex());
     ASSERT_TRUE(buffer.append(QStringLiteral("half again")));
     EXPECT_EQ(buffer.completeDigest(),
-              QCryptographicHash::hash(buffer.completeBytes(), QCryptographicHash::Sha256).toHex())
+              QCryptographicHash::hash(buffer.completeBytes().value(), QCryptographicHash::Sha256)
+                  .toHex())
         << "the digest of the complete records only";
 
     buffer.clear();
     EXPECT_EQ(buffer.completeDigest(),
               QCryptographicHash::hash(QByteArray(), QCryptographicHash::Sha256).toHex());
     EXPECT_TRUE(buffer.bytes().isEmpty());
-    EXPECT_TRUE(buffer.completeBytes().isEmpty());
+    EXPECT_TRUE(buffer.completeBytes().value().isEmpty());
     EXPECT_EQ(buffer.recordCount(), 0);
     EXPECT_TRUE(buffer.lastRecordLines().isEmpty());
+}
+
+// A run brought back from its journal: the same bytes as the lines appended one by one, one
+// record, and its lines not held a second time.
+TEST(OutputBuffer, TakesRecordsKeptElsewhereAsOneRecordWithoutTheirLines) {
+    const QStringList lines = {QStringLiteral("Два?"), QStringLiteral("."), QStringLiteral("a"),
+                               QStringLiteral(",1"),   QString(),           QStringLiteral(".0")};
+    OutputBuffer oneByOne;
+    for (const QString& line : lines) {
+        ASSERT_TRUE(oneByOne.append(line));
+    }
+    oneByOne.endRecord();
+    OutputBuffer taken;
+    ASSERT_TRUE(taken.appendRecords(lines));
+    EXPECT_EQ(taken.bytes(), oneByOne.bytes());
+    EXPECT_EQ(taken.completeDigest(), oneByOne.completeDigest());
+    EXPECT_EQ(taken.recordCount(), 1);
+    EXPECT_TRUE(taken.lastRecordLines().isEmpty());
+
+    EXPECT_FALSE(taken.appendRecords({QStringLiteral("b"), QStringLiteral("日本")}));
+    EXPECT_EQ(taken.bytes(), oneByOne.bytes()) << "as it was";
+    EXPECT_EQ(taken.recordCount(), 1);
 }
 
 struct LineBreakCase {

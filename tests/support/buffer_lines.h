@@ -7,10 +7,11 @@
 #include <QStringList>
 
 // The lines an output buffer holds, read back from its bytes (each line ended
-// by CR LF), for tests that compare them with the lines appended.
+// by CR LF, those kept on disk included), for tests that compare them with the
+// lines appended; nothing when those on disk cannot be read back.
 inline QStringList bufferLines(const questionfile::OutputBuffer& buffer) {
     QStringList lines;
-    const QByteArray& bytes = buffer.bytes();
+    const QByteArray bytes = buffer.fileBytes().value_or(QByteArray());
     qsizetype start = 0;
     while (start < bytes.size()) {
         const qsizetype end = bytes.indexOf("\r\n", start);

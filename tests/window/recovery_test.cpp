@@ -774,7 +774,7 @@ TEST_F(RecoveryTest, ARecoveredLineTheFileCannotHoldLeavesTheRunOnDisk) {
         << error.text.toStdString();
     EXPECT_TRUE(form->Button1->isVisible()) << "the start page, as always";
     EXPECT_EQ(form->BitBtn1->Tag(), unit1::stepNone);
-    EXPECT_TRUE(form->Memo2.bytes().isEmpty());
+    EXPECT_EQ(form->Memo2.size(), 0);
     form.reset();
     EXPECT_EQ(filebytes::readBytes(QDir(RecoveryJournal::folder()).filePath(journals().value(0))),
               before);
