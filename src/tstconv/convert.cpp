@@ -23,7 +23,7 @@ namespace {
 formats::Reading readItems(const ConvertOptions& options, const QByteArray& bytes) {
     switch (options.from) {
         case Format::Gift:
-            return formats::readGift(bytes);
+            return formats::readGift(bytes, layingOutAhead());
         case Format::Aiken:
             return formats::readAiken(bytes);
         case Format::MoodleXml:
@@ -86,8 +86,7 @@ ConvertOutcome convert(const ConvertOptions& options) {
                             .arg(options.input, reading.error);
         return outcome;
     }
-    importItems(options, reading.items, outcome);
-    formats::releaseInParallel(reading.items);  // made on all cores, and let go so
+    importItems(options, std::move(reading.items), outcome);
     return outcome;
 }
 

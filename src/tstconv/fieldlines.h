@@ -21,6 +21,8 @@ public:
 
     // The displayed lines of a question text ("\n" between paragraphs).
     QStringList lines(const QString& text) const;
+    // The same in a field of the caller's thread (questionlayout::questionField()).
+    QStringList lines(const QString& text, const questionlayout::Field& field) const;
 
     // The question text whose displayed lines these are: two lines are one
     // paragraph where the field breaks the joined text at that same place.
@@ -32,7 +34,6 @@ public:
     std::vector<QString> textOfEach(const std::vector<QStringList>& lines) const;
 
 private:
-    QStringList lines(const QString& text, const questionlayout::Field& field) const;
     QString text(const QStringList& lines, const questionlayout::Field& field) const;
 
     // Whether the text surely fits on one line of the field; false where it

@@ -6,6 +6,7 @@
 #include "questionfile/question.h"
 #include "questionfile/reader.h"
 #include "questionfile/writer.h"
+#include "questionlayout/questionlayout.h"
 #include "tstconv/fieldlines.h"
 #include "tstconv/formats/inparallel.h"
 #include "tstconv/namedpicture.h"
@@ -35,7 +36,8 @@ using formats::Picture;
 
 struct Taken {
     questionfile::Question question;
-    QString pictureName;  // the picture to write beside the output, if any
+    QString pictureName;   // the picture to write beside the output, if any
+    bool laidOut = false;  // its lines were laid out as the input was read
 };
 
 // Why the characters of a text cannot go into the question file, or nothing
@@ -77,6 +79,16 @@ QString characterRefusal(const QString& text, bool lineBreaks) {
                : QCoreApplication::translate("convert", "Windows-1251 cannot hold %1").arg(bad);
 }
 
+// Whether a paragraph of the text is longer than the question field holds.
+bool holdsLongParagraph(const QString& text) {
+    for (const QStringView paragraph : QStringView(text).split(QLatin1Char('\n'))) {
+        if (paragraph.size() > longestParagraph) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class Importer {
 public:
     Importer(const ConvertOptions& options, ConvertOutcome& outcome)
@@ -85,14 +97,16 @@ public:
           folder_(options.output),
           usedNames_(folder_.takenNames()) {}
 
-    void run(const std::vector<Item>& items) {
+    void run(std::vector<Item> read) {
+        items_ = std::move(read);
+        std::vector<Item>& items = items_;
         // What each item alone decides is found on all cores; what follows the
         // input's order (notes, pictures, the report) here.
         std::vector<Checked> checks(items.size());
         formats::forEachIndex(items.size(), [&](size_t i) { checks[i] = checked(items[i]); });
         std::vector<const Item*> unscaled;  // whose scores are not whole at the scale
         for (size_t i = 0; i < items.size(); ++i) {
-            const Item& item = items[i];
+            Item& item = items[i];
             sources_.insert_or_assign(sources_.end(), item.number, &item);
             for (const QString& note : item.notes) {
                 change(item, note);
@@ -127,6 +141,7 @@ public:
             write();
         }
         formats::releaseInParallel(taken_);  // made on all cores, and let go so
+        formats::releaseInParallel(items_);
     }
 
 private:
@@ -224,7 +239,7 @@ private:
         return QString();
     }
 
-    void take(const Item& item, Checked& checks, std::vector<const Item*>& unscaled) {
+    void take(Item& item, Checked& checks, std::vector<const Item*>& unscaled) {
         if (!checks.refusal.isEmpty()) {
             return drop(item, checks.refusal);
         }
@@ -235,8 +250,12 @@ private:
             unscaled.push_back(&item);
             return;
         }
-        Taken taken;  // its lines are laid out with all others before the file is written
+        Taken taken;  // its lines, unless laid out as it was read, are laid out before the write
         taken.question = std::move(checks.question);
+        if (item.lines) {
+            taken.question.lines = std::move(*item.lines);
+            taken.laidOut = true;
+        }
         takePicture(item, taken);
         taken_.emplace_back(item.number, std::move(taken));
     }
@@ -364,8 +383,8 @@ private:
                     ++line;
                 }
             }
-            bytes_ = buffer.bytes();
-            const questionfile::ReadResult back = questionfile::readQuestionFile(bytes_);
+            runs_ = {buffer.bytes()};
+            const questionfile::ReadResult back = questionfile::readQuestionFile(runs_.front());
             const auto questionAt = [&](int at) {
                 const auto next = std::upper_bound(firstLines.begin(), firstLines.end(), at);
                 return static_cast<size_t>(
@@ -450,12 +469,11 @@ private:
         if (!clean || lines >= std::numeric_limits<int>::max() - 1) {
             return AtOnce::unsure;
         }
-        std::vector<QByteArray> bytes;
-        bytes.reserve(runs.size());
+        runs_.clear();
+        runs_.reserve(runs.size());
         for (Run& run : runs) {
-            bytes.push_back(std::exchange(run.bytes, {}));
+            runs_.push_back(std::exchange(run.bytes, {}));
         }
-        bytes_ = formats::joined(bytes);
         return AtOnce::made;
     }
 
@@ -488,14 +506,28 @@ private:
             return;
         }
         // The questions, all in the bytes now, are let go while the file is written.
-        std::future<void> released =
-            std::async(std::launch::async, [this] { formats::releaseInParallel(taken_); });
-        const questionfile::WriteResult result = questionfile::writeFileBytes(
-            options_.output, bytes_, QStringList{options_.input} + pictures);
+        std::future<void> released = std::async(std::launch::async, [this] {
+            formats::releaseInParallel(taken_);
+            sources_.clear();
+            formats::releaseInParallel(items_);
+        });
+        // The runs of records go to the file one after another, never joined.
+        const questionfile::WriteResult result = questionfile::writeFileWith(
+            options_.output,
+            [&](int fd) {
+                return std::all_of(runs_.begin(), runs_.end(), [&](const QByteArray& run) {
+                    return questionfile::disk::writeAll(fd, run);
+                });
+            },
+            QStringList{options_.input} + pictures);
         released.get();
         if (!result.ok) {
             folder_.withdraw();
-            outcome_.error = writeError(options_.output, bytes_.size(), result.error);
+            qsizetype size = 0;
+            for (const QByteArray& run : runs_) {
+                size += run.size();
+            }
+            outcome_.error = writeError(options_.output, size, result.error);
             return;
         }
         folder_.settle();
@@ -527,15 +559,19 @@ private:
         return folder_.place(&outcome_.error);
     }
 
+    // The lines of the questions whose texts were not laid out as they were read.
     void layOutTexts() {
+        std::vector<size_t> rest;
         std::vector<QString> texts;
-        texts.reserve(taken_.size());
-        for (const auto& [number, taken] : taken_) {
-            texts.push_back(sources_[number]->text);
+        for (size_t i = 0; i < taken_.size(); ++i) {
+            if (!taken_[i].second.laidOut) {
+                rest.push_back(i);
+                texts.push_back(sources_[taken_[i].first]->text);
+            }
         }
         std::vector<QStringList> lines = sharedFieldLines().linesOfEach(texts);
-        for (size_t i = 0; i < taken_.size(); ++i) {
-            taken_[i].second.question.lines = std::move(lines[i]);
+        for (size_t k = 0; k < rest.size(); ++k) {
+            taken_[rest[k]].second.question.lines = std::move(lines[k]);
         }
     }
 
@@ -545,10 +581,11 @@ private:
     QSet<QString> usedNames_;           // the names the folder holds and those given in this run
     QSet<QString> writtenNames_;        // the names this run's questions point at
     std::map<int, QStringList> notes_;  // by question number, so the report keeps the input's order
+    std::vector<Item> items_;
     std::vector<std::pair<int, Taken>> taken_;
     std::map<int, const Item*> sources_;
     std::vector<const Item*> scaled_;  // the items whose scores come from --scale
-    QByteArray bytes_;                 // of the question file
+    std::vector<QByteArray> runs_;     // the question file's bytes, in runs of its questions
     // The pictures made so far, by the bytes they came from (shared, not copied, where
     // many items show one file), and the bytes they take.
     struct SharedPicture {
@@ -564,9 +601,24 @@ private:
 
 }  // namespace
 
-void importItems(const ConvertOptions& options, const std::vector<formats::Item>& items,
+std::function<void(std::vector<formats::Item>& items)> layingOutAhead() {
+    const FieldLines& fieldLines = sharedFieldLines();  // made here, before the threads ask
+    return [&fieldLines](std::vector<Item>& items) {
+        const questionlayout::Field field = questionlayout::questionField();
+        for (Item& item : items) {
+            // Only what may be taken: a refused text may be as long as the file.
+            const size_t options = item.options.size();
+            if (item.refusal.isEmpty() && options >= 2 && options <= 6 &&
+                !holdsLongParagraph(item.text)) {
+                item.lines = fieldLines.lines(item.text, field);
+            }
+        }
+    };
+}
+
+void importItems(const ConvertOptions& options, std::vector<formats::Item> items,
                  ConvertOutcome& outcome) {
-    Importer(options, outcome).run(items);
+    Importer(options, outcome).run(std::move(items));
 }
 
 }  // namespace tstconv

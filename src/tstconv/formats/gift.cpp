@@ -181,6 +181,10 @@ Formatted formattedText(const GiftText& text, const QString& inherited = QString
 
 // The weight of an answer that begins "%50%", "%-33.333%" and the like.
 bool takeWeight(GiftText& answer, double& weight) {
+    // Most answers have none: the pattern is matched only where one may begin.
+    if (!answer.plain().startsWith(u'%')) {
+        return false;
+    }
     static const QRegularExpression pattern(QStringLiteral("^%-*[0-9]{1,2}\\.?[0-9]*%"));
     const QRegularExpressionMatch match = pattern.match(answer.plain());
     if (!match.hasMatch()) {
@@ -488,7 +492,9 @@ int lineBreaks(QByteArrayView bytes) {
 
 }  // namespace
 
-Reading readGift(const QByteArray& bytes) {
+Reading readGift(const QByteArray& bytes) { return readGift(bytes, {}); }
+
+Reading readGift(const QByteArray& bytes, const ReadPiece& eachPiece) {
     // The pieces are read on all cores, each once the number of its first line is known.
     const std::vector<QByteArrayView> pieces = filePieces(bytes);
     std::vector<int> firstLines(pieces.size(), 1);
@@ -501,6 +507,9 @@ Reading readGift(const QByteArray& bytes) {
     std::vector<char> read(pieces.size(), 0);
     forEachIndex(pieces.size(), 1, [&](size_t i) {
         read[i] = readPiece(pieces[i], firstLines[i], itemsOf[i]) ? 1 : 0;
+        if (read[i] && eachPiece) {
+            eachPiece(itemsOf[i]);
+        }
     });
     Reading reading;
     if (std::find(read.begin(), read.end(), 0) != read.end()) {

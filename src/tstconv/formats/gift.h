@@ -5,15 +5,22 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
 #include <vector>
 
 // GIFT, the text format of questions that Moodle reads and writes, in UTF-8.
 namespace formats {
 
+// Work on the questions of a piece of the file, on the thread that read it,
+// while other pieces are still being read.
+using ReadPiece = std::function<void(std::vector<Item>& items)>;
+
 // The questions of a GIFT file, in its order. A question that is no choice
 // question keeps its place with its refusal. Time and memory are linear in
-// the size of the file.
+// the size of the file. The file is read in pieces on all cores, and each
+// piece's questions go through eachPiece as soon as they are read.
 Reading readGift(const QByteArray& bytes);
+Reading readGift(const QByteArray& bytes, const ReadPiece& eachPiece);
 
 // A GIFT file of the items, whose option values are fractions of the top
 // grade. Every character GIFT gives a meaning is escaped, and every question

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // Questions as the other formats hold them, between their readers and writers
@@ -44,6 +45,8 @@ struct Item {
     QString place;        // where the input holds it, for the report: "Лист1!D14", "¶12", "7"
     QString refusal;      // why the question cannot become a choice of the question file
     QStringList notes;    // what reading it changed or left out, for the report
+    // The question field's lines of text, where they were laid out as it was read.
+    std::optional<QStringList> lines;
 
     friend bool operator==(const Item&, const Item&) = default;
 };
