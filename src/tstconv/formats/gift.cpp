@@ -18,45 +18,18 @@ namespace {
 
 // A piece of a GIFT question with its escapes resolved: each character
 // remembers whether a backslash made it literal, so that the markup is found
-// among the others only. Every operation is linear in the piece's length.
+// among the others only. A piece views the characters that a GiftChars holds,
+// so that cutting it copies nothing; every operation is linear in the piece's
+// length.
 class GiftText {
 public:
-    static bool isEscapable(QChar c) {
-        switch (c.unicode()) {
-            case u'\\':
-            case u':':
-            case u'#':
-            case u'=':
-            case u'{':
-            case u'}':
-            case u'~':
-            case u'n':
-                return true;
-            default:
-                return false;
-        }
-    }
-
-    // Appends raw with its escapes resolved: a backslash makes one of \:#={}~n
-    // that follows it literal, and "\n" is a line break.
-    void appendUnescaped(QStringView raw) {
-        chars_.reserve(chars_.size() + raw.size());
-        escaped_.reserve(escaped_.size() + static_cast<size_t>(raw.size()));
-        for (qsizetype i = 0; i < raw.size(); ++i) {
-            const QChar c = raw.at(i);
-            if (c == u'\\' && i + 1 < raw.size() && isEscapable(raw.at(i + 1))) {
-                const QChar next = raw.at(i + 1);
-                append(next == u'n' ? QChar(u'\n') : next, true);
-                ++i;
-                continue;
-            }
-            append(c, false);
-        }
-    }
+    GiftText() = default;
+    GiftText(QStringView chars, const char* escaped) : chars_(chars), escaped_(escaped) {}
 
     qsizetype size() const { return chars_.size(); }
     bool isEmpty() const { return chars_.isEmpty(); }
-    QString plain() const { return chars_; }
+    QStringView chars() const { return chars_; }
+    QString plain() const { return chars_.toString(); }
 
     // The markup character c at or after from, or -1.
     qsizetype find(QChar c, qsizetype from = 0) const {
@@ -95,14 +68,14 @@ public:
         return true;
     }
     bool endsWith(QChar c) const { return !isEmpty() && isMarkup(size() - 1, c); }
-    bool isMarkup(qsizetype i, QChar c) const { return chars_.at(i) == c && !escaped_[i]; }
+    bool isMarkup(qsizetype i, QChar c) const { return chars_.at(i) == c && !escaped(i); }
+    bool escaped(qsizetype i) const { return escaped_[i] != 0; }
 
+    // The length characters from from on, or all of them (-1), as QString::mid cuts.
     GiftText mid(qsizetype from, qsizetype length = -1) const {
-        GiftText part;
-        part.chars_ = chars_.mid(from, length);
-        const auto first = escaped_.begin() + from;
-        part.escaped_.assign(first, first + part.chars_.size());
-        return part;
+        from = std::clamp<qsizetype>(from, 0, size());
+        const qsizetype rest = size() - from;
+        return {chars_.sliced(from, length < 0 ? rest : std::min(length, rest)), escaped_ + from};
     }
     // Without the blanks at both ends; an escaped "\n" is no blank.
     GiftText trimmed() const {
@@ -116,22 +89,68 @@ public:
         }
         return mid(from, to - from);
     }
-    GiftText operator+(const GiftText& other) const {
-        GiftText joined = *this;
-        joined.append(other);
-        return joined;
+
+private:
+    bool isBlank(qsizetype i) const { return !escaped(i) && isTrimmedBlank(chars_.at(i)); }
+
+    QStringView chars_;
+    const char* escaped_ = nullptr;  // 1 where a backslash made the character literal
+};
+
+// The characters that GIFT text views, with their escapes resolved.
+class GiftChars {
+public:
+    static bool isEscapable(QChar c) {
+        switch (c.unicode()) {
+            case u'\\':
+            case u':':
+            case u'#':
+            case u'=':
+            case u'{':
+            case u'}':
+            case u'~':
+            case u'n':
+                return true;
+            default:
+                return false;
+        }
     }
-    void append(const GiftText& other) {
-        chars_ += other.chars_;
-        escaped_.insert(escaped_.end(), other.escaped_.begin(), other.escaped_.end());
+
+    // Appends raw with its escapes resolved: a backslash makes one of \:#={}~n
+    // that follows it literal, and "\n" is a line break.
+    void appendUnescaped(QStringView raw) {
+        chars_.reserve(chars_.size() + raw.size());
+        escaped_.reserve(escaped_.size() + static_cast<size_t>(raw.size()));
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            const QChar c = raw.at(i);
+            if (c == u'\\' && i + 1 < raw.size() && isEscapable(raw.at(i + 1))) {
+                const QChar next = raw.at(i + 1);
+                append(next == u'n' ? QChar(u'\n') : next, true);
+                ++i;
+                continue;
+            }
+            append(c, false);
+        }
+    }
+    void append(const GiftText& text) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            append(text.chars().at(i), text.escaped(i));
+        }
+    }
+    void appendLiteral(QStringView text) {
+        for (const QChar c : text) {
+            append(c, true);
+        }
     }
     void appendLineBreak() { append(u'\n', false); }
-    static GiftText literal(const QString& text) {
-        GiftText made;
-        for (const QChar c : text) {
-            made.append(c, true);
-        }
-        return made;
+
+    qsizetype size() const { return chars_.size(); }
+    // The characters so far; appending more leaves it behind.
+    GiftText text() const { return {chars_, escaped_.data()}; }
+    // Empty again, keeping the room for the next question.
+    void clear() {
+        chars_.resize(0);
+        escaped_.clear();
     }
 
 private:
@@ -139,10 +158,9 @@ private:
         chars_.append(c);
         escaped_.push_back(escaped ? 1 : 0);
     }
-    bool isBlank(qsizetype i) const { return !escaped_[i] && isTrimmedBlank(chars_.at(i)); }
 
     QString chars_;
-    std::vector<char> escaped_;  // 1 where a backslash made the character literal
+    std::vector<char> escaped_;
 };
 
 // A text with its format: the optional prefix, else the one it inherits.
@@ -163,15 +181,16 @@ Formatted formattedText(const GiftText& text, const QString& inherited = QString
     made.format = inherited;
     if (text.startsWith(u"[")) {
         const qsizetype end = text.find(u']');
-        const QString name = end > 0 ? text.mid(1, end - 1).plain() : QString();
-        if (formats.contains(name)) {
-            made.format = name;
+        const QStringView name = end > 0 ? text.chars().sliced(1, end - 1) : QStringView();
+        const auto known = std::find(formats.begin(), formats.end(), name);
+        if (known != formats.end()) {
+            made.format = *known;
             body = text.mid(end + 1);
         }
     }
     // Moodle trims once more after the escapes are resolved, so an escaped
     // line break at either end goes too.
-    made.text = trimmedAsMoodle(body.plain());
+    made.text = trimmedAsMoodle(body.chars());
     if (made.format == QLatin1String("html")) {
         made.pictures = pictureSources(made.text);
         made.text = htmlToPlain(made.text);
@@ -182,7 +201,7 @@ Formatted formattedText(const GiftText& text, const QString& inherited = QString
 // The weight of an answer that begins "%50%", "%-33.333%" and the like.
 bool takeWeight(GiftText& answer, double& weight) {
     // Most answers have none: the pattern is matched only where one may begin.
-    if (!answer.plain().startsWith(u'%')) {
+    if (!answer.chars().startsWith(u'%')) {
         return false;
     }
     static const QRegularExpression pattern(QStringLiteral("^%-*[0-9]{1,2}\\.?[0-9]*%"));
@@ -297,9 +316,14 @@ Item giftItem(GiftText text) {
     GiftText answers = text.mid(open + 1, close - open - 1).trimmed();
     // The text around the answers; answers inside the text leave a blank.
     const GiftText before = text.mid(0, open);
-    const GiftText after = text.mid(close + 1);
-    const GiftText questionText =
-        text.endsWith(u'}') ? before : before + GiftText::literal(QStringLiteral("_____")) + after;
+    GiftText questionText = before;
+    GiftChars around;  // what questionText views where the answers are inside the text
+    if (!text.endsWith(u'}')) {
+        around.append(before);
+        around.appendLiteral(u"_____");
+        around.append(text.mid(close + 1));
+        questionText = around.text();
+    }
     const Formatted question = formattedText(questionText);
     item.text = question.text;
     takePictures(question.pictures, item);
@@ -312,7 +336,7 @@ Item giftItem(GiftText text) {
         return item;
     }
     const qsizetype feedback = answers.find(u'#');
-    const QString truth = (feedback > 0 ? answers.mid(0, feedback).trimmed() : answers).plain();
+    const QStringView truth = (feedback > 0 ? answers.mid(0, feedback).trimmed() : answers).chars();
     if (truth == u"T" || truth == u"TRUE" || truth == u"F" || truth == u"FALSE") {
         const bool right = truth.startsWith(u'T');
         item.options = {{QCoreApplication::translate("convert", "True"), right ? 1.0 : 0.0},
@@ -327,15 +351,15 @@ Item giftItem(GiftText text) {
 class Block {
 public:
     void add(QStringView line, int number) {
-        if (!text_.isEmpty()) {
-            text_.appendLineBreak();
+        if (chars_.size() > 0) {
+            chars_.appendLineBreak();
         }
-        starts_.emplace_back(text_.size(), number);
-        text_.appendUnescaped(line);
+        starts_.emplace_back(chars_.size(), number);
+        chars_.appendUnescaped(line);
     }
     bool isEmpty() const { return starts_.empty(); }
     int firstLine() const { return starts_.front().second; }
-    const GiftText& text() const { return text_; }
+    GiftText text() const { return chars_.text(); }
     // The number of the line that holds the character at.
     int lineAt(qsizetype at) const {
         const auto after = std::upper_bound(starts_.begin(), starts_.end(), at,
@@ -349,12 +373,12 @@ public:
         return after == starts_.end() ? std::prev(after)->second : after->second;
     }
     void clear() {
-        text_ = GiftText();
+        chars_.clear();
         starts_.clear();
     }
 
 private:
-    GiftText text_;
+    GiftChars chars_;
     std::vector<std::pair<qsizetype, int>> starts_;  // where each line begins in text_
 };
 
@@ -362,7 +386,7 @@ private:
 // holds the second one's answers: Moodle takes them so, and the second
 // question would be lost in the first one's text.
 QString runOnRefusal(const Block& block) {
-    const GiftText& text = block.text();
+    const GiftText text = block.text();
     const qsizetype close = text.find(u'}');
     const qsizetype next = close < 0 ? -1 : text.find(u'{', close);
     if (next < 0) {
@@ -404,8 +428,8 @@ bool readPiece(QByteArrayView bytes, int firstLine, std::vector<Item>& items) {
         if (block.isEmpty()) {
             return;
         }
-        GiftText joined = block.text().trimmed();
-        if (!joined.isEmpty() && !joined.plain().startsWith(QLatin1String("$CATEGORY:"))) {
+        const GiftText joined = block.text().trimmed();
+        if (!joined.isEmpty() && !joined.chars().startsWith(QLatin1String("$CATEGORY:"))) {
             Item item = giftItem(joined);
             item.number = static_cast<int>(items.size()) + 1;
             item.place = QString::number(block.firstLine());
