@@ -13,8 +13,10 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <map>
+#include <vector>
 
 namespace questionfile::disk {
 namespace {
@@ -91,6 +93,54 @@ QByteArray bytesIn(const QString& path) {
     return file.readAll();
 }
 
+// Up to size bytes at the descriptor's position, as many as there are: fewer only at the end
+// of the file. -1 on an error.
+qsizetype readUpTo(int fd, char* into, qsizetype size) {
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, into + done, static_cast<size_t>(size - done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += got;
+    }
+    return done;
+}
+
+// Whether the two files hold the same bytes, as bytesIn of each tells it. They are compared
+// a room at a time, not read whole into two copies; where one cannot be read that way, as
+// bytesIn reads them.
+bool sameBytes(const QString& a, const QString& b) {
+    const Descriptor first = openRegular(a, O_RDONLY);
+    const Descriptor second = openRegular(b, O_RDONLY);
+    if (first.valid() && second.valid()) {
+        constexpr qsizetype room = 64 * 1024;
+        std::vector<char> one(room);
+        std::vector<char> other(room);
+        for (;;) {
+            const qsizetype got = readUpTo(first.get(), one.data(), room);
+            const qsizetype gotToo = readUpTo(second.get(), other.data(), room);
+            if (got < 0 || gotToo < 0) {
+                break;
+            }
+            if (got != gotToo ||
+                std::memcmp(one.data(), other.data(), static_cast<size_t>(got)) != 0) {
+                return false;
+            }
+            if (got < room) {
+                return true;
+            }
+        }
+    }
+    return bytesIn(a) == bytesIn(b);
+}
+
 // Whether the backup is a file of its own that holds bytes the file at path does not: a
 // version that replacing the backup would lose.
 bool holdsOtherBytes(const QString& backup, const QString& path) {
@@ -102,7 +152,7 @@ bool holdsOtherBytes(const QString& backup, const QString& path) {
     if (file && file->st_dev == kept->st_dev && file->st_ino == kept->st_ino) {
         return false;
     }
-    return !file || file->st_size != kept->st_size || bytesIn(backup) != bytesIn(path);
+    return !file || file->st_size != kept->st_size || !sameBytes(backup, path);
 }
 
 bool noHardLinks(int error) {

@@ -206,6 +206,11 @@ struct BackupCase {
 
 void PrintTo(const BackupCase& c, std::ostream* os) { *os << c.name; }
 
+// A file of several hundred kilobytes whose last line is the given one.
+QByteArray largeBytes(const char* lastLine) {
+    return QByteArray(300 * 1000, 'x') + "\r\n" + lastLine + "\r\n";
+}
+
 class BackupTest : public ::testing::TestWithParam<BackupCase> {};
 
 TEST_P(BackupTest, KeepsTheOldBytesBesideTheNewFileAndNoVersionIsLost) {
@@ -265,6 +270,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "same\r\n"_ba,
                    {},
                    "same\r\n"_ba,
+                   {}},
+        BackupCase{"LargeOlderBackupOtherOnlyAtTheEndKeptAsTheFirstNumbered",
+                   largeBytes("a"),
+                   largeBytes("b"),
+                   {},
+                   largeBytes("a"),
+                   {{u"q.tst.~1~", largeBytes("b")}}},
+        BackupCase{"LargeOlderBackupOfTheSameBytesNeedsNoNumber",
+                   largeBytes("a"),
+                   largeBytes("a"),
+                   {},
+                   largeBytes("a"),
                    {}},
         BackupCase{"EmptyOlderBackupNeedsNoNumber", "newer\r\n"_ba, ""_ba, {}, "newer\r\n"_ba, {}},
         BackupCase{"EmptyFileKeepsTheOlderBackup", ""_ba, "older\r\n"_ba, {}, "older\r\n"_ba, {}}),
