@@ -291,6 +291,28 @@ TEST(QtiPackage, WrittenToAFileIsTheOneInMemory) {
         << "the items' own file leaves nothing";
 }
 
+// Items come to a package in batches of any size while it packs those before:
+// it gathers what waits, and the package is the one that the items give at once.
+TEST(QtiPackage, ManySmallBatchesGiveThePackageOfAllAtOnce) {
+    std::vector<Item> items;
+    for (int i = 1; i <= 3000; ++i) {
+        Item item = choiceItem(QStringLiteral("Вопрос %1 из многих малых пачек").arg(i),
+                               {{QStringLiteral("да"), 1}, {QStringLiteral("нет"), 0}}, true);
+        item.number = i;
+        items.push_back(item);
+    }
+    QString error;
+    const std::optional<QByteArray> atOnce = formats::writeQti(items, &error);
+    ASSERT_TRUE(atOnce) << error.toStdString();
+    formats::QtiPackage package;
+    for (size_t at = 0; at < items.size(); at += 7) {
+        package.add(std::vector<Item>(
+            items.begin() + static_cast<std::ptrdiff_t>(at),
+            items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), at + 7))));
+    }
+    EXPECT_EQ(package.bytes(&error), atOnce);
+}
+
 TEST(QtiStructure, TheCheckFindsFaults) {
     // The check itself must be able to fail: a package that breaks its rules.
     std::map<QString, QByteArray> broken{

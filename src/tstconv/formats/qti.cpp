@@ -20,6 +20,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -520,12 +521,36 @@ QtiPackage::~QtiPackage() {
 }
 
 void QtiPackage::add(std::vector<Item> items) {
-    wait();
-    packing_ = QtConcurrent::run(
-        &packer_, [this](std::vector<Item> batch) { pack(std::move(batch)); }, std::move(items));
+    std::unique_lock lock(queue_);
+    queueMoved_.wait(lock, [this] { return waiting_.size() < mostWaiting; });
+    if (waiting_.empty()) {
+        waiting_ = std::move(items);
+    } else {
+        std::move(items.begin(), items.end(), std::back_inserter(waiting_));
+    }
+    if (!packing_) {
+        packing_ = true;
+        packer_.start([this] { packWaiting(); });
+    }
 }
 
-void QtiPackage::wait() { packing_.waitForFinished(); }
+void QtiPackage::packWaiting() {
+    std::unique_lock lock(queue_);
+    while (!waiting_.empty()) {
+        std::vector<Item> batch = std::exchange(waiting_, {});
+        lock.unlock();
+        queueMoved_.notify_all();
+        pack(std::move(batch));
+        lock.lock();
+    }
+    packing_ = false;
+    queueMoved_.notify_all();
+}
+
+void QtiPackage::wait() {
+    std::unique_lock lock(queue_);
+    queueMoved_.wait(lock, [this] { return !packing_ && waiting_.empty(); });
+}
 
 void QtiPackage::pack(std::vector<Item> items) {
     // A batch at a time: the documents of a batch are made and deflated on
@@ -587,11 +612,15 @@ void QtiPackage::pack(std::vector<Item> items) {
             listed_ = listed_ || !batch.empty();
         }
     }
-    // What the batch took, freed in the heaps of the many threads that made and packed it, goes
-    // back to the system before the next batch comes: the package is never held, and neither
+    // What the batches took, freed in the heaps of the many threads that made and packed them,
+    // goes back to the system every mostWaiting items: the package is never held, and neither
     // is its garbage.
+    untrimmed_ += items.size();
     items = {};
-    ::malloc_trim(0);
+    if (untrimmed_ >= mostWaiting) {
+        ::malloc_trim(0);
+        untrimmed_ = 0;
+    }
 }
 
 bool QtiPackage::putItems(QByteArrayView bytes) {

@@ -11,8 +11,10 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -46,9 +48,11 @@ public:
     QtiPackage& operator=(const QtiPackage&) = delete;
 
     // The next items, in their order. They are packed on a thread of the
-    // package's own while the caller makes the next ones; add waits for the
-    // items before them, so that no more than two batches are held.
+    // package's own, with all those that came while it packed the ones
+    // before, while the caller makes the next ones; add waits only while
+    // mostWaiting items already wait, so that no more are held.
     void add(std::vector<Item> items);
+    static constexpr size_t mostWaiting = 4096;
 
     // The package of every item added, in memory; or written straight to the
     // new file open at fd, giving its size. Nothing and an error when it
@@ -60,6 +64,7 @@ public:
     qint64 packedBytes() const { return items_.size(); }
 
 private:
+    void packWaiting();
     void pack(std::vector<Item> items);
     void wait();
     bool putItems(QByteArrayView bytes);
@@ -79,10 +84,15 @@ private:
     // A picture many items show (the same bytes, shared) is one file of the
     // package; its bytes are held so that no other picture takes their place.
     std::map<const char*, std::pair<QByteArray, QString>> shared_;
-    qint64 total_ = 0;     // unpacked
-    bool beyond_ = false;  // a file beyond what readZip takes, or a failure to lay one out
-    // The batch being packed, on a thread that lives as long as the package.
-    QFuture<void> packing_;
+    qint64 total_ = 0;      // unpacked
+    bool beyond_ = false;   // a file beyond what readZip takes, or a failure to lay one out
+    size_t untrimmed_ = 0;  // the items packed since the heaps were last trimmed
+    // The items waiting to be packed, and whether the packer, a thread that
+    // lives as long as the package, packs.
+    std::mutex queue_;
+    std::condition_variable queueMoved_;
+    std::vector<Item> waiting_;
+    bool packing_ = false;
     QThreadPool packer_;
     QFuture<void> closing_;  // the scratch file, once copied
 };
