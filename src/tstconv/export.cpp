@@ -128,8 +128,11 @@ private:
         return 4 *
                static_cast<size_t>(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
     }
-    // A package takes its items a batch at a time, of this many questions.
-    static constexpr int packageBatch = 4096;
+    // A package takes its items a batch at a time, of this many questions: a
+    // few runs, so that it packs close behind the layout and little is left
+    // to pack once the last text is laid out (it gathers what comes while it
+    // packs the batches before).
+    static constexpr int packageBatch = 512;
 
     // The questions waiting go to the pool in runs; those made are taken in.
     void startRuns() {
