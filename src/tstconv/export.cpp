@@ -16,8 +16,10 @@
 #include "tstconv/pictures.h"
 #include "tstconv/piecereading.h"
 #include "tstconv/report.h"
+#include "tstconv/streamedoutput.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QThreadPool>
@@ -30,7 +32,10 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace tstconv {
 namespace {
@@ -45,7 +50,15 @@ QString shownPercent(double fraction) {
 class Exporter {
 public:
     Exporter(const ConvertOptions& options, ConvertOutcome& outcome)
-        : options_(options), outcome_(outcome) {}
+        : options_(options), outcome_(outcome) {
+        // GIFT and Moodle XML go to the disk run after run as they are made.
+        if (madeInBytes()) {
+            output_.emplace(options_.output, QStringList{options_.input});
+            if (options_.to == Format::MoodleXml) {
+                addToOutput(formats::moodleXmlStart());
+            }
+        }
+    }
     ~Exporter() { settle(); }
     Exporter(const Exporter&) = delete;
     Exporter& operator=(const Exporter&) = delete;
@@ -234,7 +247,7 @@ private:
         }
         made_ += run.takenCount;
         if (madeInBytes()) {
-            pieces_.push_back(run.made ? std::move(run.bytes) : bytesOf(run.taken));
+            addToOutput(run.made ? std::move(run.bytes) : bytesOf(run.taken));
         } else if (options_.to == Format::Qti21) {
             std::move(run.taken.begin(), run.taken.end(), std::back_inserter(packaged_));
             // The batches of the package end where a multiple of packageBatch does.
@@ -413,22 +426,78 @@ private:
         item->pictures.push_back(*loaded.picture);
     }
 
+    // What is written can be read back: a document beyond the readers' bound is
+    // not, and is not written on.
+    void addToOutput(QByteArray bytes) {
+        outputSize_ += bytes.size();
+        if (outputSize_ <= formats::maxDocumentBytes) {
+            output_->add(std::move(bytes));
+        }
+    }
+
+    // Whether a picture a question names is the output, which is never written.
+    bool outputIsAPicture() const {
+        const auto statOf = [](const QString& path) {
+            struct stat status {};
+            return ::stat(QFile::encodeName(path).constData(), &status) == 0
+                       ? std::optional<struct stat>(status)
+                       : std::nullopt;
+        };
+        const std::optional<struct stat> target = statOf(options_.output);
+        return std::any_of(loaded_.begin(), loaded_.end(), [&](const auto& entry) {
+            const QString& kept = entry.second.path;
+            if (kept.isEmpty()) {
+                return false;
+            }
+            const std::optional<struct stat> other = statOf(kept);
+            return (target && other && other->st_dev == target->st_dev &&
+                    other->st_ino == target->st_ino) ||
+                   QFileInfo(kept).absoluteFilePath() ==
+                       QFileInfo(options_.output).absoluteFilePath();
+        });
+    }
+
+    // The output written run after run is kept, unless what the whole write would
+    // refuse is true of it.
+    void keepOutput() {
+        if (options_.to == Format::MoodleXml) {
+            addToOutput(formats::moodleXmlEnd());
+        }
+        if (outputSize_ > formats::maxDocumentBytes) {
+            output_->finish(false);
+            outcome_.error = tooLarge(outputSize_);
+            return;
+        }
+        questionfile::WriteResult result;
+        if (outputIsAPicture()) {
+            // The write's own refusal, once the output let go of its folder.
+            output_->finish(false);
+            result = questionfile::writeFileWith(
+                options_.output, [](int) { return false; }, untouchable());
+        } else {
+            result = output_->finish(true);
+        }
+        if (!result.ok) {
+            outcome_.error = writeError(options_.output, outputSize_, result.error);
+            return;
+        }
+        outcome_.written = true;
+    }
+
     void write() {
         if (made_ == 0) {
             outcome_.error = QCoreApplication::translate("convert", "no question could be written");
             return;
         }
         // The file's bytes, as one piece or in the runs they were made in.
-        std::vector<QByteArray> pieces = std::exchange(pieces_, {});
+        std::vector<QByteArray> pieces;
         switch (options_.to) {
             case Format::Gift:
-                break;
+            case Format::MoodleXml:
+                keepOutput();
+                return;
             case Format::Aiken:
                 pieces.push_back(formats::writeAiken(items_));
-                break;
-            case Format::MoodleXml:
-                pieces.insert(pieces.begin(), formats::moodleXmlStart());
-                pieces.push_back(formats::moodleXmlEnd());
                 break;
             case Format::Qti21:
                 writePackage();
@@ -530,8 +599,9 @@ private:
     int next_ = 1;                                 // the number of the next question
     std::deque<std::unique_ptr<Run>> runs_;        // being made, in their order
     size_t made_ = 0;                              // the items made of the questions
-    std::vector<Item> items_;                      // or, for GIFT and Moodle XML, their bytes:
-    std::vector<QByteArray> pieces_;
+    std::vector<Item> items_;
+    std::optional<StreamedOutput> output_;  // GIFT's and Moodle XML's, as they are made
+    qint64 outputSize_ = 0;
     std::vector<Item> packaged_;  // the package's next batch
     // Its items' entries wait in a file without a name where the package goes.
     formats::QtiPackage package_{
