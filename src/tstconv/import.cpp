@@ -79,14 +79,22 @@ QString characterRefusal(const QString& text, bool lineBreaks) {
                : QCoreApplication::translate("convert", "Windows-1251 cannot hold %1").arg(bad);
 }
 
-// Whether a paragraph of the text is longer than the question field holds.
-bool holdsLongParagraph(const QString& text) {
-    for (const QStringView paragraph : QStringView(text).split(QLatin1Char('\n'))) {
-        if (paragraph.size() > longestParagraph) {
-            return true;
+// The characters of the first paragraph of the text that is longer than the question field
+// holds, else of its longest paragraph.
+qsizetype longestParagraphOf(QStringView text) {
+    qsizetype longest = 0;
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0) {
+            end = text.size();
         }
+        if (end - start > longestParagraph) {
+            return end - start;
+        }
+        longest = std::max(longest, end - start);
+        start = end + 1;
     }
-    return false;
+    return longest;
 }
 
 class Importer {
@@ -105,6 +113,7 @@ public:
         std::vector<Checked> checks(items.size());
         formats::forEachIndex(items.size(), [&](size_t i) { checks[i] = checked(items[i]); });
         std::vector<const Item*> unscaled;  // whose scores are not whole at the scale
+        taken_.reserve(items.size());
         for (size_t i = 0; i < items.size(); ++i) {
             Item& item = items[i];
             sources_.insert_or_assign(sources_.end(), item.number, &item);
@@ -210,15 +219,12 @@ private:
                                                "it has %1 options; a question file holds 2 to 6")
                 .arg(count);
         }
-        for (const QStringView paragraph : QStringView(item.text).split(QLatin1Char('\n'))) {
-            if (paragraph.size() > longestParagraph) {
-                return QCoreApplication::translate(
-                           "convert",
-                           "a paragraph of its text has %1 characters; the question "
-                           "field holds %2 a paragraph")
-                    .arg(paragraph.size())
-                    .arg(longestParagraph);
-            }
+        if (const qsizetype longest = longestParagraphOf(item.text); longest > longestParagraph) {
+            return QCoreApplication::translate("convert",
+                                               "a paragraph of its text has %1 characters; the "
+                                               "question field holds %2 a paragraph")
+                .arg(longest)
+                .arg(longestParagraph);
         }
         for (const ItemOption& option : item.options) {
             if (option.text.size() > longestOptionText) {
@@ -609,7 +615,7 @@ std::function<void(std::vector<formats::Item>& items)> layingOutAhead() {
             // Only what may be taken: a refused text may be as long as the file.
             const size_t options = item.options.size();
             if (item.refusal.isEmpty() && options >= 2 && options <= 6 &&
-                !holdsLongParagraph(item.text)) {
+                longestParagraphOf(item.text) <= longestParagraph) {
                 item.lines = fieldLines.lines(item.text, field);
             }
         }

@@ -540,18 +540,20 @@ Reading readGift(const QByteArray& bytes, const ReadPiece& eachPiece) {
         reading.error = QCoreApplication::translate("convert", "the file is not in UTF-8");
         return reading;
     }
-    size_t count = 0;
-    for (const std::vector<Item>& items : itemsOf) {
-        count += items.size();
+    // Each piece's questions go to their places on all cores too.
+    std::vector<size_t> starts(itemsOf.size() + 1, 0);
+    for (size_t i = 0; i < itemsOf.size(); ++i) {
+        starts[i + 1] = starts[i] + itemsOf[i].size();
     }
-    reading.items.reserve(count);
-    for (std::vector<Item>& items : itemsOf) {
-        for (Item& item : items) {
-            item.number = static_cast<int>(reading.items.size()) + 1;
-            reading.items.push_back(std::move(item));
+    reading.items.resize(starts.back());
+    forEachIndex(itemsOf.size(), 1, [&](size_t i) {
+        for (size_t k = 0; k < itemsOf[i].size(); ++k) {
+            Item& item = reading.items[starts[i] + k];
+            item = std::move(itemsOf[i][k]);
+            item.number = static_cast<int>(starts[i] + k) + 1;
         }
-        items = std::vector<Item>();
-    }
+        itemsOf[i] = std::vector<Item>();
+    });
     return reading;
 }
 
