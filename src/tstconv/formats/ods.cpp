@@ -3,6 +3,7 @@
 #include "tstconv/formats/odftext.h"
 #include "tstconv/formats/xmlslices.h"
 #include "tstconv/formats/xmlstart.h"
+#include "tstconv/formats/xmltokens.h"
 #include "tstconv/formats/zippackage.h"
 
 #include <QCoreApplication>
@@ -13,12 +14,26 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <type_traits>
 
 namespace formats {
 namespace {
 
+// read(xml) of a slice: on its tokens, or on Qt's reader where libexpat does
+// not read it as Qt's reader would.
+template <typename Read>
+auto readSlice(const QByteArray& slice, Read read) {
+    XmlTokens tokens(slice);
+    if (tokens.isRead()) {
+        return read(tokens);
+    }
+    QXmlStreamReader xml(slice);
+    return read(xml);
+}
+
 // A repeat count of a row or cell, cut to what a sheet can hold.
-int repeatOf(const QXmlStreamReader& xml, const QString& attribute) {
+template <typename Xml>
+int repeatOf(const Xml& xml, QLatin1StringView attribute) {
     const QStringView value = xml.attributes().value(odfTable, attribute);
     return value.isEmpty() ? 1 : std::clamp(value.toInt(), 1, maxSheetRows);
 }
@@ -76,9 +91,17 @@ private:
     int row_ = 0;
 };
 
+QString noSheet(const QString& sheetName, const QStringList& names) {
+    return QCoreApplication::translate("convert", "the workbook has no sheet %1; it has %2")
+        .arg(sheetName, names.join(QStringLiteral(", ")));
+}
+
+// The tables of a content read with Qt's reader (a whole content) or a
+// slice's tokens.
+template <typename Xml>
 class TableReader {
 public:
-    explicit TableReader(const QByteArray& content) : xml_(content) {}
+    explicit TableReader(Xml& xml) : xml_(xml) {}
 
     // The table asked for, put into the sheet row by row as it is read.
     SheetReading read(const QString& sheetName) {
@@ -142,11 +165,6 @@ public:
         return piece;
     }
 
-    static QString noSheet(const QString& sheetName, const QStringList& names) {
-        return QCoreApplication::translate("convert", "the workbook has no sheet %1; it has %2")
-            .arg(sheetName, names.join(QStringLiteral(", ")));
-    }
-
 private:
     QString tableName() const {
         return xml_.attributes().value(odfTable, QLatin1String("name")).toString();
@@ -183,14 +201,14 @@ private:
 
     RowRecord row() {
         RowRecord record;
-        record.repeat = repeatOf(xml_, QStringLiteral("number-rows-repeated"));
+        record.repeat = repeatOf(xml_, QLatin1StringView("number-rows-repeated"));
         int column = 0;
         while (xml_.readNextStartElement()) {
             if (xml_.name() != u"table-cell" && xml_.name() != u"covered-table-cell") {
                 xml_.skipCurrentElement();
                 continue;
             }
-            const int times = repeatOf(xml_, QStringLiteral("number-columns-repeated"));
+            const int times = repeatOf(xml_, QLatin1StringView("number-columns-repeated"));
             RowCell cell = cellOf();
             if (!cell.text.isEmpty()) {
                 // Beyond the columns a sheet keeps, one copy is enough to refuse.
@@ -205,7 +223,7 @@ private:
     }
 
     RowCell cellOf() {
-        const QXmlStreamAttributes attributes = xml_.attributes();
+        const auto attributes = xml_.attributes();
         const QStringView type = attributes.value(odfOffice, QLatin1String("value-type"));
         const QString value = attributes.value(odfOffice, QLatin1String("value")).toString();
         QStringList paragraphs;
@@ -229,7 +247,7 @@ private:
         return cell;
     }
 
-    QXmlStreamReader xml_;
+    Xml& xml_;
 };
 
 // The content read a slice to a core. The slices' tables are the content's,
@@ -241,7 +259,9 @@ std::optional<SheetReading> readSlices(const QByteArray& content, const QString&
     const XmlSlices slices(content, {"table", "table-row-group", "table-rows", "table-header-rows"},
                            pieceBytes);
     std::vector<Piece> pieces = readSlices<Piece>(slices, [&sheetName](const QByteArray& slice) {
-        return TableReader(slice).readPiece(sheetName);
+        return readSlice(slice, [&sheetName](auto& xml) {
+            return TableReader<std::remove_reference_t<decltype(xml)>>(xml).readPiece(sheetName);
+        });
     });
     std::vector<TablePart> tables;
     for (size_t k = 0; k < pieces.size(); ++k) {
@@ -279,7 +299,7 @@ std::optional<SheetReading> readSlices(const QByteArray& content, const QString&
     }
     reading.error = names.isEmpty() && sheetName.isEmpty()
                         ? QCoreApplication::translate("convert", "the workbook has no sheet")
-                        : TableReader::noSheet(sheetName, names);
+                        : noSheet(sheetName, names);
     return reading;
 }
 
@@ -299,7 +319,8 @@ SheetReading readOds(const QByteArray& package, const QString& sheetName, qsizet
     if (std::optional<SheetReading> sliced = readSlices(content->second, sheetName, pieceBytes)) {
         return *sliced;
     }
-    return TableReader(content->second).read(sheetName);
+    QXmlStreamReader xml(content->second);
+    return TableReader<QXmlStreamReader>(xml).read(sheetName);
 }
 
 std::optional<QByteArray> writeOds(const std::vector<Item>& items, QString* error) {
