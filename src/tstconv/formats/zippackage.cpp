@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <zip.h>
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <numeric>
+#include <set>
 #include <tuple>
 
 namespace formats {
@@ -233,6 +236,77 @@ bool layOut(const std::vector<PackedFile>& files, const ZipWriter::Put& put, QSt
 
 }  // namespace
 
+namespace {
+
+// A file of a package as its directory gives it.
+struct Entry {
+    zip_uint64_t index = 0;
+    QString name;
+    zip_uint64_t size = 0;
+};
+
+// The bytes of the entry, or why they cannot be read.
+QString readEntry(zip_t* archive, const Entry& entry, QByteArray* bytes) {
+    std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, entry.index, 0));
+    if (!file) {
+        return QCoreApplication::translate("convert", "%1 in the package cannot be read: %2")
+            .arg(entry.name, QString::fromLocal8Bit(zip_strerror(archive)));
+    }
+    *bytes = QByteArray(static_cast<qsizetype>(entry.size), Qt::Uninitialized);
+    const zip_int64_t read = zip_fread(file.get(), bytes->data(), entry.size);
+    char beyond = 0;
+    // The data must be exactly as long as the directory says; reading to
+    // the end also checks the CRC.
+    if (read != static_cast<zip_int64_t>(entry.size) || zip_fread(file.get(), &beyond, 1) != 0) {
+        *bytes = QByteArray();
+        return QCoreApplication::translate("convert",
+                                           "the size of %1 in the package does not match its data")
+            .arg(entry.name);
+    }
+    return QString();
+}
+
+// The package opened again for reading, its directory already checked; nothing where it does
+// not open.
+std::unique_ptr<zip_t, ArchiveCloser> openArchive(const QByteArray& package) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(
+        package.constData(), static_cast<zip_uint64_t>(package.size()), 0, &error);
+    std::unique_ptr<zip_t, ArchiveCloser> archive(
+        source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
+    if (source && !archive) {
+        zip_source_free(source);
+    }
+    zip_error_fini(&error);
+    return archive;
+}
+
+// Runs of entries in their order, each of about an equal share of the
+// bytes on the cores, none under a MiB: a small package is one run.
+std::vector<std::pair<size_t, size_t>> runsOf(const std::vector<Entry>& entries) {
+    zip_uint64_t total = 0;
+    for (const Entry& entry : entries) {
+        total += entry.size;
+    }
+    const auto threads =
+        static_cast<zip_uint64_t>(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    const zip_uint64_t share = std::max<zip_uint64_t>(1 << 20, total / threads);
+    std::vector<std::pair<size_t, size_t>> runs;
+    zip_uint64_t held = 0;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (runs.empty() || held >= share) {
+            runs.emplace_back(k, k);
+            held = 0;
+        }
+        ++runs.back().second;
+        held += entries[k].size;
+    }
+    return runs;
+}
+
+}  // namespace
+
 ZipContents readZip(const QByteArray& package) {
     ZipContents contents;
     auto fail = [&](const QString& why) {
@@ -251,7 +325,7 @@ ZipContents readZip(const QByteArray& package) {
     if (!source) {
         return fail(zipError(&error));
     }
-    std::unique_ptr<zip_t, ArchiveCloser> archive(
+    const std::unique_ptr<zip_t, ArchiveCloser> archive(
         zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!archive) {
         zip_source_free(source);
@@ -264,53 +338,82 @@ ZipContents readZip(const QByteArray& package) {
     if (count < 0 || count > maxEntries) {
         return fail(QCoreApplication::translate("convert", "the package holds too many files"));
     }
+    // The directory first, as far as it is sound; what stops it is said
+    // after what an earlier file's data says.
+    std::vector<Entry> entries;
+    std::set<QString> names;
+    QString directoryError;
     qint64 total = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
+    for (zip_int64_t i = 0; i < count && directoryError.isEmpty(); ++i) {
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
             !(stat.valid & ZIP_STAT_NAME) || !(stat.valid & ZIP_STAT_SIZE)) {
-            return fail(
+            directoryError =
                 QCoreApplication::translate("convert", "file %1 of the package cannot be read")
-                    .arg(i + 1));
+                    .arg(i + 1);
+            break;
         }
         const QString name = QString::fromUtf8(stat.name);
         if (!isSafePath(name)) {
-            return fail(QCoreApplication::translate("convert",
-                                                    "the package names a path outside itself: %1")
-                            .arg(name));
-        }
-        if (name.endsWith(u'/')) {
+            directoryError = QCoreApplication::translate(
+                                 "convert", "the package names a path outside itself: %1")
+                                 .arg(name);
+        } else if (name.endsWith(u'/')) {
             continue;  // a folder
+        } else if (stat.size > static_cast<zip_uint64_t>(maxDocumentBytes) ||
+                   (total += static_cast<qint64>(stat.size)) > maxTotalBytes) {
+            directoryError = QCoreApplication::translate(
+                                 "convert", "the files of the package are larger than %1 MiB")
+                                 .arg(maxTotalBytes >> 20);
+        } else if (!names.insert(name).second) {
+            directoryError =
+                QCoreApplication::translate("convert", "the package holds %1 twice").arg(name);
+        } else {
+            entries.push_back({static_cast<zip_uint64_t>(i), name, stat.size});
         }
-        if (stat.size > static_cast<zip_uint64_t>(maxDocumentBytes) ||
-            (total += static_cast<qint64>(stat.size)) > maxTotalBytes) {
-            return fail(QCoreApplication::translate(
-                            "convert", "the files of the package are larger than %1 MiB")
-                            .arg(maxTotalBytes >> 20));
+    }
+    // The files' data, a run of them to a core, each run with an archive of
+    // its own over the same bytes (one archive reads one file at a time).
+    std::vector<QByteArray> bytes(entries.size());
+    std::vector<QString> errors(entries.size());
+    const std::vector<std::pair<size_t, size_t>> runs = runsOf(entries);
+    const auto readRun = [&](zip_t* reader, const std::pair<size_t, size_t>& run) {
+        for (size_t k = run.first; k < run.second; ++k) {
+            errors[k] = readEntry(reader, entries[k], &bytes[k]);
+            if (!errors[k].isEmpty()) {
+                return;  // what follows is never taken
+            }
         }
-        if (contents.files.count(name) != 0) {
-            return fail(
-                QCoreApplication::translate("convert", "the package holds %1 twice").arg(name));
+    };
+    if (runs.size() == 1) {
+        readRun(archive.get(), runs.front());
+    } else {
+        std::vector<char> opened(runs.size());
+        std::vector<size_t> indexes(runs.size());
+        std::iota(indexes.begin(), indexes.end(), size_t{0});
+        QtConcurrent::blockingMap(indexes, [&](size_t r) {
+            const std::unique_ptr<zip_t, ArchiveCloser> reader = openArchive(package);
+            opened[r] = reader != nullptr;
+            if (reader) {
+                readRun(reader.get(), runs[r]);
+            }
+        });
+        // A run whose archive did not open is read with the package's own.
+        for (size_t r = 0; r < runs.size(); ++r) {
+            if (!opened[r]) {
+                readRun(archive.get(), runs[r]);
+            }
         }
-        std::unique_ptr<zip_file_t, FileCloser> file(
-            zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0));
-        if (!file) {
-            return fail(
-                QCoreApplication::translate("convert", "%1 in the package cannot be read: %2")
-                    .arg(name, QString::fromLocal8Bit(zip_strerror(archive.get()))));
+    }
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (!errors[k].isEmpty()) {
+            return fail(errors[k]);
         }
-        QByteArray bytes(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
-        const zip_int64_t read = zip_fread(file.get(), bytes.data(), stat.size);
-        char beyond = 0;
-        // The data must be exactly as long as the directory says; reading to
-        // the end also checks the CRC.
-        if (read != static_cast<zip_int64_t>(stat.size) || zip_fread(file.get(), &beyond, 1) != 0) {
-            return fail(QCoreApplication::translate(
-                            "convert", "the size of %1 in the package does not match its data")
-                            .arg(name));
-        }
-        contents.files.emplace(name, std::move(bytes));
+        contents.files.emplace(entries[k].name, std::move(bytes[k]));
+    }
+    if (!directoryError.isEmpty()) {
+        return fail(directoryError);
     }
     return contents;
 }
