@@ -119,6 +119,15 @@ Paragraph para(const char* text, ListKind list = ListKind::None, int level = 0,
 constexpr formats::Marks bold{true, false, false};
 constexpr formats::Marks underline{false, true, false};
 
+// A paragraph of runs, each with its marks.
+Paragraph runs(std::vector<std::pair<const char*, formats::Marks>> parts) {
+    Paragraph p;
+    for (const auto& [text, marks] : parts) {
+        p.runs.push_back({QString::fromUtf8(text), marks});
+    }
+    return p;
+}
+
 struct GroupingCase {
     const char* name;
     std::vector<Paragraph> paragraphs;
@@ -181,6 +190,43 @@ INSTANTIATE_TEST_SUITE_P(
             {para("Да?"), para("а) да"), para("*б) нет"), para("Нет?"), para("- да"),
              para("- нет", {}, 0, underline)},
             {{"¶1", "Да?", {{"да", 0}, {"нет", 1}}}, {"¶4", "Нет?", {{"да", 0}, {"нет", 1}}}}},
+        // The marks of an option are those of its visible characters after its
+        // label: its blanks and its label count for nothing.
+        GroupingCase{"MarksOfTheVisibleCharactersOfRuns",
+                     {para("1. Да?"), runs({{"а) ", {}}, {"да", bold}, {" ", {}}}),
+                      runs({{"б", {}}, {") ", bold}, {"нет", {}}, {" \t", bold}}), para("2. Нет?"),
+                      runs({{"а) д", underline}, {"а", {}}}), runs({{"б) нет", {}}})},
+                     {{"¶1", "Да?", {{"да", 1}, {"нет", 0}}}, {"¶4"}}},
+        // What is a typed number and what is not, blanks, case and digits after it.
+        GroupingCase{"TypedNumbersAndTextLikeThem",
+                     {para("12 )  Дюжина?"),
+                      para("а) да"),
+                      para("+б) нет"),
+                      para("\v3. Три?"),
+                      para("а) да"),
+                      para("+б) нет"),
+                      para("ВОПРОС№ 4 : Четыре?"),
+                      para("а) да"),
+                      para("+б) нет"),
+                      para("1234. Много?"),
+                      para("а) да"),
+                      para("+б) нет"),
+                      para("1.5 литра?"),
+                      para("а) да"),
+                      para("+б) нет"),
+                      para("вОпРоС 6. Шесть?"),
+                      para("а) да"),
+                      para("+б) нет"),
+                      para(" 7) "),
+                      para("а) да"),
+                      para("+б) нет")},
+                     {{"¶1", "Дюжина?", {{"да", 0}, {"нет", 1}}},
+                      {"¶4", "Три?", {{"да", 0}, {"нет", 1}}},
+                      {"¶7", "Четыре?", {{"да", 0}, {"нет", 1}}},
+                      {"¶10", "1234. Много?", {{"да", 0}, {"нет", 1}}},
+                      {"¶13", "1.5 литра?", {{"да", 0}, {"нет", 1}}},
+                      {"¶16", "Шесть?", {{"да", 0}, {"нет", 1}}},
+                      {"¶19", "7)", {{"да", 0}, {"нет", 1}}}}},
         // Every word that starts an answer line or a typed number, in any case.
         GroupingCase{"EveryWordOfAnswerLinesAndNumbers",
                      {para("Задание 1) Да?"),

@@ -30,15 +30,17 @@ Marks marksFrom(const Paragraph& paragraph, qsizetype from) {
     bool any = false;
     qsizetype at = 0;
     for (const Run& run : paragraph.runs) {
-        for (const QChar c : run.text) {
-            if (at++ < from || c.isSpace()) {
-                continue;
-            }
-            any = true;
-            marks.bold = marks.bold && run.marks.bold;
-            marks.underline = marks.underline && run.marks.underline;
-            marks.highlight = marks.highlight && run.marks.highlight;
+        // A run counts once it has one visible character from `from` on.
+        const qsizetype start = std::clamp<qsizetype>(from - at, 0, run.text.size());
+        at += run.text.size();
+        const QStringView own = QStringView(run.text).sliced(start);
+        if (std::all_of(own.begin(), own.end(), [](QChar c) { return c.isSpace(); })) {
+            continue;
         }
+        any = true;
+        marks.bold = marks.bold && run.marks.bold;
+        marks.underline = marks.underline && run.marks.underline;
+        marks.highlight = marks.highlight && run.marks.highlight;
     }
     return any ? marks : Marks{};
 }
@@ -120,10 +122,69 @@ bool beginsWithWord(const QString& text, std::initializer_list<const char16_t*> 
     });
 }
 
+// The blanks of the pattern below (\s without Unicode's properties).
+bool isPatternBlank(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// The length the pattern below matches where the text, after its blanks,
+// starts with a digit or with one of its words as they are mostly typed, or
+// nothing where only the pattern can tell: a number found by hand, since
+// the pattern's matching is most of the time a document's questions take.
+std::optional<qsizetype> typedNumberByHand(const QString& text) {
+    qsizetype at = 0;
+    const auto blanks = [&] {
+        while (at < text.size() && isPatternBlank(text.at(at))) {
+            ++at;
+        }
+    };
+    blanks();
+    const QStringView rest = QStringView(text).sliced(at);
+    const QChar first = rest.isEmpty() ? QChar() : rest.front();
+    if (!(first >= u'0' && first <= u'9')) {
+        bool word = false;
+        for (const char16_t* spelled : {u"Вопрос", u"вопрос", u"ВОПРОС", u"Задание", u"задание",
+                                        u"ЗАДАНИЕ", u"Question", u"question", u"QUESTION"}) {
+            const QStringView w(spelled);
+            if (rest.startsWith(w)) {
+                at += w.size();
+                word = true;
+                break;
+            }
+        }
+        if (!word) {
+            return std::nullopt;
+        }
+        blanks();
+        if (at < text.size() && text.at(at) == QChar(0x2116)) {
+            ++at;
+        }
+        blanks();
+    }
+    const qsizetype digits = at;
+    while (at < text.size() && text.at(at) >= u'0' && text.at(at) <= u'9') {
+        ++at;
+    }
+    if (at == digits || at - digits > 3) {
+        return 0;  // no digit, or more than three: the pattern cannot match
+    }
+    blanks();
+    if (at == text.size() || !(text.at(at) == u'.' || text.at(at) == u')' || text.at(at) == u':')) {
+        return 0;
+    }
+    ++at;
+    if (at < text.size() && text.at(at) >= u'0' && text.at(at) <= u'9') {
+        return 0;
+    }
+    blanks();
+    return at;
+}
+
 qsizetype typedQuestion(const QString& text) {
     const QChar first = firstVisible(text);
     if (!first.isDigit() && !beginsWithWord(text, {u"вопрос", u"задание", u"question"})) {
         return 0;
+    }
+    if (const std::optional<qsizetype> length = typedNumberByHand(text)) {
+        return *length < text.size() ? *length : 0;
     }
     static const QRegularExpression number(
         QStringLiteral(
