@@ -510,13 +510,17 @@ std::optional<QByteArray> writeQti(const std::vector<Item>& items, QString* erro
 
 QtiPackage::QtiPackage(QString scratchFolder) : scratchFolder_(std::move(scratchFolder)) {
     manifest_.add(manifestStart());
-    // A thread that stays while the package is made.
+    // Threads that stay while the package is made, one for the items and one
+    // for the manifest, each taking its tasks in their order.
     packer_.setMaxThreadCount(1);
     packer_.setExpiryTimeout(-1);
+    manifestPacker_.setMaxThreadCount(1);
+    manifestPacker_.setExpiryTimeout(-1);
 }
 
 QtiPackage::~QtiPackage() {
     wait();
+    manifestPacker_.waitForDone();
     closing_.waitForFinished();
 }
 
@@ -608,8 +612,12 @@ void QtiPackage::pack(std::vector<Item> items) {
         }
         // Beyond the bound the package is not made: the manifest no longer matters.
         if (total_ <= maxUnpackedBytes) {
-            manifest_.add(manifestResources(batch, !listed_));
+            // Deflated on a thread of its own, while the next batch is packed.
+            const bool first = !listed_;
             listed_ = listed_ || !batch.empty();
+            manifestPacker_.start([this, first, resources = std::move(batch)] {
+                manifest_.add(manifestResources(resources, first));
+            });
         }
     }
     // What the batches took, freed in the heaps of the many threads that made and packed them,
@@ -651,6 +659,7 @@ bool QtiPackage::layOut(const ZipWriter::Put& put, const std::function<bool()>& 
     wait();
     bool putFailed = false;
     ZipWriter package([&](QByteArrayView bytes) { return put(bytes) || !(putFailed = true); });
+    manifestPacker_.waitForDone();
     manifest_.add(manifestEnd(!listed_));
     const std::optional<PackedFile> manifest = manifest_.finish();
     // Items that never filled a megabyte stay in memory; the others are all in the scratch file.

@@ -52,7 +52,7 @@ public:
     // before, while the caller makes the next ones; add waits only while
     // mostWaiting items already wait, so that no more are held.
     void add(std::vector<Item> items);
-    static constexpr size_t mostWaiting = 4096;
+    static constexpr size_t mostWaiting = 2048;
 
     // The package of every item added, in memory; or written straight to the
     // new file open at fd, giving its size. Nothing and an error when it
@@ -94,6 +94,7 @@ private:
     std::vector<Item> waiting_;
     bool packing_ = false;
     QThreadPool packer_;
+    QThreadPool manifestPacker_;
     QFuture<void> closing_;  // the scratch file, once copied
 };
 
