@@ -11,7 +11,10 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
+#include <deque>
 #include <iterator>
 #include <optional>
 #include <type_traits>
@@ -256,13 +259,26 @@ private:
 // a slice does not read.
 std::optional<SheetReading> readSlices(const QByteArray& content, const QString& sheetName,
                                        qsizetype pieceBytes) {
-    const XmlSlices slices(content, {"table", "table-row-group", "table-rows", "table-header-rows"},
-                           pieceBytes);
-    std::vector<Piece> pieces = readSlices<Piece>(slices, [&sheetName](const QByteArray& slice) {
-        return readSlice(slice, [&sheetName](auto& xml) {
-            return TableReader<std::remove_reference_t<decltype(xml)>>(xml).readPiece(sheetName);
+    // Each slice is read on a core as soon as it is cut.
+    std::deque<Piece> pieces;  // which keeps each where it is as more come
+    std::vector<QFuture<void>> readings;
+    const XmlSlices slices(
+        content, {"table", "table-row-group", "table-rows", "table-header-rows"}, pieceBytes,
+        [&](const XmlSlices::Slice& slice) {
+            Piece& piece = pieces.emplace_back();
+            readings.push_back(QtConcurrent::run([&piece, &sheetName, slice] {
+                piece = readSlice(slice.bytes(), [&sheetName](auto& xml) {
+                    return TableReader<std::remove_reference_t<decltype(xml)>>(xml).readPiece(
+                        sheetName);
+                });
+            }));
         });
-    });
+    for (QFuture<void>& r : readings) {
+        r.waitForFinished();
+    }
+    if (slices.size() == 0) {
+        return std::nullopt;
+    }
     std::vector<TablePart> tables;
     for (size_t k = 0; k < pieces.size(); ++k) {
         if (!pieces[k].error.isEmpty()) {

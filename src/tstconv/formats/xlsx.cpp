@@ -112,21 +112,22 @@ std::vector<QString> sharedStrings(const QByteArray& bytes, const QString& part,
     return sharedStrings(xml, part, error);
 }
 
-// The shared strings, a slice to a core where they are many.
+// The shared strings, a slice to a core where they are many, each read as
+// soon as it is cut.
 std::vector<QString> slicedSharedStrings(const QByteArray& bytes, const QString& part,
                                          qsizetype pieceBytes, QString* error) {
     struct Piece {
         std::vector<QString> strings;
         QString error;
     };
-    const XmlSlices slices(bytes, {"sst"}, pieceBytes);
-    std::vector<Piece> pieces = readSlices<Piece>(slices, [&part](const QByteArray& slice) {
-        return readSlice(slice, [&part](auto& xml) {
-            Piece piece;
-            piece.strings = sharedStrings(xml, part, &piece.error);
-            return piece;
+    std::vector<Piece> pieces =
+        readSlicesAsCut<Piece>(bytes, {"sst"}, pieceBytes, [&part](const QByteArray& slice) {
+            return readSlice(slice, [&part](auto& xml) {
+                Piece piece;
+                piece.strings = sharedStrings(xml, part, &piece.error);
+                return piece;
+            });
         });
-    });
     std::vector<QString> strings;
     qint64 held = 0;
     for (Piece& piece : pieces) {
@@ -290,13 +291,13 @@ private:
         return nullptr;
     }
 
-    // The cells of the sheet, a slice to a core where they are many. A slice
+    // The cells of the sheet, a slice to a core where they are many, each
+    // read as soon as it is cut. A slice
     // that has a row without its number is read again with the whole sheet,
     // since that row's number is the one after the row before it.
     void cells(const QByteArray& bytes, const QString& part) {
-        const XmlSlices slices(bytes, {"sheetData"}, pieceBytes_);
-        std::vector<SheetCells> pieces =
-            readSlices<SheetCells>(slices, [&part](const QByteArray& slice) {
+        std::vector<SheetCells> pieces = readSlicesAsCut<SheetCells>(
+            bytes, {"sheetData"}, pieceBytes_, [&part](const QByteArray& slice) {
                 return readSlice(slice, [&part](auto& xml) { return cellsOf(xml, part); });
             });
         size_t count = 0;
