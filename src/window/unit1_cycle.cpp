@@ -68,6 +68,15 @@ void appendLine(const QString& line) {
     }
 }
 
+// A picture of the run, which the question file must not replace. One that
+// the question before had too is there already: a run whose questions share a
+// picture holds it once, not once a question.
+void keepPicture(const QString& picture) {
+    if (!picture.isEmpty() && (pictures.isEmpty() || pictures.back() != picture)) {
+        pictures.append(picture);
+    }
+}
+
 // While the file waits to be written, the answers on the page are no longer
 // the author's to change: they are in the buffer already.
 void lockAnswers() {
@@ -176,9 +185,7 @@ void TForm1::takeRecoveredRun(questionfile::RecoveryJournal::Found& found) {
     Memo2 = std::move(recovered);
     nvpr = found.contents.questions;
     for (const QString& picture : found.contents.pictures) {
-        if (!picture.isEmpty()) {
-            pictures.append(picture);
-        }
+        keepPicture(picture);
     }
     Button1->Hide();
     BitBtn1->SetCaption(QStringLiteral("Сохранить вопрос"));
@@ -260,9 +267,7 @@ void TForm1::takeQuestion() {
         return;
     }
     pname = picture;
-    if (!pname.isEmpty()) {
-        pictures.append(pname);
-    }
+    keepPicture(pname);
     kol = static_cast<std::uint16_t>(countFieldValue());
     getvar();
     for (const QString& line : questionfile::pictureMarker(pname)) {

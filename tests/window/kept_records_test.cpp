@@ -105,4 +105,30 @@ TEST_F(WindowTest, RecordsChangedOnDiskAreNeverWrittenAndTheRunIsStillSaved) {
     EXPECT_EQ(filebytes::readBytes(file + QLatin1Char('~')), QByteArray("old content\r\n"));
 }
 
+// Questions that share a picture keep it once for the write, which still never replaces it.
+TEST_F(WindowTest, APictureSharedByQuestionsIsHeldOnceAndNeverReplaced) {
+    const QString picture = path(QStringLiteral("рисунок.bmp"));
+    filebytes::writeBytes(picture, "BM picture");
+    chooseFile(path(QStringLiteral("out.tst")));
+    AuthoredQuestion q{QStringLiteral("Q"), {QStringLiteral("a"), QStringLiteral("b")}, {1, 0}};
+    q.tickPicture = true;
+    q.picture = picture;
+    makeQuestion(q, true);
+    makeQuestion(q, true);
+    EXPECT_EQ(unit1::pictures, QStringList({picture}));
+    enterQuestion(q);
+    fillOptions(q);
+    unit1::fname = picture;                  // as if chosen again after a failed write
+    host.answerMessage(TModalResult::mrNo);  // no other question
+    host.answerMessage(TModalResult::mrOk);  // the error box
+    host.cancelFile();
+    click(form->BitBtn1);
+    ASSERT_FALSE(host.messages().empty());
+    EXPECT_EQ(host.messages().back().text,
+              QStringLiteral("Cannot create file \"%1\". The file is the picture of a question.")
+                  .arg(picture));
+    EXPECT_EQ(filebytes::readBytes(picture), QByteArray("BM picture"));
+    EXPECT_EQ(unit1::pictures, QStringList({picture}));
+}
+
 }  // namespace
