@@ -8,9 +8,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFuture>
 #include <QXmlStreamReader>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <optional>
 
@@ -194,8 +197,8 @@ public:
                                 .arg(QStringLiteral("content.xml"));
             return reading;
         }
-        const XmlSlices slices(content->second, {"text", "list", "section"}, pieceBytes);
-        if (std::optional<std::vector<Paragraph>> paragraphs = sliced(slices)) {
+        if (std::optional<std::vector<Paragraph>> paragraphs =
+                sliced(content->second, pieceBytes)) {
             reading.paragraphs = std::move(*paragraphs);
             return reading;
         }
@@ -208,29 +211,42 @@ public:
 
 private:
     // The paragraphs of the content, or nothing where a slice does not read.
-    // The first slice holds the styles of the content and goes first; the
-    // others take its styles, and a slice that holds a style of its own
-    // would have given it to the slices after it: the content is then read
-    // whole.
-    std::optional<std::vector<Paragraph>> sliced(const XmlSlices& slices) const {
-        if (slices.size() == 0) {
+    // The first slice holds the styles of the content and goes first, on the
+    // cutting's thread as soon as it is found; the others take its styles,
+    // each on a core as soon as it is found, while the cutting goes on. A
+    // slice that holds a style of its own would have given it to the slices
+    // after it: the content is then read whole.
+    std::optional<std::vector<Paragraph>> sliced(const QByteArray& part,
+                                                 qsizetype pieceBytes) const {
+        std::deque<BodyReader> readers;  // which keeps each where it is as more come
+        std::deque<char> read;
+        std::optional<BodyReader> next;  // the first slice's styles, none of its paragraphs
+        std::vector<QFuture<void>> reading;
+        const XmlSlices slices(
+            part, {"text", "list", "section"}, pieceBytes, [&](const XmlSlices::Slice& slice) {
+                if (readers.empty()) {
+                    BodyReader& first = readers.emplace_back(*this);
+                    read.push_back(first.slice(slice.bytes()).isEmpty());
+                    next = first;
+                    next->paragraphs_.clear();
+                    next->stylesTaken_ = 0;
+                    return;
+                }
+                if (!read.front()) {
+                    return;
+                }
+                BodyReader& reader = readers.emplace_back(*next);
+                char& done = read.emplace_back(0);
+                reading.push_back(QtConcurrent::run([&reader, &done, slice] {
+                    done = reader.slice(slice.bytes()).isEmpty() && reader.stylesTaken_ == 0;
+                }));
+            });
+        for (QFuture<void>& r : reading) {
+            r.waitForFinished();
+        }
+        if (slices.size() == 0 || readers.size() != slices.size()) {
             return std::nullopt;
         }
-        BodyReader first = *this;
-        if (!first.slice(slices[0]).isEmpty()) {
-            return std::nullopt;
-        }
-        BodyReader next = first;
-        next.paragraphs_.clear();
-        next.stylesTaken_ = 0;
-        std::vector<BodyReader> readers(slices.size(), next);
-        readers[0] = std::move(first);
-        std::vector<char> read(slices.size(), 1);
-        forEachSlice(slices, [&](size_t k, const QByteArray& slice) {
-            if (k > 0) {
-                read[k] = readers[k].slice(slice).isEmpty() && readers[k].stylesTaken_ == 0;
-            }
-        });
         std::vector<Paragraph> paragraphs;
         for (size_t k = 0; k < readers.size(); ++k) {
             if (!read[k]) {
