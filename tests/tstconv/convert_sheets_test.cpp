@@ -269,17 +269,17 @@ TEST(XlsxByHand, InlineStringsFormulasAndNumbers) {
                 QStringLiteral("Тест"));
 }
 
-// A number cell of a workbook is taken in XML's form, as short as it reads the
-// same: whole numbers of up to 15 digits as their digits, others through
-// the conversion.
-struct XlsxNumberCase {
+// A number cell of a workbook or an OpenDocument sheet is taken in XML's
+// form, as short as it reads the same: whole numbers of up to 15 digits as
+// their digits, others through the conversion.
+struct NumberValueCase {
     const char* value;
     const char* cell;
 };
 
-class XlsxNumbers : public ::testing::TestWithParam<XlsxNumberCase> {};
+class SheetNumbers : public ::testing::TestWithParam<NumberValueCase> {};
 
-TEST_P(XlsxNumbers, ReadAsShortAsTheyReadTheSame) {
+TEST_P(SheetNumbers, ReadFromAWorkbookAsShortAsTheyReadTheSame) {
     const QByteArray sheet =
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
         "<row r=\"1\"><c r=\"A1\"><v>" +
@@ -292,14 +292,14 @@ TEST_P(XlsxNumbers, ReadAsShortAsTheyReadTheSame) {
     EXPECT_EQ(reading.sheet.rows[0].numbers.count(0), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, XlsxNumbers,
-                         ::testing::Values(XlsxNumberCase{"2", "2"}, XlsxNumberCase{" 12 ", "12"},
-                                           XlsxNumberCase{"0", "0"}, XlsxNumberCase{"007", "7"},
-                                           XlsxNumberCase{"-5", "-5"}, XlsxNumberCase{"1E0", "1"},
-                                           XlsxNumberCase{"2.50", "2.5"},
-                                           XlsxNumberCase{"123456789012345", "123456789012345"},
-                                           XlsxNumberCase{"1234567890123456",
-                                                          "1.23456789012346e+15"}));
+INSTANTIATE_TEST_SUITE_P(Values, SheetNumbers,
+                         ::testing::Values(NumberValueCase{"2", "2"}, NumberValueCase{" 12 ", "12"},
+                                           NumberValueCase{"0", "0"}, NumberValueCase{"007", "7"},
+                                           NumberValueCase{"-5", "-5"}, NumberValueCase{"1E0", "1"},
+                                           NumberValueCase{"2.50", "2.5"},
+                                           NumberValueCase{"123456789012345", "123456789012345"},
+                                           NumberValueCase{"1234567890123456",
+                                                           "1.23456789012346e+15"}));
 
 QByteArray odsContent(const QByteArray& table) {
     return package({{QStringLiteral("content.xml"),
@@ -311,6 +311,20 @@ QByteArray odsContent(const QByteArray& table) {
                          table +
                          "</table:table></office:spreadsheet></office:body>"
                          "</office:document-content>"}});
+}
+
+TEST_P(SheetNumbers, ReadFromAnOpenDocumentSheetAsShortAsTheyReadTheSame) {
+    const formats::SheetReading reading = formats::readOds(
+        odsContent("<table:table-row><table:table-cell office:value-type=\"float\" "
+                   "office:value=\"" +
+                   QByteArray(GetParam().value) +
+                   "\"><text:p>shown</text:p></table:table-cell></table:table-row>"),
+        QString());
+    ASSERT_TRUE(reading.error.isEmpty()) << reading.error.toStdString();
+    ASSERT_EQ(reading.sheet.rows.size(), 1u);
+    EXPECT_EQ(reading.sheet.rows[0].cells,
+              std::vector<QString>{QString::fromUtf8(GetParam().cell)});
+    EXPECT_EQ(reading.sheet.rows[0].numbers.at(0).shown, QStringLiteral("shown"));
 }
 
 // Numbers in a question's or option's cell, as a teacher sees them: a

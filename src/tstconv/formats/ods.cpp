@@ -238,14 +238,21 @@ private:
             }
         }
         RowCell cell;
-        cell.text = paragraphs.join(u'\n');
+        cell.text = paragraphs.size() == 1 ? paragraphs.front() : paragraphs.join(u'\n');
         if ((type == u"float" || type == u"percentage" || type == u"currency") &&
             !value.isEmpty()) {
-            bool ok = false;
-            const double number = value.toDouble(&ok);
             cell.shown.shown = cell.text;
-            cell.number = ok;
-            cell.text = ok ? QString::number(number, 'g', 15) : value;
+            // As short as it reads the same, which a whole number of up to 15
+            // digits already is.
+            if (isPlainWhole(value)) {
+                cell.number = true;
+                cell.text = value;
+            } else {
+                bool ok = false;
+                const double number = value.toDouble(&ok);
+                cell.number = ok;
+                cell.text = ok ? QString::number(number, 'g', 15) : value;
+            }
         }
         return cell;
     }

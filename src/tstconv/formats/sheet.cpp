@@ -64,6 +64,11 @@ bool SheetBuilder::put(int row, int column, const QString& text, const NumberCel
 
 Sheet SheetBuilder::take(QString name) { return Sheet{std::move(name), std::move(rows_)}; }
 
+bool isPlainWhole(QStringView text) {
+    return !text.isEmpty() && text.size() <= 15 && (text.size() == 1 || text.front() != u'0') &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 QString cellName(int column, int row) {
     QString letters;
     for (int c = column + 1; c > 0; c = (c - 1) / 26) {

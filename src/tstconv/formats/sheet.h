@@ -74,6 +74,11 @@ private:
     qint64 held_ = 0;
 };
 
+// Whether the text is a whole number as QString::number(x, 'g', 15) writes
+// it, up to 15 digits and no leading zero: a number cell's value that the
+// readers take as it is, without a conversion.
+bool isPlainWhole(QStringView text);
+
 // "D14" for column 3 (from 0) of row 14.
 QString cellName(int column, int row);
 

@@ -142,13 +142,6 @@ std::vector<QString> slicedSharedStrings(const QByteArray& bytes, const QString&
     return pieces.empty() ? sharedStrings(bytes, part, error) : strings;
 }
 
-// Whether the text is a whole number as QString::number(x, 'g', 15) writes
-// it: up to 15 digits, no leading zero.
-bool isPlainWhole(QStringView text) {
-    return !text.isEmpty() && text.size() <= 15 && (text.size() == 1 || text.front() != u'0') &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
 // "D14": column 3 (from 0) and row 14; nothing for another text.
 bool parseReference(QStringView reference, int* column, int* row) {
     qint64 c = 0;
