@@ -93,44 +93,30 @@ QByteArray bytesIn(const QString& path) {
     return file.readAll();
 }
 
-// Up to size bytes at the descriptor's position, as many as there are: fewer only at the end
-// of the file. -1 on an error.
-qsizetype readUpTo(int fd, char* into, qsizetype size) {
-    qsizetype done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, into + done, static_cast<size_t>(size - done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return -1;
-        }
-        if (got == 0) {
-            break;
-        }
-        done += got;
-    }
-    return done;
-}
-
 // Whether the two files hold the same bytes, as bytesIn of each tells it. They are compared
 // a room at a time, not read whole into two copies; where one cannot be read that way, as
 // bytesIn reads them.
 bool sameBytes(const QString& a, const QString& b) {
     const Descriptor first = openRegular(a, O_RDONLY);
     const Descriptor second = openRegular(b, O_RDONLY);
-    if (first.valid() && second.valid()) {
+    QFile one;
+    QFile other;
+    constexpr auto mode = QIODevice::ReadOnly | QIODevice::Unbuffered;
+    if (first.valid() && second.valid() &&
+        one.open(first.get(), mode, QFileDevice::DontCloseHandle) &&
+        other.open(second.get(), mode, QFileDevice::DontCloseHandle)) {
         constexpr qsizetype room = 64 * 1024;
-        std::vector<char> one(room);
-        std::vector<char> other(room);
+        std::vector<char> oneRoom(room);
+        std::vector<char> otherRoom(room);
         for (;;) {
-            const qsizetype got = readUpTo(first.get(), one.data(), room);
-            const qsizetype gotToo = readUpTo(second.get(), other.data(), room);
+            // A file's read gives as many bytes as asked for, fewer only at its end.
+            const qint64 got = one.read(oneRoom.data(), room);
+            const qint64 gotToo = other.read(otherRoom.data(), room);
             if (got < 0 || gotToo < 0) {
                 break;
             }
             if (got != gotToo ||
-                std::memcmp(one.data(), other.data(), static_cast<size_t>(got)) != 0) {
+                std::memcmp(oneRoom.data(), otherRoom.data(), static_cast<size_t>(got)) != 0) {
                 return false;
             }
             if (got < room) {

@@ -139,15 +139,16 @@ OutputBuffer::Written OutputBuffer::readKept(
     if (keptBytes_ == 0) {
         return Written::done;
     }
+    QFile file;
+    if (!file.open(kept_.get(), QIODevice::ReadOnly | QIODevice::Unbuffered,
+                   QFileDevice::DontCloseHandle) ||
+        !file.seek(0)) {
+        return Written::changed;  // no longer readable
+    }
     Sha256 hash;
     QByteArray chunk(std::min(chunkSize, keptBytes_), Qt::Uninitialized);
     for (qsizetype done = 0; done < keptBytes_;) {
-        const ssize_t read =
-            ::pread(kept_.get(), chunk.data(),
-                    static_cast<size_t>(std::min(chunkSize, keptBytes_ - done)), done);
-        if (read < 0 && errno == EINTR) {
-            continue;
-        }
+        const qint64 read = file.read(chunk.data(), std::min(chunkSize, keptBytes_ - done));
         if (read <= 0) {
             return Written::changed;  // cut short, or no longer readable
         }
