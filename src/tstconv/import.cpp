@@ -511,8 +511,12 @@ private:
         if (!pictures.isEmpty() && !stagePictures()) {
             return;
         }
-        // The questions, all in the bytes now, are let go while the file is written.
-        std::future<void> released = std::async(std::launch::async, [this] {
+        // The questions, all in the bytes now, are let go while the file is written;
+        // a small file's after it, here: a thread started for them costs more.
+        const auto letGo = items_.size() <= formats::questionsPerRun(items_.size())
+                               ? std::launch::deferred
+                               : std::launch::async;
+        std::future<void> released = std::async(letGo, [this] {
             formats::releaseInParallel(taken_);
             sources_.clear();
             formats::releaseInParallel(items_);
