@@ -463,10 +463,11 @@ bool readPiece(QByteArrayView bytes, int firstLine, std::vector<Item>& items) {
 bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\0' || c == '\v'; }
 
 // The bytes of a piece of the file that one thread reads: a few pieces a core,
-// so that the cores of a small file share it too.
+// so that the cores of a larger file share it; handing over less than 64 KiB
+// costs more than reading it on the calling thread.
 qsizetype pieceBytes(qsizetype size) {
     const qsizetype threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
-    return std::clamp<qsizetype>(size / (4 * threads), 16 * 1024, 256 * 1024);
+    return std::clamp<qsizetype>(size / (4 * threads), 64 * 1024, 256 * 1024);
 }
 
 // The file cut into pieces that each begin with a blank line, which ends any
