@@ -22,18 +22,6 @@
 namespace formats {
 namespace {
 
-// read(xml) of a slice: on its tokens, or on Qt's reader where libexpat does
-// not read it as Qt's reader would.
-template <typename Read>
-auto readSlice(const QByteArray& slice, Read read) {
-    XmlTokens tokens(slice);
-    if (tokens.isRead()) {
-        return read(tokens);
-    }
-    QXmlStreamReader xml(slice);
-    return read(xml);
-}
-
 // A repeat count of a row or cell, cut to what a sheet can hold.
 template <typename Xml>
 int repeatOf(const Xml& xml, QLatin1StringView attribute) {

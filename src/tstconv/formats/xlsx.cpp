@@ -41,18 +41,6 @@ QString unescaped(const QString& text) {
     return out;
 }
 
-// read(xml) of a slice: on its tokens, or on Qt's reader where libexpat does
-// not read it as Qt's reader would.
-template <typename Read>
-auto readSlice(const QByteArray& slice, Read read) {
-    XmlTokens tokens(slice);
-    if (tokens.isRead()) {
-        return read(tokens);
-    }
-    QXmlStreamReader xml(slice);
-    return read(xml);
-}
-
 // The text of the string element the reader is at (<si>, <is>): its <t>
 // elements, those of rich-text runs included, without the phonetic guides.
 template <typename Xml>

@@ -154,4 +154,16 @@ private:
     QString error_;
 };
 
+// read(xml) of a slice: on its tokens, or on Qt's reader where libexpat does
+// not read it as Qt's reader would.
+template <typename Read>
+auto readSlice(const QByteArray& slice, Read read) {
+    XmlTokens tokens(slice);
+    if (tokens.isRead()) {
+        return read(tokens);
+    }
+    QXmlStreamReader xml(slice);
+    return read(xml);
+}
+
 }  // namespace formats
