@@ -346,6 +346,26 @@ INSTANTIATE_TEST_SUITE_P(
                               "</mc:Choice></mc:AlternateContent>", "<w:t>Да</w:t>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Elements inside a run's text, however deep, give their text: the text is
+// read in a loop, never by calling itself for each element.
+TEST(HostileDocuments, ElementsNestedInATextGiveItsTextAtAnyDepth) {
+    const auto document = [](const QByteArray& text) {
+        return package({{QStringLiteral("word/document.xml"),
+                         "<w:document " + wordNamespace + "><w:body><w:p><w:r><w:t>" + text +
+                             "</w:t></w:r></w:p></w:body></w:document>"}});
+    };
+    const formats::DocumentReading flat = formats::readDocx(document("1. Да?"));
+    ASSERT_TRUE(flat.error.isEmpty()) << flat.error.toStdString();
+    for (const int depth : {3, 200000}) {
+        SCOPED_TRACE(depth);
+        const formats::DocumentReading nested =
+            formats::readDocx(document("1. Д" + QByteArray("<w:x>").repeated(depth) + "а" +
+                                       QByteArray("</w:x>").repeated(depth) + "?"));
+        EXPECT_TRUE(nested.error.isEmpty()) << nested.error.toStdString();
+        EXPECT_EQ(nested.paragraphs, flat.paragraphs);
+    }
+}
+
 TEST(HostileDocuments, APictureOutsideThePackageIsNotRead) {
     const QByteArray bytes = package(
         {{QStringLiteral("word/document.xml"),

@@ -269,6 +269,26 @@ TEST(XlsxByHand, InlineStringsFormulasAndNumbers) {
                 QStringLiteral("Тест"));
 }
 
+// Elements inside a cell's text or value, however deep, give their text: it
+// is read in a loop, never by calling itself for each element.
+TEST(XlsxByHand, ElementsNestedInACellGiveItsTextAtAnyDepth) {
+    for (const int depth : {3, 200000}) {
+        SCOPED_TRACE(depth);
+        const QByteArray open = QByteArray("<x>").repeated(depth);
+        const QByteArray close = QByteArray("</x>").repeated(depth);
+        const QByteArray sheet =
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Д" +
+            open + "а" + close + "</t></is></c><c r=\"B1\" t=\"str\"><v>н" + open + "ет" + close +
+            "</v></c></row></sheetData></worksheet>";
+        const formats::SheetReading reading = formats::readXlsx(inlineWorkbook(sheet), QString());
+        ASSERT_TRUE(reading.error.isEmpty()) << reading.error.toStdString();
+        ASSERT_EQ(reading.sheet.rows.size(), 1u);
+        EXPECT_EQ(reading.sheet.rows[0].cells,
+                  (std::vector<QString>{QStringLiteral("Да"), QStringLiteral("нет")}));
+    }
+}
+
 // A number cell of a workbook or an OpenDocument sheet is taken in XML's
 // form, as short as it reads the same: whole numbers of up to 15 digits as
 // their digits, others through the conversion.

@@ -335,7 +335,7 @@ private:
                 if (name == u"rPr") {
                     direct = runProperties(xml);
                 } else if (name == u"t") {
-                    run.text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    run.text += textWithin(xml);
                 } else if (name == u"tab") {
                     run.text += u' ';
                     xml.skipCurrentElement();

@@ -51,7 +51,7 @@ QString stringText(Xml& xml) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
             if (xml.name() == u"t") {
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                text += textWithin(xml);
             } else if (xml.name() == u"rPh") {
                 xml.skipCurrentElement();
             } else {
@@ -365,7 +365,7 @@ private:
         QString inlineText;
         while (xml.readNextStartElement()) {
             if (xml.name() == u"v") {
-                value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                value = textWithin(xml);
             } else if (xml.name() == u"is") {
                 inlineText = stringText(xml);
             } else {

@@ -48,6 +48,35 @@ bool followsNesting(Xml& xml, int depth) {
     return false;
 }
 
+// The text of the element the reader is at, that of the elements inside it
+// included, in the document's order; the reader ends at its end element.
+// Read in a loop, not as Qt's reader reads it, calling itself for each
+// element inside: a hostile nesting inside one text ends no stack.
+template <typename Xml>
+QString textWithin(Xml& xml) {
+    QString text;
+    for (int depth = 1; depth > 0;) {
+        switch (xml.readNext()) {
+            case QXmlStreamReader::Characters:
+            case QXmlStreamReader::EntityReference:
+                text += xml.text();
+                break;
+            case QXmlStreamReader::StartElement:
+                ++depth;
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            case QXmlStreamReader::Invalid:
+            case QXmlStreamReader::EndDocument:
+                return text;  // the reader's error, or the document's end
+            default:
+                break;
+        }
+    }
+    return text;
+}
+
 // "line N: ..." where the document holds a document type declaration,
 // wherever it stands (Qt's reader takes one inside an element too), else
 // nothing. Only that is looked for: other faults are the reader's to find.
